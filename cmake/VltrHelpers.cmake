@@ -1,0 +1,35 @@
+# vltr_library(NAME DIR... [EXCLUDE main.cpp]): a static library of every .cpp in the folder
+# (sub-folders listed after SUBDIRS), so new files need no change here.
+function(vltr_library name)
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;EXCLUDE;LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# vltr_program(NAME LIB): the executable NAME from main.cpp, linked with the folder's library.
+function(vltr_program name lib)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${name} PRIVATE ${lib})
+endfunction()
+
+# vltr_test(NAME LIBS...): a GoogleTest binary of every .cpp in the current test folder.
+function(vltr_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VLTR_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    VLTR_SHARE_DIR="${VLTR_SHARE_DIR}"
+    VLTR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "VLTR_SOUND=off")
+endfunction()

@@ -1,0 +1,67 @@
+#include "console/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "console/handover.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/terminal/terminal.h"
+
+namespace console {
+namespace {
+
+std::unique_ptr<Terminal> g_terminal;
+std::string g_program;
+bool g_headless = false;
+bool g_stopped = false;
+
+}  // namespace
+
+void StartConsole(std::string_view programName) {
+  g_program = std::string(programName);
+  TakeOverFromPredecessor();
+  const char* keys = std::getenv("VLTR_KEYS");
+  g_headless = keys != nullptr;
+  g_terminal = g_headless ? MakeHeadlessTerminal() : MakeNcursesTerminal();
+  g_stopped = false;
+  std::atexit([] { StopConsole(); });
+}
+
+void UseTerminal(std::unique_ptr<Terminal> terminal, std::string_view programName) {
+  g_program = std::string(programName);
+  g_terminal = std::move(terminal);
+  g_headless = true;
+  g_stopped = false;
+  ClearKeyQueue();
+}
+
+void StopConsole() {
+  if (g_stopped || !g_terminal) return;
+  g_stopped = true;
+  g_terminal->Restore();
+}
+
+bool ConsoleStarted() { return g_terminal != nullptr && !g_stopped; }
+bool Headless() { return g_headless; }
+Terminal* ActiveTerminal() { return g_stopped ? nullptr : g_terminal.get(); }
+const std::string& ProgramName() { return g_program; }
+
+void Refresh() {
+  if (auto* t = ActiveTerminal()) t->Show(Screen());
+}
+
+void ExitProgram(int status) {
+  StopConsole();
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+void HandOver() {
+  Refresh();
+  LeaveForSuccessor();
+  StopConsole();
+}
+
+}  // namespace console

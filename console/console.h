@@ -1,0 +1,34 @@
+#pragma once
+// The program's console: which backend runs it, start and end of the run, and what is
+// handed on to the next program of the suite when one replaces another.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class Terminal;
+
+// Starts the backend: headless when VLTR_KEYS is set, the terminal otherwise. A screen
+// picture and queued keys left by the previous program are taken over.
+void StartConsole(std::string_view programName);
+// Replaces the running backend (in-process tests use a headless one).
+void UseTerminal(std::unique_ptr<Terminal> terminal, std::string_view programName);
+// Restores the terminal (and writes the final headless dump); safe to call twice.
+void StopConsole();
+bool ConsoleStarted();
+bool Headless();
+Terminal* ActiveTerminal();
+const std::string& ProgramName();
+
+// Shows the buffer now (the backends also do so whenever a key is awaited).
+void Refresh();
+
+// Ends the program: console stopped, then exit with the status.
+[[noreturn]] void ExitProgram(int status);
+
+// Puts the screen picture and the keyboard queue (and, headless, the rest of the key
+// script) where the next program finds them; then stops the console. Used before exec.
+void HandOver();
+
+}  // namespace console

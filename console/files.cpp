@@ -1,0 +1,343 @@
+#include "console/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+#include "console/errortrap.h"
+
+namespace console {
+namespace {
+
+void SplitPath(std::string_view name, std::string& dir, std::string& base) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) {
+    dir.clear();
+    base = std::string(name);
+  } else {
+    dir = std::string(name.substr(0, slash + 1));
+    base = std::string(name.substr(slash + 1));
+  }
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Directory entries that are regular files, each with its name.
+template <class F>
+void ForEachFile(const std::string& dir, F&& f) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
+    if (!IsRegularFile(dir + name)) continue;
+    if (!f(name)) break;
+  }
+  ::closedir(d);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t w = at >= 0 ? ::pwrite(fd, data, n, at) : ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) { errno = ENOSPC; return false; }
+    data += w;
+    n -= static_cast<size_t>(w);
+    if (at >= 0) at += w;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ResolveDosName(std::string_view name) {
+  std::string dir, base;
+  SplitPath(name, dir, base);
+  if (base.empty()) return std::string(name);
+  if (IsRegularFile(dir + base)) return dir + base;
+  std::string found;
+  ForEachFile(dir, [&](const std::string& entry) {
+    if (EqualNoCase(entry, base)) { found = entry; return false; }
+    return true;
+  });
+  return found.empty() ? std::string(name) : dir + found;
+}
+
+bool WildcardMatch(std::string_view p, std::string_view s) {
+  // Iterative glob with one back-track point for '*'.
+  size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
+  while (si < s.size()) {
+    if (pi < p.size() && (p[pi] == '?' || std::tolower(static_cast<unsigned char>(p[pi])) ==
+                                               std::tolower(static_cast<unsigned char>(s[si])))) {
+      ++pi; ++si;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = si;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      si = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  // DOS: "NAME.*" also matches a name without an extension.
+  if (pi + 2 == p.size() && p[pi] == '.' && p[pi + 1] == '*') return true;
+  if (pi + 1 == p.size() && p[pi] == '.') return true;
+  return pi == p.size();
+}
+
+std::vector<std::string> MatchingFiles(std::string_view pattern) {
+  std::vector<std::string> names;
+  if (pattern.empty() || pattern.size() > 64) return names;
+  std::string dir, base;
+  SplitPath(pattern, dir, base);
+  ForEachFile(dir, [&](const std::string& entry) {
+    if (WildcardMatch(base, entry)) names.push_back(entry);
+    return true;
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool FileExists(std::string_view pattern) {
+  if (pattern.empty() || pattern.size() > 64) return false;
+  if (pattern.find_first_of("*?") == std::string_view::npos)
+    return IsRegularFile(ResolveDosName(pattern));
+  return !MatchingFiles(pattern).empty();
+}
+
+long FileSize(std::string_view name) {
+  if (name.empty() || name.size() > 64) return -1;
+  std::string path = ResolveDosName(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+std::optional<std::vector<uint8_t>> LoadImage(std::string_view name) {
+  std::string path = ResolveDosName(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::vector<uint8_t> block(kImageMaxBlock);
+  size_t got = 0;
+  off_t at = kImageHeader;
+  while (got < block.size()) {
+    ssize_t r = ::pread(fd, block.data() + got, block.size() - got, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+    at += r;
+  }
+  ::close(fd);
+  block.resize(got);
+  return block;
+}
+
+namespace {
+bool WriteImageTo(const std::string& path, std::span<const uint8_t> block) {
+  size_t len = std::min(block.size(), kImageMaxBlock);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(len + kImageHeader);
+  // Segment and offset words are ignored by readers; ours are zero.
+  bytes.insert(bytes.end(), {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(len & 0xFF),
+                             static_cast<uint8_t>(len >> 8)});
+  bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(len));
+  return Guarded([&] {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), -1);
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) err = errno;
+    return err;
+  });
+}
+}  // namespace
+
+bool SaveImage(std::string_view name, std::span<const uint8_t> block) {
+  return WriteImageTo(ResolveDosName(name), block);
+}
+
+bool SaveImageAtomically(std::string_view name, std::span<const uint8_t> block) {
+  std::string path = ResolveDosName(name);
+  std::string temp = path + ".tmp";
+  if (!WriteImageTo(temp, block)) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return Guarded([&] { return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno; });
+}
+
+std::vector<int16_t> WordsFromBytes(std::span<const uint8_t> bytes) {
+  std::vector<int16_t> w(bytes.size() / 2);
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return w;
+}
+
+std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words) {
+  std::vector<uint8_t> b(words.size() * 2);
+  for (size_t i = 0; i < words.size(); ++i) {
+    b[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+    b[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(words[i]) >> 8) & 0xFF);
+  }
+  return b;
+}
+
+RecordFile::~RecordFile() { Close(); }
+
+RecordFile::RecordFile(RecordFile&& o) noexcept : fd_(o.fd_), length_(o.length_), path_(o.path_) {
+  o.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
+  if (this != &o) {
+    Close();
+    fd_ = o.fd_;
+    length_ = o.length_;
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+bool RecordFile::Open(std::string_view name, int recordLength, bool readOnly) {
+  Close();
+  if (recordLength <= 0) return false;
+  path_ = ResolveDosName(name);
+  length_ = recordLength;
+  int flags = (readOnly ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC;
+  bool ok = Guarded([&] {
+    fd_ = ::open(path_.c_str(), flags, 0644);
+    return fd_ < 0 ? errno : 0;
+  });
+  return ok && fd_ >= 0;
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) {
+    ::fsync(fd_);
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+long RecordFile::Count() const {
+  if (fd_ < 0) return 0;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return 0;
+  return static_cast<long>(st.st_size / length_);
+}
+
+bool RecordFile::Read(long n, std::span<uint8_t> out) const { return ReadMany(n, 1, out); }
+
+bool RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const {
+  if (fd_ < 0 || first < 1 || count < 0) return false;
+  size_t want = static_cast<size_t>(count) * static_cast<size_t>(length_);
+  want = std::min(want, out.size());
+  std::fill(out.begin(), out.begin() + static_cast<long>(want), 0);
+  off_t at = static_cast<off_t>(first - 1) * length_;
+  size_t got = 0;
+  while (got < want) {
+    ssize_t r = ::pread(fd_, out.data() + got, want - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      int err = errno;
+      if (Guarded([&] { return err; })) continue;
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool RecordFile::Write(long n, std::span<const uint8_t> record) {
+  if (fd_ < 0 || n < 1) return false;
+  size_t len = std::min(record.size(), static_cast<size_t>(length_));
+  off_t at = static_cast<off_t>(n - 1) * length_;
+  return Guarded([&] {
+    struct stat st;
+    const off_t oldSize = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+    if (!WriteAll(fd_, record.data(), len, at)) {
+      int err = errno;
+      // An append that failed half-way must not leave a partial record behind.
+      if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0) err = errno;
+      return err;
+    }
+    return 0;
+  });
+}
+
+bool RecordFile::Flush() {
+  if (fd_ < 0) return true;
+  return Guarded([&] { return ::fsync(fd_) == 0 || errno == EINVAL ? 0 : errno; });
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
+  std::string path = ResolveDosName(name);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string cur;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      lines.push_back(cur);
+      cur.clear();
+    } else if (c == 0x1A) {
+      break;  // end-of-file mark of old editors
+    } else {
+      cur += static_cast<char>(c);
+    }
+  }
+  if (!cur.empty()) {
+    if (cur.back() == '\r') cur.pop_back();
+    lines.push_back(cur);
+  }
+  std::fclose(f);
+  return lines;
+}
+
+bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines, bool append) {
+  std::string path = ResolveDosName(name);
+  std::string text;
+  for (const auto& l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  return Guarded([&] {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
+                    0644);
+    if (fd < 0) return errno;
+    bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1);
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) err = errno;
+    return err;
+  });
+}
+
+}  // namespace console

@@ -1,0 +1,111 @@
+#include "console/terminal/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "console/terminal/keyscript.h"
+
+namespace console {
+
+namespace {
+
+class HeadlessTerminal;
+HeadlessTerminal* g_active = nullptr;
+
+class HeadlessTerminal final : public Terminal {
+ public:
+  HeadlessTerminal(std::vector<ScriptItem> items, bool exitWhenDone)
+      : items_(std::move(items)), exitWhenDone_(exitWhenDone) {
+    g_active = this;
+  }
+  ~HeadlessTerminal() override {
+    if (g_active == this) g_active = nullptr;
+  }
+
+  void Show(const ScreenBuffer&) override {}
+
+  std::optional<KeyEvent> PollKey(int timeoutMs) override {
+    while (next_ < items_.size()) {
+      const ScriptItem& it = items_[next_++];
+      if (it.snap) { WriteScreenDump(); continue; }
+      return it.key;
+    }
+    if (timeoutMs == 0) return std::nullopt;
+    if (!exitWhenDone_) throw ScriptExhausted();
+    ExitProgram(3);
+  }
+
+  void Bell() override { ++bells_; }
+  bool HasColour() const override { return std::getenv("NO_COLOR") == nullptr; }
+
+  void Restore() override {
+    if (exitWhenDone_ && !restored_) WriteScreenDump();
+    restored_ = true;
+  }
+
+  std::string Remaining() const {
+    return FormatKeyScript(std::vector<ScriptItem>(items_.begin() + next_, items_.end()));
+  }
+  int bells() const { return bells_; }
+
+ private:
+  std::vector<ScriptItem> items_;
+  size_t next_ = 0;
+  bool exitWhenDone_;
+  bool restored_ = false;
+  int bells_ = 0;
+};
+
+std::vector<ScriptItem> ScriptFromEnvironment() {
+  const char* v = std::getenv("VLTR_KEYS");
+  std::string text = v ? v : "";
+  if (!text.empty() && text[0] == '@') {
+    std::ifstream in(text.substr(1), std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "VLTR_KEYS: cannot read the key script %s\n", text.c_str() + 1);
+      std::exit(2);
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  std::string error;
+  auto items = ParseKeyScript(text, &error);
+  if (!items) {
+    std::fprintf(stderr, "VLTR_KEYS: %s\n", error.c_str());
+    std::exit(2);
+  }
+  return *items;
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> MakeHeadlessTerminal() {
+  return std::make_unique<HeadlessTerminal>(ScriptFromEnvironment(), true);
+}
+
+void StartHeadlessConsole(std::string_view script, std::string_view programName) {
+  std::string error;
+  auto items = ParseKeyScript(script, &error);
+  if (!items) throw std::invalid_argument(error);
+  UseTerminal(std::make_unique<HeadlessTerminal>(*items, false), programName);
+}
+
+std::string HeadlessRemainingScript() { return g_active ? g_active->Remaining() : ""; }
+int HeadlessBellCount() { return g_active ? g_active->bells() : 0; }
+
+void WriteScreenDump() {
+  const char* path = std::getenv("VLTR_SCREEN_DUMP");
+  if (!path || !*path) return;
+  std::FILE* f = std::fopen(path, "ab");
+  if (!f) return;
+  std::string text = ScreenText();
+  text += "--\n";
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace console

@@ -1,0 +1,29 @@
+#pragma once
+// A backend that shows the screen buffer and delivers keys: a real terminal through
+// ncursesw, or the headless key script used by tests, scripts and benchmarks.
+#include <memory>
+#include <optional>
+
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace console {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Brings the visible picture up to date with the buffer (cells, cursor).
+  virtual void Show(const ScreenBuffer& screen) = 0;
+  // A key within timeoutMs milliseconds (-1 waits as long as it takes, 0 only looks).
+  virtual std::optional<KeyEvent> PollKey(int timeoutMs) = 0;
+  virtual void Bell() = 0;
+  // Whether the display shows colours (decides the colour or the monochrome values).
+  virtual bool HasColour() const = 0;
+  // Gives the terminal back as it was (before exit or before starting the next program).
+  virtual void Restore() = 0;
+};
+
+std::unique_ptr<Terminal> MakeNcursesTerminal();
+std::unique_ptr<Terminal> MakeHeadlessTerminal();
+
+}  // namespace console
