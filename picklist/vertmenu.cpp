@@ -105,17 +105,12 @@ void Open(VertMenuState& s, const std::vector<std::string>& items, int& choice, 
   n.saveBottom = std::min(n.bottom + 2, kRows);
   n.saveRight = std::min(n.right + 2, kCols);
 
-  // Re-opening a list that is still on the screen keeps what was under it.
-  const bool sameRect = s.open && s.saveTop == n.saveTop && s.saveLeft == n.saveLeft &&
-                        s.saveBottom == n.saveBottom && s.saveRight == n.saveRight;
-  if (sameRect) {
-    n.saved = std::move(s.saved);
-  } else {
-    Restore(s);
-    n.saved.resize(static_cast<size_t>(n.saveBottom - n.saveTop + 1) *
-                   static_cast<size_t>(n.saveRight - n.saveLeft + 1));
-    console::SaveBox(n.saveTop, n.saveLeft, n.saveBottom, n.saveRight, n.saved);
-  }
+  // A list still on the screen (re-opened after a choice) first gives back what was under
+  // it, so closing it later restores the screen as it was before the first opening.
+  Restore(s);
+  n.saved.resize(static_cast<size_t>(n.saveBottom - n.saveTop + 1) *
+                 static_cast<size_t>(n.saveRight - n.saveLeft + 1));
+  console::SaveBox(n.saveTop, n.saveLeft, n.saveBottom, n.saveRight, n.saved);
   n.open = true;
   s = std::move(n);
 
