@@ -16,8 +16,8 @@ constexpr double kInchesPerFoot = 12;
 constexpr double kFeetPerMile = 5280;
 constexpr double kMinutesPerHour = 60;
 
-constexpr unsigned char kCornerTopLeft = 218, kHorizontal = 196, kTeeDown = 194,
-                        kVertical = 179, kCross = 197;
+constexpr unsigned char kCornerTopLeft = 218, kHorizontal = 196, kTeeDown = 194, kVertical = 179,
+                        kCross = 197;
 
 void WriteAt(int row, int col, std::string_view text) {
   console::Locate(row, col);
@@ -26,7 +26,8 @@ void WriteAt(int row, int col, std::string_view text) {
 
 // First n characters of text, padded with blanks to width.
 std::string Cut(const std::string& text, int n, int width) {
-  std::string s = text.substr(0, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(text.size()))));
+  std::string s =
+      text.substr(0, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(text.size()))));
   s.resize(static_cast<size_t>(width), ' ');
   return s;
 }
@@ -40,12 +41,16 @@ int TeethFromField(double value) {
 }
 
 int CogsInUse(const GearSet& set) { return std::clamp(set.cogCount, 0, kMaxCogs); }
-int ChainringsInUse(const GearSet& set) { return std::clamp(set.chainringCount, 0, kMaxChainrings); }
+int ChainringsInUse(const GearSet& set) {
+  return std::clamp(set.chainringCount, 0, kMaxChainrings);
+}
 
 bool SortTeeth(GearSet& set) {
   const int cogs = CogsInUse(set), rings = ChainringsInUse(set);
   if (cogs == 0 || rings == 0) return false;
-  auto inUse = [](auto first, auto last) { return std::all_of(first, last, [](int t) { return t != 0; }); };
+  auto inUse = [](auto first, auto last) {
+    return std::all_of(first, last, [](int t) { return t != 0; });
+  };
   if (!inUse(set.chainrings.begin(), set.chainrings.begin() + rings) ||
       !inUse(set.cogs.begin(), set.cogs.begin() + cogs))
     return false;
@@ -145,7 +150,8 @@ void DrawGrid(int chainringCount, int cogCount) {
   cross = std::string(2, static_cast<char>(kHorizontal)) + cross;
   WriteAt(2, 44, Cut(top, rings * 7, 35));
   for (int r = 1; r <= kMaxChainrings; ++r)
-    WriteAt(3, 7 * r + 37, r <= rings ? std::string(1, static_cast<char>(kVertical)) : std::string(7, ' '));
+    WriteAt(3, 7 * r + 37,
+            r <= rings ? std::string(1, static_cast<char>(kVertical)) : std::string(7, ' '));
   // The rest of each row is blanked too, so a column of a chainring no longer in use does not
   // keep showing its old lines and values.
   for (int row = 4; row <= 2 * cogs + 3; row += 2) {

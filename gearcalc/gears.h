@@ -27,12 +27,12 @@ inline constexpr bool IsTeethField(int fieldNumber) {
 
 // One gear set as the form holds it (fields 1 to 23).
 struct GearSet {
-  std::array<std::string, 3> titles;  // fields 1-3
-  int cogCount = 0;                   // field 4, 1-10 in use
-  int chainringCount = 0;             // field 5, 1-5 in use
-  double wheelDiameter = 0;           // field 6, inches
-  double cadence = 0;                 // field 7, crank revolutions a minute
-  std::string markBadCombinations;    // field 8, "Y" or "N"
+  std::array<std::string, 3> titles;             // fields 1-3
+  int cogCount = 0;                              // field 4, 1-10 in use
+  int chainringCount = 0;                        // field 5, 1-5 in use
+  double wheelDiameter = 0;                      // field 6, inches
+  double cadence = 0;                            // field 7, crank revolutions a minute
+  std::string markBadCombinations;               // field 8, "Y" or "N"
   std::array<int, kMaxChainrings> chainrings{};  // fields 9-13, teeth
   std::array<int, kMaxCogs> cogs{};              // fields 14-23, teeth
 };

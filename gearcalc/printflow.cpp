@@ -81,7 +81,8 @@ bool PrintGearGraphs(const GearSet& set, const GearTables& tables) {
   const char charset = AskLetter(layout::kAverageRow, 30, "YN");
   if (charset == 0) return Abort(tables);
   const std::string pages = GearPrintout(set, tables, charset == 'Y');
-  const bool written = where == 'P' ? WritePrintoutToPrinter1(pages) : WritePrintoutToFile(fileName, pages);
+  const bool written =
+      where == 'P' ? WritePrintoutToPrinter1(pages) : WritePrintoutToFile(fileName, pages);
   ShowGearInchTable(tables);
   return written;
 }

@@ -81,7 +81,8 @@ struct Pages {
     Empty();
     Add(Blanks(indent) + ch->topLeft + std::string(static_cast<size_t>(width), ch->horizontal) +
         ch->topRight);
-    for (const std::string& t : texts) Add(Blanks(indent) + ch->vertical + PadTo(t, width) + ch->vertical);
+    for (const std::string& t : texts)
+      Add(Blanks(indent) + ch->vertical + PadTo(t, width) + ch->vertical);
     Add(Blanks(indent) + ch->bottomLeft + std::string(static_cast<size_t>(width), ch->horizontal) +
         ch->bottomRight);
   }
@@ -102,9 +103,14 @@ struct Pages {
 char PlainChar(unsigned char c) {
   if (c < 128) return static_cast<char>(c);
   switch (c) {
-    case 179: case 186: return '|';
-    case 196: case 205: return '-';
-    default: break;
+    case 179:
+    case 186:
+      return '|';
+    case 196:
+    case 205:
+      return '-';
+    default:
+      break;
   }
   if (c >= 180 && c <= 218) return '+';
   if ((c >= 176 && c <= 178) || (c >= 219 && c <= 223)) return '#';
@@ -144,8 +150,8 @@ std::string GearPrintout(const GearSet& set, const GearTables& tables, bool ibmG
   p.FormFeed();
 
   // Page 2: chainring and cog order.
-  const std::vector<std::string> head = {Centred(kMakerLine, w), Centred(kProgramLine, w), Blanks(w),
-                                         graphTitle};
+  const std::vector<std::string> head = {Centred(kMakerLine, w), Centred(kProgramLine, w),
+                                         Blanks(w), graphTitle};
   std::vector<std::string> box = head;
   box.push_back(Placed("Chainring/Freewheel Order", w));
   p.Box(box);
@@ -185,8 +191,9 @@ std::string GearPrintout(const GearSet& set, const GearTables& tables, bool ibmG
   } else {
     auto num = [](int n) { return " " + std::to_string(n) + " "; };
     const int rings = std::max(tables.chainringCount, 1), cogs = std::max(tables.cogCount, 1);
-    p.Add("The gear combinations of " + num(tables.chainringTeeth[0]) + "x" + num(tables.cogTeeth[0]) +
-          " and " + num(tables.chainringTeeth[static_cast<size_t>(rings - 1)]) + "x" +
+    p.Add("The gear combinations of " + num(tables.chainringTeeth[0]) + "x" +
+          num(tables.cogTeeth[0]) + " and " +
+          num(tables.chainringTeeth[static_cast<size_t>(rings - 1)]) + "x" +
           num(tables.cogTeeth[static_cast<size_t>(cogs - 1)]) + " could be considered `bad',");
   }
   p.Add("because the chain could be at an excessive angle.  (This applies only to two");
@@ -243,7 +250,8 @@ std::string Printer1Path() {
 bool Printer1Ready() {
   const std::string path = Printer1Path();
   if (path.front() == '|') return false;
-  int fd = ::open(console::ResolveDosName(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(console::ResolveDosName(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                  0644);
   if (fd < 0) return false;
   ::close(fd);
   return true;

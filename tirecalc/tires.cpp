@@ -18,6 +18,7 @@ constexpr bool AllLinesFull(const AdviceBlock& block) {
   return true;
 }
 
+// clang-format off
 constexpr TireAdviceTexts kAdvice = {
     {{
         "The ideal tire pressure cannot be   ",
@@ -59,6 +60,7 @@ constexpr TireAdviceTexts kAdvice = {
         "straight line with the total weight.",
     }},
 };
+// clang-format on
 static_assert(AllLinesFull(kAdvice.cannotBlock) && AllLinesFull(kAdvice.calculatedBlock));
 
 // The system's own short beep, one tone (not the error sequence).
@@ -98,7 +100,8 @@ TirePressure ComputeTirePressure(std::string_view tireType, double riderWeight, 
   if (Trimmed(tireType).empty() || riderWeight == 0 || bikeWeight == 0) return result;
   double psi = 0;
   if (const TireClass* c = FindTireClass(tireType))
-    psi = (riderWeight + bikeWeight) * static_cast<double>(c->slope) + static_cast<double>(c->intercept);
+    psi = (riderWeight + bikeWeight) * static_cast<double>(c->slope) +
+          static_cast<double>(c->intercept);
   const double rounded = std::floor(psi + 0.5);
   if (!(psi > 0) || !(rounded <= kLargestShown)) {
     result.beep = true;

@@ -28,7 +28,9 @@ class GearScreenTest : public ::testing::Test {
     console::StartHeadlessConsole("");
     console::Screen() = console::ScreenBuffer{};
   }
-  static std::string At(int row, int col, int len) { return console::ReadScreenText(row, col, len); }
+  static std::string At(int row, int col, int len) {
+    return console::ReadScreenText(row, col, len);
+  }
 };
 
 TEST(GearTables, WorkedExampleOfTheRoadSet) {
@@ -110,15 +112,17 @@ TEST(NumberFormat, Cases) {
     int d, w;
     const char* text;
   } cases[] = {
-      {0.5, 2, 6, "   .50"},      // no leading zero
+      // clang-format off
+      {0.5, 2, 6, "   .50"},       // no leading zero
       {108.0, 1, 6, " 108.0"},
-      {0.04, 2, 6, "   .04"},     // fewer digits than decimals: zeros after the point
+      {0.04, 2, 6, "   .04"},      // fewer digits than decimals: zeros after the point
       {0.004, 3, 6, "  .004"},
       {0.0, 2, 6, "   .00"},
       {0.049, 1, 6, "    .0"},
-      {0.05, 1, 6, "    .1"},     // rounded half up
+      {0.05, 1, 6, "    .1"},      // rounded half up
       {12345.67, 1, 6, "2345.7"},  // too long: loses its leftmost characters
       {5.3359, 3, 6, " 5.336"},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.v, c.d, c.w), c.text) << c.v;
 }
@@ -212,7 +216,7 @@ TEST(Ranking, WastedAndBadGearsOfTheRoadSet) {
     int ring, cog;
     bool kept, bad;
   } expected[] = {
-      {52, 13, true, false}, {52, 15, true, false}, {42, 13, true, true},   {52, 17, false, false},
+      {52, 13, true, false}, {52, 15, true, false},  {42, 13, true, true},  {52, 17, false, false},
       {42, 15, true, false}, {52, 19, false, false}, {52, 21, true, false}, {42, 17, false, false},
       {52, 23, true, true},  {42, 19, false, false}, {42, 21, true, false}, {42, 23, true, false},
   };
@@ -261,7 +265,8 @@ TEST(Ranking, BadCombinationsAreToldByTheirTeeth) {
   s.cogs = {13, 113, 0, 0, 0, 0, 0, 0, 0, 0};
   ASSERT_FALSE(SortTeeth(s));
   for (const RankedGear& g : RankCombinations(ComputeGearTables(s))) {
-    bool expectBad = (g.chainringTeeth == 52 && g.cogTeeth == 13) || (g.chainringTeeth == 51 && g.cogTeeth == 0);
+    bool expectBad =
+        (g.chainringTeeth == 52 && g.cogTeeth == 13) || (g.chainringTeeth == 51 && g.cogTeeth == 0);
     EXPECT_EQ(g.bad, expectBad) << g.chainringTeeth << "x" << g.cogTeeth;
   }
 }

@@ -72,7 +72,10 @@ TEST_F(PrintFlowTest, AnswersLeadToTheirDestination) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
-    if (c.printer) ::setenv("VLTR_LPT1", c.printer, 1); else ::unsetenv("VLTR_LPT1");
+    if (c.printer)
+      ::setenv("VLTR_LPT1", c.printer, 1);
+    else
+      ::unsetenv("VLTR_LPT1");
     console::StartHeadlessConsole(c.script);
     console::Screen() = console::ScreenBuffer{};
     GearSet s = Set();

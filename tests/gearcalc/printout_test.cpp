@@ -1,7 +1,6 @@
 #include "gearcalc/printout.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,7 +65,8 @@ class PrintoutTest : public ::testing::Test {
   GearTables Prepare(GearSet& s) {
     SortTeeth(s);
     DrawGrid(s.chainringCount, s.cogCount);
-    for (int r = 1; r <= s.chainringCount; ++r) Put(3, 7 * r + 40, std::to_string(s.chainrings[r - 1]));
+    for (int r = 1; r <= s.chainringCount; ++r)
+      Put(3, 7 * r + 40, std::to_string(s.chainrings[r - 1]));
     for (int c = 1; c <= s.cogCount; ++c) Put(2 * c + 3, 42, std::to_string(s.cogs[c - 1]));
     Put(18, 6, std::string(29, '\xCD'));
     GearTables t = ComputeGearTables(s);
@@ -145,7 +145,9 @@ TEST_F(PrintoutTest, ZeroTeethAndOneDigitTeethKeepTheirBars) {
   s.cogs = {9, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // a second cog left empty: a zero gear
   GearTables t = Prepare(s);
   std::vector<std::string> lines = PrintoutLines(GearPrintout(s, t, false));
-  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  auto has = [&](const std::string& l) {
+    return std::find(lines.begin(), lines.end(), l) != lines.end();
+  };
   // 52 / 9 x 27 = 156: 78 characters, one column short of the ruler with a one-digit cog.
   EXPECT_TRUE(has(" 52x9 +" + std::string(76, '-') + "O"));
   EXPECT_TRUE(has(" 52x0 +O"));

@@ -12,7 +12,9 @@ namespace {
 
 std::string Pressure() { return console::ReadScreenText(kPressureRow, kPressureColumn, 3); }
 
-std::string AdviceLine(int k) { return console::ReadScreenText(kAdviceRow + k - 1, kAdviceColumn, kAdviceWidth); }
+std::string AdviceLine(int k) {
+  return console::ReadScreenText(kAdviceRow + k - 1, kAdviceColumn, kAdviceWidth);
+}
 
 TEST(TirePressure, EdgeCasesOnTheScreen) {
   struct Case {
@@ -21,17 +23,17 @@ TEST(TirePressure, EdgeCasesOnTheScreen) {
     const char* shown;
     int beeps;
   } cases[] = {
-      {"700 x 23c", 160, 22, " 94", 0},    // 182 x 0.585 - 12.85 = 93.62
-      {"27 x 1 1/4", 150, 30, " 50", 0},   // 180 x 0.36 - 15.1 = 49.7
-      {"700 x 28c", 170, 25, " 72", 0},    // 195 x 0.42 - 9.8 = 72.1 (the 20 mm intercept)
-      {"700 x 18", 200, 25, "152", 0},     // 225 x 0.72 - 10.2 = 151.8
-      {"700x23c", 160, 22, "???", 1},      // no such name
-      {"700 x 23c", 0, 22, "???", 0},      // a weight missing: not an error
-      {"700 x 25c", 12, 8, "???", 1},      // 20 x 0.5 - 13 = -3
-      {"  27 x 1  ", 150, 30, " 77", 0},   // outer blanks do not count: 180 x 0.5 - 13
-      {"27 X 1", 150, 30, "???", 1},       // case does
-      {"", 150, 30, "???", 0},             // no tire yet
-      {"700 x 18", 999, 999, "???", 1},    // 1428 would not fit the three characters
+      {"700 x 23c", 160, 22, " 94", 0},   // 182 x 0.585 - 12.85 = 93.62
+      {"27 x 1 1/4", 150, 30, " 50", 0},  // 180 x 0.36 - 15.1 = 49.7
+      {"700 x 28c", 170, 25, " 72", 0},   // 195 x 0.42 - 9.8 = 72.1 (the 20 mm intercept)
+      {"700 x 18", 200, 25, "152", 0},    // 225 x 0.72 - 10.2 = 151.8
+      {"700x23c", 160, 22, "???", 1},     // no such name
+      {"700 x 23c", 0, 22, "???", 0},     // a weight missing: not an error
+      {"700 x 25c", 12, 8, "???", 1},     // 20 x 0.5 - 13 = -3
+      {"  27 x 1  ", 150, 30, " 77", 0},  // outer blanks do not count: 180 x 0.5 - 13
+      {"27 X 1", 150, 30, "???", 1},      // case does
+      {"", 150, 30, "???", 0},            // no tire yet
+      {"700 x 18", 999, 999, "???", 1},   // 1428 would not fit the three characters
   };
   for (const Case& c : cases) {
     console::StartHeadlessConsole("");
@@ -42,7 +44,8 @@ TEST(TirePressure, EdgeCasesOnTheScreen) {
     EXPECT_EQ(console::HeadlessBellCount(), c.beeps);
     const AdviceBlock& block = r.calculated ? TireAdvice.calculatedBlock : TireAdvice.cannotBlock;
     EXPECT_EQ(r.calculated, std::string(c.shown) != "???");
-    for (int k = 1; k <= kAdviceLines; ++k) EXPECT_EQ(AdviceLine(k), block[static_cast<size_t>(k - 1)]) << k;
+    for (int k = 1; k <= kAdviceLines; ++k)
+      EXPECT_EQ(AdviceLine(k), block[static_cast<size_t>(k - 1)]) << k;
   }
 }
 
@@ -59,8 +62,10 @@ TEST(TirePressure, AnotherResultReplacesTheWholeBlock) {
   UpdateTirePressure("700 x 23c", 160, 22);
   UpdateTirePressure("700 x 23c", 0, 22);
   EXPECT_EQ(Pressure(), "???");
-  for (int k = 1; k <= kAdviceLines; ++k) EXPECT_EQ(AdviceLine(k), TireAdvice.cannotBlock[static_cast<size_t>(k - 1)]);
-  EXPECT_EQ(console::ReadScreenText(kAdviceRow + kAdviceLines, kAdviceColumn, 36), std::string(36, ' '));
+  for (int k = 1; k <= kAdviceLines; ++k)
+    EXPECT_EQ(AdviceLine(k), TireAdvice.cannotBlock[static_cast<size_t>(k - 1)]);
+  EXPECT_EQ(console::ReadScreenText(kAdviceRow + kAdviceLines, kAdviceColumn, 36),
+            std::string(36, ' '));
 }
 
 TEST(TirePressure, PressureTextKeepsTheRightmostThree) {
