@@ -10,7 +10,7 @@ namespace gearcalc {
 
 namespace {
 
-// The single-precision pi of the original tables, so results round the same way.
+// Pi as the single-precision 3.141592: the tables round with it.
 constexpr double kPi = 3.141592f;
 constexpr double kInchesPerFoot = 12;
 constexpr double kFeetPerMile = 5280;
@@ -48,11 +48,11 @@ int ChainringsInUse(const GearSet& set) {
 bool SortTeeth(GearSet& set) {
   const int cogs = CogsInUse(set), rings = ChainringsInUse(set);
   if (cogs == 0 || rings == 0) return false;
-  auto inUse = [](auto first, auto last) {
+  auto allFilled = [](auto first, auto last) {
     return std::all_of(first, last, [](int t) { return t != 0; });
   };
-  if (!inUse(set.chainrings.begin(), set.chainrings.begin() + rings) ||
-      !inUse(set.cogs.begin(), set.cogs.begin() + cogs))
+  if (!allFilled(set.chainrings.begin(), set.chainrings.begin() + rings) ||
+      !allFilled(set.cogs.begin(), set.cogs.begin() + cogs))
     return false;
   std::sort(set.chainrings.begin(), set.chainrings.begin() + rings);
   std::sort(set.cogs.begin(), set.cogs.begin() + cogs);
