@@ -1,0 +1,225 @@
+// The real terminal backend in a pseudo-terminal: key decoding, drawing, colours, the
+// small-window request and giving the terminal back on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "console/cp437.h"
+#include "tests/e2e/harness/pty_session.h"
+
+namespace {
+
+using e2e::PtySession;
+namespace keys = e2e::keys;
+
+const std::string kProgram = std::string(VLTR_TEST_BIN_DIR) + "/vltr_termcheck";
+
+e2e::Options Check(std::vector<std::string> args = {}) {
+  e2e::Options o;
+  o.program = kProgram;
+  o.args = std::move(args);
+  return o;
+}
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+struct KeyCase {
+  const char* what;
+  std::string bytes;
+  const char* shown;
+};
+
+TEST(TerminalKeys, EachSequenceArrivesAsItsKey) {
+  const KeyCase cases[] = {
+      {"F1", std::string(keys::kF1), "F1 (0;59)"},
+      {"F10", std::string(keys::kF10), "F10 (0;68)"},
+      {"Shift-F2", std::string(keys::kShiftF2), "Shift-F2 (0;85)"},
+      {"Shift-F3", std::string(keys::kShiftF3), "Shift-F3 (0;86)"},
+      {"Shift-F4", std::string(keys::kShiftF4), "Shift-F4 (0;87)"},
+      {"Ctrl-Home", std::string(keys::kCtrlHome), "Ctrl-Home (0;119)"},
+      {"Ctrl-End", std::string(keys::kCtrlEnd), "Ctrl-End (0;117)"},
+      {"Ctrl-Left", std::string(keys::kCtrlLeft), "Ctrl-Left (0;115)"},
+      {"Ctrl-Right", std::string(keys::kCtrlRight), "Ctrl-Right (0;116)"},
+      {"Shift-Tab", std::string(keys::kShiftTab), "Shift-Tab (0;15)"},
+      {"Ins", std::string(keys::kIns), "Ins (0;82)"},
+      {"Del", std::string(keys::kDel), "Del (0;83)"},
+      {"Alt-x", keys::Alt('x'), "Alt-X (0;45)"},
+      {"lone Esc", std::string(keys::kEsc), "Esc (27)"},
+      {"Up application mode", std::string(keys::kUp), "Up (0;72)"},
+      {"Up normal mode", "\x1b[A", "Up (0;72)"},
+      {"Down", std::string(keys::kDown), "Down (0;80)"},
+      {"Left normal mode", "\x1b[D", "Left (0;75)"},
+      {"Right", std::string(keys::kRight), "Right (0;77)"},
+      {"Home", std::string(keys::kHome), "Home (0;71)"},
+      {"End vt220", "\x1b[4~", "End (0;79)"},
+      {"PgDn", std::string(keys::kPgDn), "PgDn (0;81)"},
+      {"Enter", std::string(keys::kEnter), "Enter (13)"},
+      {"Backspace", std::string(keys::kBackspace), "Backspace (8)"},
+      {"letter", "q", "character 'q' (113)"},
+      {"UTF-8 letter", "\xc3\xa9", "character (130)"},
+      {"unknown sequence then a letter", "\x1b[I" "z", "character 'z' (122)"},
+  };
+  PtySession s(Check());
+  ASSERT_TRUE(s.WaitForText("Key check"));
+  int n = 0;
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.Send(c.bytes);
+    char number[16];
+    std::snprintf(number, sizeof number, "%5d  ", ++n);
+    ASSERT_TRUE(s.WaitForRow(4, number));
+    EXPECT_EQ(Trimmed(s.Row(4)), number + std::string(c.shown));
+  }
+  // Nothing was left over to show up as a key of its own.
+  EXPECT_TRUE(s.WaitStable());
+  char number[16];
+  std::snprintf(number, sizeof number, "%5d  ", n);
+  EXPECT_EQ(s.Row(4).substr(0, 7), number);
+}
+
+TEST(TerminalKeys, EscTwiceLeavesAndEscThenAnotherKeyDoesNot) {
+  PtySession s(Check());
+  ASSERT_TRUE(s.WaitForText("Key check"));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Press Esc again to leave."));
+  s.Send("a");
+  ASSERT_TRUE(s.WaitForText("Press Esc twice in a row to leave."));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Press Esc again to leave."));
+  s.Send(keys::kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// The way a program ends, and the status it ends with.
+struct EndCase {
+  const char* what;
+  std::vector<std::string> args;
+  int signal;         // sent to the program, or 0
+  std::string bytes;  // typed, when no signal
+  int status;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
+
+class TerminalRestore : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(TerminalRestore, TerminalIsGivenBack) {
+  const EndCase& c = GetParam();
+  PtySession s(Check(c.args));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ScreenText().find("Key check") != std::string::npos ||
+                                       s.ScreenText().find("about to fail") != std::string::npos; }));
+  const termios before = s.InitialModes();
+  const termios during = s.Modes();
+  EXPECT_FALSE(during.c_lflag & ICANON) << "the program runs the terminal without line editing";
+  if (c.signal) s.Signal(c.signal);
+  if (!c.bytes.empty()) s.Send(c.bytes);
+  EXPECT_EQ(s.WaitExit(), c.status);
+
+  const termios after = s.Modes();
+  const tcflag_t lflags = ICANON | ECHO | ISIG | IEXTEN;
+  const tcflag_t iflags = ICRNL | IXON;
+  EXPECT_EQ(after.c_lflag & lflags, before.c_lflag & lflags);
+  EXPECT_EQ(after.c_iflag & iflags, before.c_iflag & iflags);
+  EXPECT_EQ(after.c_oflag & OPOST, before.c_oflag & OPOST);
+  // The full-screen mode was left after it was entered, and the cursor shown again.
+  const std::string& out = s.Output();
+  size_t enter = out.rfind("\x1b[?1049h");
+  ASSERT_NE(enter, std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1049l", enter), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25h", enter), std::string::npos);
+  EXPECT_TRUE(s.CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, TerminalRestore,
+    ::testing::Values(EndCase{"EscTwice", {}, 0, "\x1b\x1b", 0},
+                      EndCase{"Sigterm", {}, SIGTERM, "", 128 + SIGTERM},
+                      EndCase{"Sighup", {}, SIGHUP, "", 128 + SIGHUP},
+                      EndCase{"CtrlC", {}, 0, std::string(keys::kCtrlC), 128 + SIGINT},
+                      EndCase{"UncaughtException", {"--crash"}, 0, "x", 128 + SIGABRT}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(TerminalSize, SmallWindowAsksToEnlargeAndTheProgramGoesOn) {
+  e2e::Options o = Check();
+  o.rows = 20;
+  o.cols = 60;
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("Please enlarge the terminal to at least 80 x 25 (now 60x20)"));
+  s.Resize(25, 70);  // still too narrow
+  ASSERT_TRUE(s.WaitForText("Please enlarge the terminal to at least 80 x 25 (now 70x25)"));
+  s.Resize(25, 80);
+  ASSERT_TRUE(s.WaitForText("Key check"));
+  EXPECT_TRUE(s.WaitForTextGone("Please enlarge"));
+  s.Send(keys::kF1);
+  ASSERT_TRUE(s.WaitForRow(4, "F1 (0;59)"));
+
+  // Shrinking while running asks again; growing back redraws everything there was.
+  s.Resize(24, 80);
+  ASSERT_TRUE(s.WaitForText("(now 80x24)"));
+  EXPECT_TRUE(s.WaitForTextGone("Key check"));
+  s.Resize(30, 100);
+  ASSERT_TRUE(s.WaitForText("Key check"));
+  EXPECT_TRUE(s.WaitForRow(4, "F1 (0;59)"));
+  EXPECT_TRUE(s.WaitForRow(24, "Press Esc twice in a row to leave."));
+  s.Send(keys::kF2);
+  EXPECT_TRUE(s.WaitForRow(4, "F2 (0;60)"));
+}
+
+TEST(TerminalDrawing, EveryAttributeInColour) {
+  PtySession s(Check({"--chart"}));
+  ASSERT_TRUE(s.WaitForText("chart ready"));
+  ASSERT_TRUE(s.WaitStable());
+  for (int a = 0; a < 256; ++a) {
+    SCOPED_TRACE("attribute " + std::to_string(a));
+    e2e::CellInfo c = s.Cell(1 + a / 16, 1 + (a % 16) * 3 + 1);
+    EXPECT_EQ(c.text, "x");
+    EXPECT_EQ(c.fg, a & 0x0F);
+    EXPECT_EQ(c.bg, (a >> 4) & 0x07);
+    EXPECT_EQ(c.blink, (a & 0x80) != 0);
+    EXPECT_FALSE(c.reverse);
+    EXPECT_EQ(c.Attr(), a);
+  }
+  // The bottom-right cell is drawn too.
+  EXPECT_EQ(s.Cell(25, 80).text, "#");
+  EXPECT_EQ(s.Cell(25, 80).Attr(), 0x1E);
+  EXPECT_EQ(s.CursorRow(), 24);
+  EXPECT_EQ(s.CursorCol(), 10);
+}
+
+TEST(TerminalDrawing, MonochromeRulesWithNoColor) {
+  e2e::Options o = Check({"--chart"});
+  o.env["NO_COLOR"] = "1";
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("chart ready"));
+  ASSERT_TRUE(s.WaitStable());
+  for (int a = 0; a < 256; ++a) {
+    SCOPED_TRACE("attribute " + std::to_string(a));
+    const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
+    e2e::CellInfo c = s.Cell(1 + a / 16, 1 + (a % 16) * 3);
+    EXPECT_EQ(c.text, "X");
+    EXPECT_EQ(c.fg, -1);
+    EXPECT_EQ(c.bg, -1);
+    EXPECT_EQ(c.reverse, bg != 0);
+    EXPECT_EQ(c.bold, (fg & 8) != 0);
+    EXPECT_EQ(c.underline, fg == 1 && bg == 0);
+    EXPECT_EQ(c.blink, (a & 0x80) != 0);
+  }
+}
+
+TEST(TerminalDrawing, EveryCharacterShowsItsGlyph) {
+  PtySession s(Check({"--chart"}));
+  ASSERT_TRUE(s.WaitForText("chart ready"));
+  ASSERT_TRUE(s.WaitStable());
+  for (int b = 0; b < 256; ++b) {
+    std::string expected;
+    console::AppendUtf8(expected, console::Cp437ToUnicode(static_cast<uint8_t>(b)));
+    EXPECT_EQ(s.Cell(18 + b / 64, 1 + b % 64).text, expected) << "byte " << b;
+  }
+}
+
+}  // namespace
