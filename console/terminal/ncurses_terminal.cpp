@@ -337,6 +337,9 @@ class NcursesTerminal final : public Terminal {
   short PairFor(short fg, short bg) {
     const int key = fg * 16 + bg;
     if (auto it = pairs_.find(key); it != pairs_.end()) return it->second;
+    // Where the pairs cannot hold every combination (the Linux console has 63), the
+    // terminal's own white on black, pair 0, stands for white on black.
+    if (COLOR_PAIRS <= 64 && fg == COLOR_WHITE && bg == COLOR_BLACK) return pairs_[key] = 0;
     short pair = 0;
     if (nextPair_ < COLOR_PAIRS && init_pair(static_cast<short>(nextPair_), fg, bg) == OK)
       pair = static_cast<short>(nextPair_++);

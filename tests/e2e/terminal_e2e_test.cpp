@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "console/cp437.h"
@@ -170,31 +171,57 @@ TEST(TerminalSize, SmallWindowAsksToEnlargeAndTheProgramGoesOn) {
   EXPECT_TRUE(s.WaitForRow(4, "F2 (0;60)"));
 }
 
-TEST(TerminalDrawing, EveryAttributeInColour) {
-  PtySession s(Check({"--chart"}));
+// A terminal type and the environment the chart is drawn in.
+struct Display {
+  const char* what;
+  std::string term;
+  std::map<std::string, std::string> env;
+};
+
+void PrintTo(const Display& d, std::ostream* os) { *os << d.what; }
+
+std::string DisplayName(const ::testing::TestParamInfo<Display>& info) { return info.param.what; }
+
+e2e::Options Chart(const Display& d) {
+  e2e::Options o = Check({"--chart"});
+  o.term = d.term;
+  o.env = d.env;
+  return o;
+}
+
+class ColourDisplay : public ::testing::TestWithParam<Display> {};
+
+TEST_P(ColourDisplay, EveryAttributeShowsItsColours) {
+  PtySession s(Chart(GetParam()));
   ASSERT_TRUE(s.WaitForText("chart ready"));
   ASSERT_TRUE(s.WaitStable());
   for (int a = 0; a < 256; ++a) {
     SCOPED_TRACE("attribute " + std::to_string(a));
     e2e::CellInfo c = s.Cell(1 + a / 16, 1 + (a % 16) * 3 + 1);
     EXPECT_EQ(c.text, "x");
-    EXPECT_EQ(c.fg, a & 0x0F);
-    EXPECT_EQ(c.bg, (a >> 4) & 0x07);
     EXPECT_EQ(c.blink, (a & 0x80) != 0);
     EXPECT_FALSE(c.reverse);
     EXPECT_EQ(c.Attr(), a);
   }
-  // The bottom-right cell is drawn too.
+  // The bottom-right cell is drawn too, and the cursor is where the program left it.
   EXPECT_EQ(s.Cell(25, 80).text, "#");
   EXPECT_EQ(s.Cell(25, 80).Attr(), 0x1E);
   EXPECT_EQ(s.CursorRow(), 24);
   EXPECT_EQ(s.CursorCol(), 10);
+  EXPECT_TRUE(s.CursorVisible());
 }
 
-TEST(TerminalDrawing, MonochromeRulesWithNoColor) {
-  e2e::Options o = Check({"--chart"});
-  o.env["NO_COLOR"] = "1";
-  PtySession s(o);
+// 16 colours directly, and the Linux console's 8 colours with bold for the bright ones.
+INSTANTIATE_TEST_SUITE_P(Terminals, ColourDisplay,
+                         ::testing::Values(Display{"xterm256", "xterm-256color", {}},
+                                           Display{"tmux256", "tmux-256color", {}},
+                                           Display{"linux", "linux", {}}),
+                         DisplayName);
+
+class MonochromeDisplay : public ::testing::TestWithParam<Display> {};
+
+TEST_P(MonochromeDisplay, AttributesFollowTheMonochromeRules) {
+  PtySession s(Chart(GetParam()));
   ASSERT_TRUE(s.WaitForText("chart ready"));
   ASSERT_TRUE(s.WaitStable());
   for (int a = 0; a < 256; ++a) {
@@ -211,14 +238,40 @@ TEST(TerminalDrawing, MonochromeRulesWithNoColor) {
   }
 }
 
-TEST(TerminalDrawing, EveryCharacterShowsItsGlyph) {
-  PtySession s(Check({"--chart"}));
+// NO_COLOR on a colour terminal, and a terminal without colours.
+INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeDisplay,
+                         ::testing::Values(Display{"NoColor", "xterm-256color", {{"NO_COLOR", "1"}}},
+                                           Display{"vt100", "vt100", {}}),
+                         DisplayName);
+
+class CharacterDisplay : public ::testing::TestWithParam<Display> {};
+
+TEST_P(CharacterDisplay, EveryCharacterShowsItsGlyph) {
+  PtySession s(Chart(GetParam()));
   ASSERT_TRUE(s.WaitForText("chart ready"));
   ASSERT_TRUE(s.WaitStable());
   for (int b = 0; b < 256; ++b) {
     std::string expected;
     console::AppendUtf8(expected, console::Cp437ToUnicode(static_cast<uint8_t>(b)));
     EXPECT_EQ(s.Cell(18 + b / 64, 1 + b % 64).text, expected) << "byte " << b;
+  }
+}
+
+// The glyphs need UTF-8 output even when the user's locale is plain "C".
+INSTANTIATE_TEST_SUITE_P(Locales, CharacterDisplay,
+                         ::testing::Values(Display{"Utf8", "xterm-256color", {{"LC_ALL", "C.UTF-8"}}},
+                                           Display{"PlainC", "xterm-256color",
+                                                   {{"LC_ALL", "C"}, {"LANG", "C"}}}),
+                         DisplayName);
+
+TEST(TerminalSound, BellRingsUnlessSoundIsOff) {
+  for (const char* sound : {"on", "off"}) {
+    SCOPED_TRACE(sound);
+    e2e::Options o = Check({"--bell"});
+    o.env["VLTR_SOUND"] = sound;
+    PtySession s(o);
+    ASSERT_TRUE(s.WaitForText("tone sounded"));
+    EXPECT_EQ(s.Bells(), std::string(sound) == "on" ? 1 : 0);
   }
 }
 

@@ -51,13 +51,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
-  if (prop == VTERM_PROP_CURSORVISIBLE) *static_cast<bool*>(user) = val->boolean;
-  return 1;
-}
-
-const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr, nullptr, nullptr, SetTermProp, nullptr, nullptr, nullptr, nullptr};
 
 int Remaining(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -66,8 +59,23 @@ int Remaining(Clock::time_point deadline) {
 
 }  // namespace
 
+struct Callbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<PtySession::Observed*>(user)->cursorVisible = val->boolean;
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtySession::Observed*>(user)->bells;
+    return 1;
+  }
+  static constexpr VTermScreenCallbacks kScreen = {
+      nullptr, nullptr, nullptr, SetTermProp, Bell, nullptr, nullptr, nullptr};
+};
+
 int CellInfo::Attr() const {
   int f = fg < 0 ? 7 : fg, b = bg < 0 ? 0 : bg;
+  if (bold && f < 8) f += 8;
   return (f & 0x0F) | ((b & 0x07) << 4) | (blink ? 0x80 : 0);
 }
 
@@ -140,7 +148,7 @@ PtySession::PtySession(Options o) : rows_(o.rows), cols_(o.cols) {
       },
       &master_);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, &cursorVisible_);
+  vterm_screen_set_callbacks(screen_, &Callbacks::kScreen, &observed_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }

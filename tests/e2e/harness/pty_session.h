@@ -41,7 +41,8 @@ struct CellInfo {
   int fg = -1;       // PC colour 0-15 (-1: the terminal's default colour)
   int bg = -1;       // PC colour 0-7 (or 8-15 if the program sent one; -1: default)
   bool bold = false, underline = false, blink = false, reverse = false;
-  // The PC attribute byte: fg, bg << 4, blink << 7 (default colours count as 7 on 0).
+  // The PC attribute byte: fg, bg << 4, blink << 7 (default colours count as 7 on 0, bold
+  // on one of the eight dark colours as its bright form, as 8-colour terminals show it).
   int Attr() const;
 };
 
@@ -75,8 +76,10 @@ class PtySession {
   CellInfo Cell(int row, int col) const;
   int CursorRow() const;
   int CursorCol() const;
-  bool CursorVisible() const { return cursorVisible_; }
+  bool CursorVisible() const { return observed_.cursorVisible; }
   int Rows() const { return rows_; }
+  // How many times the program rang the bell.
+  int Bells() const { return observed_.bells; }
   int Cols() const { return cols_; }
 
   // Changes the window size as a terminal window does (the program gets SIGWINCH).
@@ -94,6 +97,7 @@ class PtySession {
   const termios& InitialModes() const { return initialModes_; }
 
  private:
+  friend struct Callbacks;
   // Reads whatever output arrives within timeoutMs; true when something came.
   bool Pump(int timeoutMs);
   void Reap(bool block);
@@ -105,7 +109,12 @@ class PtySession {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_ = 25, cols_ = 80;
-  bool cursorVisible_ = true;
+  // What the emulator reports besides the cells.
+  struct Observed {
+    bool cursorVisible = true;
+    int bells = 0;
+  };
+  Observed observed_;
   bool lastWasLoneEsc_ = false;
   std::string output_;
   termios initialModes_{};

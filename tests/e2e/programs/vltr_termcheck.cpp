@@ -1,6 +1,7 @@
 // Test-only program on the real terminal backend.
 //   (no argument)  the key check
 //   --chart        every attribute and every character, then waits for a key
+//   --bell         sounds the error tone, then waits for a key
 //   --crash        shows a line, waits for a key, then fails with an uncaught exception
 #include <stdexcept>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "console/keycheck.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/tones.h"
 
 using namespace console;
 
@@ -29,6 +31,14 @@ int main(int argc, char** argv) {
     Locate(23, 5);
     PrintColored("chart ready", 7);
     Locate(24, 10);
+    WaitKey();
+    ExitProgram(0);
+  }
+  if (mode == "--bell") {
+    SetColour(7, 0);
+    ClearScreen();
+    BeepError();
+    PrintColored("tone sounded", 7);
     WaitKey();
     ExitProgram(0);
   }
