@@ -1,6 +1,7 @@
 // The real terminal backend in a pseudo-terminal: key decoding, drawing, colours, the
 // small-window request and giving the terminal back on every way out.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
@@ -273,6 +274,30 @@ TEST(TerminalSound, BellRingsUnlessSoundIsOff) {
     ASSERT_TRUE(s.WaitForText("tone sounded"));
     EXPECT_EQ(s.Bells(), std::string(sound) == "on" ? 1 : 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalStart, RefusesWithoutATerminalOrWithAnUnknownType) {
+  // Not on a terminal at all: a message and status 2, nothing drawn.
+  std::string cmd = kProgram + " </dev/null 2>&1";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  int status = ::pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_NE(out.find("needs a terminal"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+
+  e2e::Options o = Check();
+  o.term = "no-such-terminal";
+  PtySession s(o);
+  EXPECT_EQ(s.WaitExit(), 2);
+  EXPECT_TRUE(s.WaitForText("Cannot use the terminal type \"no-such-terminal\"."));
 }
 
 }  // namespace
