@@ -68,6 +68,16 @@ void OnEndSignal(int sig) {
   errno = saved;
 }
 
+// A fault the kernel raised happens again when the handler returns, then under the previous
+// action (a sanitizer's report, or the core dump); any other is raised again.
+void OnFaultSignal(int sig, siginfo_t* info, void*) {
+  int saved = errno;
+  EmergencyRestore();
+  sigaction(sig, &g_previous[sig], nullptr);
+  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) raise(sig);
+  errno = saved;
+}
+
 void OnWinch(int) {
   int saved = errno;
   char c = 'w';
@@ -100,11 +110,11 @@ void InstallHandlers() {
     sa.sa_flags = 0;
     sigaction(sig, &sa, nullptr);
   }
-  for (int sig : kFaultSignals) {
-    sa.sa_handler = OnEndSignal;
-    sa.sa_flags = SA_NODEFER;
-    sigaction(sig, &sa, &g_previous[sig]);
-  }
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_sigaction = OnFaultSignal;
+  fault.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (int sig : kFaultSignals) sigaction(sig, &fault, &g_previous[sig]);
   g_previousTerminate = std::set_terminate(OnTerminate);
 }
 
