@@ -295,6 +295,8 @@ TEST(TerminalStart, RefusesWithoutATerminalOrWithAnUnknownType) {
 
   e2e::Options o = Check();
   o.term = "no-such-terminal";
+  // The terminal library keeps its preliminary screen when it fails: not a leak to report.
+  o.env["ASAN_OPTIONS"] = "detect_leaks=0";
   PtySession s(o);
   EXPECT_EQ(s.WaitExit(), 2);
   EXPECT_TRUE(s.WaitForText("Cannot use the terminal type \"no-such-terminal\"."));
