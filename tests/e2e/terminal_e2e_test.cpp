@@ -84,6 +84,67 @@ TEST(TerminalKeys, EachSequenceArrivesAsItsKey) {
   EXPECT_EQ(s.Row(4).substr(0, 7), number);
 }
 
+// What a terminal type sends for the keys whose sequences differ between terminals; the
+// type's description decides whether ESC [23~ and ESC [24~ are Shift-F1/F2 or F11/F12.
+struct TypeCase {
+  const char* what;
+  std::string term;
+  std::vector<KeyCase> keys;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.what; }
+
+class TerminalTypeKeys : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(TerminalTypeKeys, SequencesOfTheTypeArriveAsTheirKeys) {
+  e2e::Options o = Check();
+  o.term = GetParam().term;
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("Key check"));
+  int n = 0;
+  for (const KeyCase& c : GetParam().keys) {
+    SCOPED_TRACE(c.what);
+    s.Send(c.bytes);
+    char number[16];
+    std::snprintf(number, sizeof number, "%5d  ", ++n);
+    ASSERT_TRUE(s.WaitForRow(4, number));
+    EXPECT_EQ(Trimmed(s.Row(4)), number + std::string(c.shown));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TerminalTypeKeys,
+    ::testing::Values(
+        TypeCase{"xterm",
+                 "xterm-256color",
+                 {{"F12", "\x1b[24~", "extended key (0;134)"},
+                  {"Shift-F2", "\x1b[1;2Q", "Shift-F2 (0;85)"}}},
+        TypeCase{"rxvt",
+                 "rxvt-unicode-256color",
+                 {{"F1", "\x1b[11~", "F1 (0;59)"},
+                  {"Shift-F2", "\x1b[24~", "Shift-F2 (0;85)"},
+                  {"Shift-F3", "\x1b[25~", "Shift-F3 (0;86)"},
+                  {"Shift-F4", "\x1b[26~", "Shift-F4 (0;87)"},
+                  {"Ctrl-Home", "\x1b[7^", "Ctrl-Home (0;119)"},
+                  {"Ctrl-End", "\x1b[8^", "Ctrl-End (0;117)"},
+                  {"Ctrl-Left", "\x1bOd", "Ctrl-Left (0;115)"},
+                  {"Ctrl-Right", "\x1bOc", "Ctrl-Right (0;116)"},
+                  {"Home", "\x1b[7~", "Home (0;71)"},
+                  {"End", "\x1b[8~", "End (0;79)"}}},
+        TypeCase{"linux",
+                 "linux",
+                 {{"F1", "\x1b[[A", "F1 (0;59)"},
+                  {"F5", "\x1b[[E", "F5 (0;63)"},
+                  {"Shift-F2", "\x1b[24~", "Shift-F2 (0;85)"},
+                  {"Shift-Tab", "\x1b\t", "Shift-Tab (0;15)"},
+                  {"Home", "\x1b[1~", "Home (0;71)"}}},
+        TypeCase{"tmux",
+                 "tmux-256color",
+                 {{"Shift-F4", "\x1b[1;2S", "Shift-F4 (0;87)"},
+                  {"Ctrl-Right", "\x1b[1;5C", "Ctrl-Right (0;116)"},
+                  {"End", "\x1b[4~", "End (0;79)"}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(TerminalKeys, EscTwiceLeavesAndEscThenAnotherKeyDoesNot) {
   PtySession s(Check());
   ASSERT_TRUE(s.WaitForText("Key check"));
