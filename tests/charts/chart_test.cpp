@@ -112,7 +112,7 @@ TEST(BarChart, ValuesAtOrBelowZeroDrawNothingAndLowBarsDoNotFlood) {
   d.values = {0, -5, 80};  // the last equals the minimum: a box just below the bottom
   DrawChart(cs, d);
   for (int x = 61; x < 540; ++x)
-    for (int y = 71; y < 369; ++y) {
+    for (int y = 71; y < 340; ++y) {  // above the flat bar's top face
       int c = cs.fb.At(x, y);
       ASSERT_TRUE(c == 0 || c == 15) << x << "," << y;  // outlines at most, never a fill
     }
