@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,18 @@ std::string Base64(const std::vector<uint8_t>& in) {
     out += i + 2 < in.size() ? table[v & 63] : '=';
   }
   return out;
+}
+
+// The colour a block of pixels shows as one half cell: the commonest colour other than the
+// background, so thin lines and small text do not vanish when the picture is shrunk.
+int BlockColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
+  int counts[16] = {};
+  for (int y = y0; y < std::min(y1, fb.height); ++y)
+    for (int x = x0; x < std::min(x1, fb.width); ++x) ++counts[fb.At(x, y) & 15];
+  int best = 0;
+  for (int c = 1; c < 16; ++c)
+    if (counts[c] > counts[best] || (best == 0 && counts[c] > 0)) best = c;
+  return best;
 }
 
 int SixelWrite(char* data, int size, void* priv) {
@@ -164,9 +177,13 @@ std::string EncodeBlocks(const Framebuffer& fb, int cols, int rows, bool trueCol
     out += "\x1b[" + std::to_string(r + 1) + ";1H";
     int last = -1;
     for (int c = 0; c < cols; ++c) {
-      int x = c * fb.width / cols;
-      int top = (2 * r) * fb.height / (2 * rows), bottom = (2 * r + 1) * fb.height / (2 * rows);
-      int a = fb.At(x, top), b = fb.At(x, bottom);
+      int x0 = c * fb.width / cols, x1 = std::max(x0 + 1, (c + 1) * fb.width / cols);
+      int a = BlockColour(fb, x0, x1, (2 * r) * fb.height / (2 * rows),
+                          std::max((2 * r) * fb.height / (2 * rows) + 1,
+                                   (2 * r + 1) * fb.height / (2 * rows)));
+      int b = BlockColour(fb, x0, x1, (2 * r + 1) * fb.height / (2 * rows),
+                          std::max((2 * r + 1) * fb.height / (2 * rows) + 1,
+                                   (2 * r + 2) * fb.height / (2 * rows)));
       if (a * 16 + b != last) {
         out += sgr(palette[a], false) + sgr(palette[b], true);
         last = a * 16 + b;
