@@ -37,7 +37,7 @@ class Vlgrph : public ::testing::Test {
   int Run(const std::string& keys, const std::string& extraEnv = "") {
     std::string cmd = "cd '" + dir_.path().string() + "' && env -u VLTR_LPT1 -u VLTR_IMAGE " +
                       "VLTR_SOUND=off VLTR_SCREEN_DUMP=dump.txt VLTR_KEYS='" + keys + "' " +
-                      extraEnv + " ./vlgrph 2>stderr.txt";
+                      extraEnv + " ./vlgrph 2>stderr.txt >stdout.txt";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -86,6 +86,23 @@ TEST_F(Vlgrph, PrinterWithoutATypeBeepsAndTheLoopGoesOn) {
   EXPECT_EQ(Run("\"P\" Esc"), 0);  // no SYSTEM.DAT
   EXPECT_TRUE(Returned());
   EXPECT_FALSE(fs::exists(dir_.path() / "LPT1.PRN"));
+}
+
+TEST_F(Vlgrph, ImageKindChosenByTheEnvironment) {
+  UseFixture("bar1.dat");
+  struct Case {
+    const char* kind;
+    const char* start;
+  } cases[] = {{"sixel", "\x1bP"}, {"kitty", "\x1b_Ga=T,f=100"}, {"text", "\xe2\x96\x80"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("Esc", std::string("VLTR_IMAGE=") + c.kind), 0) << c.kind;
+    std::string out = File("stdout.txt");
+    EXPECT_NE(out.find(c.start), std::string::npos) << c.kind;
+    // The picture is shown again with the "*" and taken off the screen at the end.
+    EXPECT_EQ(out.substr(out.size() - 4), "\x1b[2J") << c.kind;
+  }
+  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_TRUE(File("stdout.txt").empty());  // headless shows nothing unless asked
 }
 
 TEST_F(Vlgrph, KindOutsideTheChartsDrawsNothing) {
