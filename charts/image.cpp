@@ -142,14 +142,38 @@ std::string EncodeSixel(const Framebuffer& fb) {
   return out;
 }
 
-std::string EncodeKitty(const Framebuffer& fb) {
+Framebuffer ShrinkToFit(const Framebuffer& fb, int maxWidth, int maxHeight) {
+  if (maxWidth <= 0 || maxHeight <= 0 || (fb.width <= maxWidth && fb.height <= maxHeight))
+    return fb;
+  double f = std::min(static_cast<double>(maxWidth) / fb.width,
+                      static_cast<double>(maxHeight) / fb.height);
+  Framebuffer out = fb;
+  out.width = std::max(1, static_cast<int>(fb.width * f));
+  out.height = std::max(1, static_cast<int>(fb.height * f));
+  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      int x0 = x * fb.width / out.width, y0 = y * fb.height / out.height;
+      int x1 = std::max(x0 + 1, (x + 1) * fb.width / out.width);
+      int y1 = std::max(y0 + 1, (y + 1) * fb.height / out.height);
+      out.pixels[static_cast<size_t>(y) * out.width + x] =
+          static_cast<uint8_t>(BlockColour(fb, x0, x1, y0, y1));
+    }
+  return out;
+}
+
+std::string EncodeKitty(const Framebuffer& fb, int rows) {
   std::string data = Base64(EncodePng(fb));
   std::string out;
   constexpr size_t kChunk = 4096;
   for (size_t pos = 0; pos < data.size() || pos == 0; pos += kChunk) {
     bool more = pos + kChunk < data.size();
     out += "\x1b_G";
-    if (pos == 0) out += "a=T,f=100,q=2,";
+    if (pos == 0) {
+      // C=1 keeps the cursor (and so the screen) where it is; r fits the picture to rows.
+      out += "a=T,f=100,q=2,C=1,";
+      if (rows > 0) out += "r=" + std::to_string(rows) + ",";
+    }
     out += more ? "m=1;" : "m=0;";
     out += data.substr(pos, kChunk);
     out += "\x1b\\";
@@ -245,17 +269,19 @@ ImageKind ChooseImageKind() {
 void ShowImage(const Framebuffer& fb, ImageKind kind) {
   if (kind == ImageKind::kNone) return;
   console::Refresh();
+  winsize ws{};
+  if (console::Headless() || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
   std::string out = "\x1b[H";
   if (kind == ImageKind::kSixel) {
-    out += EncodeSixel(fb);
+    // A picture taller than the window would scroll it: shrink it to the window less a row.
+    int maxHeight = ws.ws_ypixel > 0 && ws.ws_row > 1 ? ws.ws_ypixel - ws.ws_ypixel / ws.ws_row : 0;
+    out += EncodeSixel(ShrinkToFit(fb, ws.ws_xpixel, maxHeight));
   } else if (kind == ImageKind::kKitty) {
-    out += "\x1b_Ga=d,q=2\x1b\\" + EncodeKitty(fb);
+    bool tooTall = ws.ws_ypixel > 0 && ws.ws_row > 1 && fb.height > ws.ws_ypixel - ws.ws_ypixel / ws.ws_row;
+    out += "\x1b_Ga=d,q=2\x1b\\" + EncodeKitty(fb, tooTall ? ws.ws_row - 1 : 0);
   } else {
     int cols = 80, rows = 25;
-    winsize ws{};
-    if (!console::Headless() && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
-        ws.ws_row > 1)
-      cols = ws.ws_col, rows = ws.ws_row - 1;
+    if (ws.ws_col > 0 && ws.ws_row > 1) cols = ws.ws_col, rows = ws.ws_row - 1;
     const char* ct = std::getenv("COLORTERM");
     bool trueColour = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
     out += EncodeBlocks(fb, cols, rows, trueColour);

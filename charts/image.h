@@ -17,8 +17,13 @@ bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<ui
 
 // A sixel image (DCS ... ST) with a palette of the mode's colours.
 std::string EncodeSixel(const Framebuffer& fb);
-// The kitty graphics escapes showing the PNG, in chunks of at most 4096 base64 characters.
-std::string EncodeKitty(const Framebuffer& fb);
+// The kitty graphics escapes showing the PNG, in chunks of at most 4096 base64 characters;
+// rows above 0 fits the picture to that many text rows.
+std::string EncodeKitty(const Framebuffer& fb, int rows = 0);
+// The picture shrunk (keeping its shape) to fit maxWidth x maxHeight pixels; each pixel
+// takes the commonest non-background colour of its block. Unchanged when it fits or a
+// bound is 0.
+Framebuffer ShrinkToFit(const Framebuffer& fb, int maxWidth, int maxHeight);
 // Upper half blocks in colour, the picture scaled to cols x rows cells.
 std::string EncodeBlocks(const Framebuffer& fb, int cols, int rows, bool trueColour);
 

@@ -166,7 +166,8 @@ TEST(Sixel, DecodesBackToTheFramebuffer) {
 TEST(Kitty, ChunkedBase64PngAndAnswers) {
   Framebuffer fb = Sample(GraphicsMode::kVga640x480x16);
   std::string s = EncodeKitty(fb);
-  EXPECT_EQ(s.substr(0, 20), "\x1b_Ga=T,f=100,q=2,m=1");
+  EXPECT_EQ(s.substr(0, 24), "\x1b_Ga=T,f=100,q=2,C=1,m=1");
+  EXPECT_EQ(EncodeKitty(fb, 20).substr(0, 29), "\x1b_Ga=T,f=100,q=2,C=1,r=20,m=1");
   size_t chunks = 0, pos = 0;
   while ((pos = s.find("\x1b_G", pos)) != std::string::npos) ++chunks, ++pos;
   EXPECT_GT(chunks, 1u);
@@ -202,6 +203,17 @@ TEST(Blocks, HalfBlocksInTheScreensColours) {
   FillBox(fb, 0, 0, 639, 239, 12);
   std::string s = EncodeBlocks(fb, 2, 1, true);
   EXPECT_EQ(s, "\x1b[1;1H\x1b[38;2;255;85;85m\x1b[48;2;0;0;0m\xe2\x96\x80\xe2\x96\x80\x1b[0m");
+}
+
+TEST(Shrink, KeepsShapeAndThinLines) {
+  Framebuffer fb = MakeFramebuffer(GraphicsMode::kVga640x480x16);
+  DrawLine(fb, 0, 101, 639, 101, 15);
+  Framebuffer small = ShrinkToFit(fb, 320, 1000);
+  EXPECT_EQ(small.width, 320);
+  EXPECT_EQ(small.height, 240);
+  EXPECT_EQ(small.At(100, 50), 15);
+  EXPECT_EQ(ShrinkToFit(fb, 0, 0).width, 640);
+  EXPECT_EQ(ShrinkToFit(fb, 700, 500).height, 480);
 }
 
 TEST(Png, RoundTripsThePixels) {
