@@ -137,7 +137,8 @@ TEST_F(Vlgrph, BadInputEndsWithAMessageAndNoReturn) {
 TEST_F(Vlgrph, DamagedFontEndsWithAMessage) {
   UseFixture("bar1.dat");
   std::string font = File("EGA.GFN");
-  font[40 * 10] = static_cast<char>(250);  // a glyph length past its record
+  const int record = std::stoi(font.substr(0, 8));
+  font[record * 10] = static_cast<char>(record + 1);  // a glyph length past its record
   WriteText(dir_.path() / "EGA.GFN", font);
   EXPECT_EQ(Run("Esc"), 1);
   EXPECT_FALSE(Returned());
