@@ -90,12 +90,15 @@ void DrawPlotFrame(ChartScreen& cs) {
   const int steps = step > 0 ? (maximum - minimum) / step : 0;
   if (steps >= 1) {
     const int spacing = height / steps;
-    for (int k = 0, t = height; k <= steps && t >= 0; ++k, t -= spacing)
+    // More steps than pixels would pile every tick and label onto the top one (and never
+    // reach the bottom): only the top one is drawn then.
+    const int last = spacing > 0 ? steps : 0;
+    for (int k = 0, t = height; k <= last && t >= 0; ++k, t -= spacing)
       DrawLine(cs.fb, left - 5, bottom - t, left, bottom - t, fg);
     std::string top = std::to_string(maximum);
     int digits = static_cast<int>(top.size()) - (maximum < 0 ? 1 : 0);
     int value = maximum;
-    for (int k = 0, y = bottom - 5 - height; k <= steps && y <= bottom - 5; ++k, y += spacing) {
+    for (int k = 0, y = bottom - 5 - height; k <= last && y <= bottom - 5; ++k, y += spacing) {
       if (value >= minimum) {
         std::string text = std::to_string(value);
         text = Blanks(digits - static_cast<int>(text.size())) + text;

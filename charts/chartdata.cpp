@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "charts/chart.h"
@@ -110,6 +111,10 @@ bool ParseChartData(std::string_view text, ChartData& data, std::string& error) 
   for (size_t k = 0; k < count; ++k) {
     double v;
     if (!in.Number(v, error)) return false;
+    if (std::fabs(v) > std::numeric_limits<float>::max()) {
+      error = "a value is out of range";
+      return false;
+    }
     d.values.push_back(static_cast<float>(v));
   }
   if (!table) d.series = 1;

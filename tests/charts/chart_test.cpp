@@ -224,6 +224,26 @@ TEST(PieChart, SeventhSliceRepeatsTheFirstPattern) {
   EXPECT_EQ(top(6), 9);
 }
 
+TEST(Chart, WildDataNeverCrashesOrHangs) {
+  struct Case {
+    int kind, items, series, maximum, minimum, step;
+    double value;
+  } cases[] = {
+      {1, 3, 1, 32767, -32768, 1, 1e30},   {2, 2, 9, 100, 0, 25, -1e30},
+      {5, 4, 20, 100, 0, 25, 1e30},        {4, 5, 1, 0, 0, 0, 1e30},
+      {4, 3, 1, 0, 0, 0, -5},              {1, 500, 1, 100, 0, 25, 50},
+      {5, 700, 1, 100, 0, 25, 50},         {2, 50, 50, 100, 0, 25, 50},
+      {1, 3, 1, 100, 99, 1, 1e-30},
+  };
+  for (int code : {8, 4, 2}) {
+    for (const auto& c : cases) {
+      ChartScreen cs = MakeScreen(code);
+      DrawChart(cs, BarData(c.kind, c.items, c.series, c.maximum, c.minimum, c.step, c.value));
+      EXPECT_EQ(cs[setting::kPlotLeft], 0);
+    }
+  }
+}
+
 TEST(Chart, UnknownKindDrawsNothing) {
   ChartScreen cs = MakeScreen(8);
   ChartData d = BarData(3, 3, 1, 380, 80, 75, 100);

@@ -61,6 +61,8 @@ TEST(ChartData, DamagedFilesAreRefusedWithAReason) {
       {"item count 0", "1\r\nMiles\r\n0\r\n1\r\n10\r\n0\r\n5\r\n", "item count"},
       {"infinite value", "1\r\nM\r\n1\r\n1\r\n10\r\n0\r\n5\r\ninf\r\nM\r\nJ\r\nL\r\n.\r\nT\r\n",
        "not a number"},
+      {"value past single precision",
+       "1\r\nM\r\n1\r\n1\r\n10\r\n0\r\n5\r\n1e39\r\nM\r\nJ\r\nL\r\n.\r\nT\r\n", "out of range"},
       {"huge count", "1\r\nMiles\r\n99999\r\n1\r\n10\r\n0\r\n5\r\n", "out of range"},
   };
   for (const auto& c : cases) {
