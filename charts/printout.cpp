@@ -1,13 +1,9 @@
 #include "charts/printout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 
 #include "console/files.h"
+#include "console/printer.h"
 
 namespace charts {
 namespace {
@@ -109,23 +105,11 @@ std::string PrinterStream(const Framebuffer& fb, char type) {
   return {};
 }
 
-// TODO(printer layer): switch to console/printer.h once it is in; this writes only to a
-// file destination.
 bool SendToPrinter(std::string_view bytes) {
-  const char* dest = std::getenv("VLTR_LPT1");
-  std::string path = dest && *dest ? dest : console::ResolveDosName("LPT1.PRN");
-  if (path[0] == '|') return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  return done == bytes.size();
+  console::PrinterStream printer = console::OpenPrinter(1);
+  if (!printer.IsOpen()) return false;
+  bool ok = printer.Write(bytes);
+  return printer.Close() && ok;
 }
 
 }  // namespace charts

@@ -21,8 +21,8 @@ std::string EpsonStream(const Framebuffer& fb);
 // The stream for a printer type character; empty for a type that prints nothing.
 std::string PrinterStream(const Framebuffer& fb, char type);
 
-// Appends bytes to printer 1 (VLTR_LPT1, else LPT1.PRN in the current directory). False
-// when the destination cannot take them.
+// Sends bytes to printer 1 as one printout. False when the destination cannot take them
+// (the printout then stops where it failed).
 bool SendToPrinter(std::string_view bytes);
 
 }  // namespace charts

@@ -128,8 +128,11 @@ TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "LPT1.PRN"), 2 * EpsonStream(cs.fb).size());
   setenv("VLTR_LPT1", (dir.path() / "printer.out").c_str(), 1);
   PrintChart(cs);
-  unsetenv("VLTR_LPT1");
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "printer.out"), EpsonStream(cs.fb).size());
+  setenv("VLTR_LPT1", ("|dd status=none of=" + (dir.path() / "piped.out").string()).c_str(), 1);
+  PrintChart(cs);
+  unsetenv("VLTR_LPT1");
+  EXPECT_EQ(chartstest::ReadText(dir.path() / "piped.out"), EpsonStream(cs.fb));
 }
 
 TEST(Sixel, DecodesBackToTheFramebuffer) {
