@@ -80,7 +80,7 @@ bool ReadChartDataFile(std::string_view name, ChartData& data, std::string& erro
 // above minimum, step not positive) for the axis charts, or a pie's values add up to 0.
 bool CheckChartData(const ChartData& data, std::string& error);
 
-// Text (Part of the shared drawing services).
+// Text, title, frame and labels shared by the charts.
 void DrawTextAcross(ChartScreen& cs, int x, int y, std::string_view text, int colour, double size);
 void DrawTextDown(ChartScreen& cs, int x, int y, std::string_view text, int colour, double size);
 void DrawTitle(ChartScreen& cs, std::string_view title);

@@ -54,8 +54,7 @@ void PrintChart(const ChartScreen& cs) {
   SendToPrinter(stream);
 }
 
-void KeyLoop(ChartScreen& cs, int imageKind) {
-  const auto kind = static_cast<ImageKind>(imageKind);
+void KeyLoop(ChartScreen& cs, ImageKind kind) {
   const bool narrow = cs.fb.textColumns == 40;
   for (;;) {
     console::ClearKeyQueue();
@@ -99,7 +98,7 @@ int Main(int, char**) {
   if (!PrepareChart(cs, detected, error)) Stop(error);
   WritePng(cs.fb, "VLGRPH.PNG");
   const ImageKind kind = ChooseImageKind();
-  KeyLoop(cs, static_cast<int>(kind));
+  KeyLoop(cs, kind);
   ClearImage(kind);
   console::ClearScreen();
   RunSibling("VLTRLOG");

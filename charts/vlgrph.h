@@ -3,6 +3,7 @@
 #include <string>
 
 #include "charts/chart.h"
+#include "charts/image.h"
 
 namespace charts {
 
@@ -10,7 +11,7 @@ namespace charts {
 // adapter code. False with the message for the text screen when something is unusable.
 bool PrepareChart(ChartScreen& cs, int detected, std::string& error);
 // The key loop over the drawn chart: P prints, any other key ends it.
-void KeyLoop(ChartScreen& cs, int imageKind);
+void KeyLoop(ChartScreen& cs, ImageKind kind);
 // Prints the screen on printer 1 by the printer type of SYSTEM.DAT; a beep for no type.
 void PrintChart(const ChartScreen& cs);
 
