@@ -8,6 +8,7 @@
 #include "charts/image.h"
 #include "charts/printout.h"
 #include "charts/vlgrph.h"
+#include "console/terminal/headless.h"
 #include "tests/charts/support.h"
 
 namespace {
@@ -143,6 +144,44 @@ TEST_F(Vlgrph, DamagedFontEndsWithAMessage) {
   EXPECT_EQ(Run("Esc"), 1);
   EXPECT_FALSE(Returned());
   EXPECT_NE(File("stderr.txt").find("Font file EGA.GFN"), std::string::npos) << File("stderr.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// Lit pixels in the text cell (row, col) of the character grid.
+int LitInCell(const charts::Framebuffer& fb, int row, int col) {
+  int lit = 0;
+  for (int y = (row - 1) * charts::CellHeight(fb); y < row * charts::CellHeight(fb); ++y)
+    for (int x = (col - 1) * charts::CellWidth(fb); x < col * charts::CellWidth(fb); ++x)
+      lit += fb.At(x, y) != 0;
+  return lit;
+}
+
+TEST(KeyLoop, MarkAndStarOnTheTextGrid) {
+  struct Case {
+    int code, row, col;
+  } cases[] = {{8, 25, 73}, {5, 25, 73}, {2, 25, 73}, {4, 1, 1}};
+  for (const auto& c : cases) {
+    charts::ChartScreen cs = chartstest::MakeScreen(c.code);
+    console::StartHeadlessConsole("Esc");
+    charts::KeyLoop(cs, charts::ImageKind::kNone);
+    for (int k = 0; k < 4; ++k) EXPECT_GT(LitInCell(cs.fb, c.row, c.col + k), 0) << c.code << " " << k;
+    EXPECT_EQ(LitInCell(cs.fb, c.row, c.col + 4), 0) << c.code;
+    EXPECT_GT(LitInCell(cs.fb, c.row, c.col + 5), 0) << c.code;  // "*" a column to the right
+  }
+}
+
+TEST(KeyLoop, PrintingBlanksTheFiveCellsBeforeTheCursorAndRedrawsTheMark) {
+  chartstest::ScratchDir dir("keyloop");
+  charts::ChartScreen cs = chartstest::MakeScreen(8);
+  console::StartHeadlessConsole("\"p\"");
+  EXPECT_THROW(charts::KeyLoop(cs, charts::ImageKind::kNone), console::ScriptExhausted);
+  // After the printout the cells 74 to 78 were blanked, then the mark drawn again; the wait
+  // for the next key found the script used up.
+  EXPECT_GT(LitInCell(cs.fb, 25, 76), 0);
+  EXPECT_EQ(LitInCell(cs.fb, 25, 78), 0);
 }
 
 }  // namespace
