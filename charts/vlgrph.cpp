@@ -8,6 +8,7 @@
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/options.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
@@ -78,7 +79,16 @@ void KeyLoop(ChartScreen& cs, ImageKind kind) {
   }
 }
 
-int Main(int, char**) {
+constexpr const char* kUsage =
+    "Usage: vlgrph\n"
+    "Draws the chart of VLGRPH.DAT in the current directory (written by vllogg), shows it in\n"
+    "the terminal and in VLGRPH.PNG. P prints it on printer 1 by the printer type of\n"
+    "SYSTEM.DAT; any other key returns to vltrlog.\n"
+    "Environment: VLTR_GRAPHICS=vga|vga-mono|ega|ega-mono|cga|herc|mono chooses the screen,\n"
+    "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
+
+int Main(int argc, char** argv) {
+  if (console::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
   console::StartConsole("vlgrph");
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent()) {
