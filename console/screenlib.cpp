@@ -85,7 +85,7 @@ LibraryScreen ScreenEntry(const ScreenLibrary& lib, int i) {
   e.cells = lib.words[base + 2];
   e.name = StoredName(lib, i);
   const long end = static_cast<long>(e.start) + e.cells;
-  const bool inside = e.start >= 1 && end <= static_cast<long>(lib.words.size());
+  const bool inside = end <= static_cast<long>(lib.words.size());
   const bool onScreen = e.offset % 2 == 0 && e.offset < kCells * 2;
   e.drawable = inside && onScreen;
   if (e.drawable) e.drawCells = std::min(e.cells, kCells - e.offset / 2);
