@@ -284,8 +284,8 @@ bool RecordFile::Write(long n, std::span<const uint8_t> record) {
     if (!WriteAll(fd_, record.data(), len, at)) {
       int err = errno;
       // An append that failed half-way must not leave a partial record behind.
-      // (The write's own error is the one reported.)
-      if (oldSize >= 0 && at >= oldSize) (void)::ftruncate(fd_, oldSize);
+      // The write's own error is the one reported, even when the cut fails too.
+      if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0) err = err != 0 ? err : errno;
       return err;
     }
     return 0;
