@@ -48,12 +48,6 @@ uint8_t Cp437Of(char32_t cp, int line) {
   return b;
 }
 
-std::string Utf8Of(uint8_t b) {
-  std::string s;
-  console::AppendUtf8(s, console::Cp437ToUnicode(b));
-  return s;
-}
-
 // ---- layout shared by building and reading ----------------------------------------------
 
 int EntryCells(const Screen& s) {
@@ -126,34 +120,44 @@ std::vector<uint8_t> BuildLibraryBlock(const Library& lib) {
     throw Error(0, "the library needs " + std::to_string(size) +
                        " words; a memory image holds at most 32767");
   std::vector<uint16_t> L(static_cast<size_t>(size), 0);
-  std::vector<std::string> owner(static_cast<size_t>(size));
-  auto put = [&](long at, long value, const std::string& what) {
-    if (at < 0 || at >= size)
-      throw Error(0, what + ": word " + std::to_string(at) + " lies outside the block");
-    if (value < 0 || value > 65535) throw Error(0, what + ": value out of range");
-    auto& o = owner[static_cast<size_t>(at)];
-    if (!o.empty() && L[static_cast<size_t>(at)] != value)
-      throw Error(0, what + " overlaps " + o + " at word " + std::to_string(at));
-    L[static_cast<size_t>(at)] = static_cast<uint16_t>(value);
-    if (o.empty()) o = what;
+  // Who wrote each word, so that a collision can be told: -1 nobody, else an index into
+  // the descriptions below (made only when needed).
+  std::vector<int> owner(static_cast<size_t>(size), -1);
+  enum : int { kWords = 0, kCount = 1, kEntry = 2 };  // kEntry + 2i: entry i, + 2i + 1: its cells
+  auto describe = [&](int who) -> std::string {
+    if (who == kWords) return "a \"words\" line";
+    if (who == kCount) return "the screen count";
+    const size_t i = static_cast<size_t>((who - kEntry) / 2);
+    return ((who - kEntry) % 2 ? "the cells of screen " : "the directory entry of screen ") +
+           std::to_string(i + 1) + " (" + lib.screens[i].name + ")";
   };
-  for (const auto& [at, value] : lib.words) put(at, value, "words " + std::to_string(at));
-  if (size > 0) put(0, lib.count ? (*lib.count & 0xFFFF) : static_cast<long>(lib.screens.size()), "the screen count");
+  auto put = [&](long at, long value, int who) {
+    if (at < 0 || at >= size)
+      throw Error(0, describe(who) + ": word " + std::to_string(at) + " lies outside the block");
+    if (value < 0 || value > 65535) throw Error(0, describe(who) + ": value out of range");
+    int& o = owner[static_cast<size_t>(at)];
+    if (o >= 0 && L[static_cast<size_t>(at)] != value)
+      throw Error(0, describe(who) + " overlaps " + describe(o) + " at word " + std::to_string(at));
+    L[static_cast<size_t>(at)] = static_cast<uint16_t>(value);
+    if (o < 0) o = who;
+  };
+  for (const auto& [at, value] : lib.words) put(at, value, kWords);
+  if (size > 0) put(0, lib.count ? (*lib.count & 0xFFFF) : static_cast<long>(lib.screens.size()), kCount);
   for (size_t i = 0; i < lib.screens.size(); ++i) {
     const Screen& s = lib.screens[i];
-    const std::string what = "the directory entry of screen " + std::to_string(i + 1);
+    const int who = kEntry + 2 * static_cast<int>(i);
     const long base = kEntryWords * static_cast<long>(i + 1);
-    put(base, starts[i], what);
-    put(base + 1, s.offset, what);
-    put(base + 2, EntryCells(s), what);
+    put(base, starts[i], who);
+    put(base + 1, s.offset, who);
+    put(base + 2, EntryCells(s), who);
     std::vector<uint16_t> nw = NameWordsOf(s);
-    for (int k = 0; k < kNameWords; ++k) put(base + 3 + k, nw[static_cast<size_t>(k)], what);
+    for (int k = 0; k < kNameWords; ++k) put(base + 3 + k, nw[static_cast<size_t>(k)], who);
   }
   for (size_t i = 0; i < lib.screens.size(); ++i) {
     const Screen& s = lib.screens[i];
     if (s.storedCells) continue;
-    const std::string what = "the cells of screen " + std::to_string(i + 1) + " (" + s.name + ")";
-    for (size_t k = 0; k < s.cells.size(); ++k) put(starts[i] + static_cast<long>(k), s.cells[k], what);
+    const int who = kEntry + 2 * static_cast<int>(i) + 1;
+    for (size_t k = 0; k < s.cells.size(); ++k) put(starts[i] + static_cast<long>(k), s.cells[k], who);
   }
   std::vector<uint8_t> block;
   block.reserve(L.size() * 2 + 1);
@@ -271,7 +275,8 @@ std::string FormatLibraryText(const Library& lib) {
     const long c = EntryCells(s);
     const Run run = RunOf(s.offset, c);
     out += "\nscreen " + (s.nameWords ? std::string("?") : console::Cp437ToUtf8(s.name));
-    if (s.offset % 2 == 0 && c >= 1) {
+    // Runs that lie on the screen by position, the rest (damaged ones) by raw numbers.
+    if (s.offset % 2 == 0 && c >= 1 && run.first + c <= 25 * kCols) {
       long last = run.first + c - 1;
       out += " from " + std::to_string(run.first / kCols + 1) + "," + std::to_string(run.first % kCols + 1) +
              " to " + std::to_string(last / kCols + 1) + "," + std::to_string(last % kCols + 1) + "\n";
@@ -311,7 +316,10 @@ std::string FormatLibraryText(const Library& lib) {
       out += "end\n";
       continue;
     }
-    rows(nullptr, [&](bool in, long q) { out += in ? Utf8Of(static_cast<uint8_t>(cell(q) & 0xFF)) : " "; });
+    rows(nullptr, [&](bool in, long q) {
+      if (in) console::AppendUtf8(out, console::Cp437ToUnicode(static_cast<uint8_t>(cell(q) & 0xFF)));
+      else out += ' ';
+    });
     if (keyed && uniform && !s.cells.empty()) {
       out += std::string("colour ") + key[static_cast<uint8_t>(s.cells.front() >> 8)] + "\n";
     } else if (keyed) {
