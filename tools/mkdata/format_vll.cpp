@@ -484,7 +484,7 @@ class Parser {
         if (picture) throw Error(sl, "a second picture; the colours come after the picture");
         readRows("picture", kCols, [&](auto& cps, size_t k, size_t i, int rl) { chars[i] = Cp437Of(cps[k], rl); });
         picture = true;
-        ParseColours(run, attrs, readRows);
+        ParseColours(attrs, readRows);
         continue;
       }
       ++next_;
@@ -533,8 +533,7 @@ class Parser {
   }
 
   template <class ReadRows>
-  void ParseColours(const Run& run, std::vector<uint8_t>& attrs, ReadRows& readRows) {
-    (void)run;
+  void ParseColours(std::vector<uint8_t>& attrs, ReadRows& readRows) {
     std::string line = NextStatement("the colours of the screen");
     const int cl = LineNo();
     auto v = SplitWords(line);
