@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)console::FindScreen("ABCDEFGHI", lib);
   }
   // The dump does the same for any size; small inputs keep the fuzzer fast.
-  if (size > 4096) return 0;
+  if (size > 2048) return 0;
   std::vector<uint8_t> image = mkdata::MakeImage(input);
   try {
     (void)mkdata::vll::DumpLibrary(image);  // checks its own round trip

@@ -117,6 +117,8 @@ TEST(MkdataVll, AnyLibraryDumpsToTextThatCompilesBack) {
        Image(Block(plus(entry({1}, 1, 30, 0, 1, {'A'}), {0, 0, 5, 0, 0, 0, 0, 0, 0x0741, 0, 9})))},
       {"character 0 and 256 colours", Image(Block(plus(entry({1}, 1, 22, 0, 256, {'C'}), manyColours)))},
       {"cells outside the block", Image(Block(plus(entry({1}, 1, 22, 3998, 500, {'A'}), {1, 2})))},
+      {"0 cells starting at the block's end",
+       Image(Block(plus(entry({1}, 1, 30, 0, 0, {'A'}), Words(8, 0))))},
       {"odd offset and 0 cells", Image(Block(entry(entry({2}, 1, 33, 3, 0, {'A'}), 2, 33, 7, 1, {'B'})))},
       {"odd names", Image(Block(plus(entry(entry({2}, 1, 33, 0, 1, {'A', 0, 'B'}), 2, 34, 0, 1,
                                            {' ', 0x1234, 'a', 'b', 'c', 'd', 'e', 'f'}),

@@ -202,7 +202,7 @@ Library ReadLibraryBlock(std::span<const uint8_t> block) {
       s.name = "?";
     }
     if (st != cursor) s.start = st;
-    if (static_cast<size_t>(st) + static_cast<size_t>(c) <= W) {
+    if (c > 0 && static_cast<size_t>(st) + static_cast<size_t>(c) <= W) {  // no cells: no picture
       s.cells.assign(L.begin() + st, L.begin() + st + c);
       for (int k = 0; k < c; ++k) covered[static_cast<size_t>(st + k)] = true;
     } else {
