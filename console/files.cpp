@@ -264,8 +264,8 @@ bool RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const 
     ssize_t r = ::pread(fd_, out.data() + got, want - got, at + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
-      int err = errno;
-      if (Guarded([&] { return err; })) continue;
+      // Retry reads again; the trap asks once for each failed read.
+      if (TrapError(ErrorNumberFromErrno(errno))) continue;
       return false;
     }
     if (r == 0) break;
@@ -284,7 +284,8 @@ bool RecordFile::Write(long n, std::span<const uint8_t> record) {
     if (!WriteAll(fd_, record.data(), len, at)) {
       int err = errno;
       // An append that failed half-way must not leave a partial record behind.
-      if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0) err = errno;
+      // The write's own error is the one reported, even when the cut fails too.
+      if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0) err = err != 0 ? err : errno;
       return err;
     }
     return 0;

@@ -1,0 +1,118 @@
+#include "console/launch.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/tones.h"
+
+namespace console {
+namespace {
+
+bool EndsWithExe(std::string_view s) {
+  if (s.size() < 4) return false;
+  std::string_view ext = s.substr(s.size() - 4);
+  return ext[0] == '.' && std::toupper(static_cast<unsigned char>(ext[1])) == 'E' &&
+         std::toupper(static_cast<unsigned char>(ext[2])) == 'X' &&
+         std::toupper(static_cast<unsigned char>(ext[3])) == 'E';
+}
+
+std::string ExecutableFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+[[noreturn]] void ExecOrDie(const std::string& executable, const std::vector<std::string>& args) {
+  const std::string path = SiblingPath(executable);
+  HandOver();
+  std::fflush(nullptr);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
+  const int err = errno;
+  std::fprintf(stderr, "%s: cannot start %s (%s): %s\n", ProgramName().c_str(),
+               executable.c_str(), path.c_str(), std::strerror(err));
+  ExitProgram(127);
+}
+
+}  // namespace
+
+std::optional<std::string> ProgramFileName(std::string_view program) {
+  if (EndsWithExe(program)) program.remove_suffix(4);
+  if (program.empty() || program.size() > 64) return std::nullopt;
+  std::string name;
+  for (char c : program) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '-' && c != '_') return std::nullopt;
+    name += static_cast<char>(std::tolower(u));
+  }
+  return name;
+}
+
+std::optional<LaunchCommand> ParseCommandLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // The keyboard queue holds the line and its carriage return.
+  if (line.size() + 1 > static_cast<size_t>(kKeyQueueLimit)) return std::nullopt;
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return std::nullopt;
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t j = line.find(' ', i);
+    if (j == std::string_view::npos) j = line.size();
+    if (j > i) words.emplace_back(line.substr(i, j - i));
+    i = j + 1;
+  }
+  if (words.empty()) return std::nullopt;
+  auto program = ProgramFileName(words.front());
+  if (!program) return std::nullopt;
+  return LaunchCommand{*program, std::vector<std::string>(words.begin() + 1, words.end())};
+}
+
+std::string SiblingPath(std::string_view executable) {
+  return ExecutableFolder() + "/" + std::string(executable);
+}
+
+void RunProgram(std::string_view program) {
+  auto name = ProgramFileName(program);
+  if (!name) {
+    StopConsole();
+    std::fprintf(stderr, "%s: cannot start \"%.*s\": not a program name\n",
+                 ProgramName().c_str(), static_cast<int>(program.size()), program.data());
+    ExitProgram(127);
+  }
+  ExecOrDie(*name, {});
+}
+
+bool EndAndRun(std::string_view commandLine) {
+  std::string_view body = commandLine;
+  if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+  const bool onlyReturn = body.empty();
+  std::optional<LaunchCommand> command;
+  if (!onlyReturn) {
+    command = ParseCommandLine(body);
+    if (!command) {
+      BeepError();
+      return false;
+    }
+  }
+  // The queued line is what the next command reads, and it is used up by being run: the
+  // next program starts with an empty keyboard queue.
+  ClearKeyQueue();
+  if (onlyReturn) ExitProgram(0);
+  ExecOrDie(command->program, command->args);
+}
+
+}  // namespace console

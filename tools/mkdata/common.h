@@ -1,0 +1,47 @@
+#pragma once
+// What the format modules of mkdata share: errors with a line number, whole-file reading and
+// writing, memory-image framing and line splitting.
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkdata {
+
+// A fault in the input; line is 1-based, 0 when it is about the file as a whole.
+struct Error : std::runtime_error {
+  int line;
+  Error(int lineNumber, const std::string& message)
+      : std::runtime_error(message), line(lineNumber) {}
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+// A memory-image file: FDh, segment word, offset word, length word, then the block.
+struct Image {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  uint16_t length = 0;  // as stored in the header; readers ignore it
+  std::vector<uint8_t> block;
+};
+// The header words we write: zero segment and offset, the block's real length.
+std::vector<uint8_t> MakeImage(std::span<const uint8_t> block);
+std::vector<uint8_t> MakeImage(const Image& image);
+// Splits a memory-image file; throws Error when it is not one.
+Image SplitImage(std::span<const uint8_t> bytes);
+
+// Lines of a text (LF or CR LF ends; a last line without an end counts).
+std::vector<std::string> SplitLines(std::string_view text);
+// Blank-separated words of a line.
+std::vector<std::string> SplitWords(std::string_view line);
+
+// Numbers in the sources: decimal, or hexadecimal with a 0x prefix or as bare hex digits
+// where the syntax says so. Throw Error on faults.
+long ParseNumber(std::string_view s, int line, long lo, long hi);
+long ParseHex(std::string_view s, int line, long lo, long hi);
+std::string Hex(unsigned value, int digits);
+
+}  // namespace mkdata

@@ -1,0 +1,52 @@
+// mkdata: compiles the text sources of the installed data into their binary files, and dumps
+// binary files back to text.
+//   mkdata compile IN.txt OUT   the format is chosen by OUT's extension
+//   mkdata dump IN OUT.txt      the format is chosen by IN's extension
+#include <cstdio>
+#include <string>
+
+#include "tools/mkdata/common.h"
+#include "tools/mkdata/formats.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: mkdata compile SOURCE.txt OUTPUT\n"
+               "       mkdata dump FILE OUTPUT.txt\n"
+               "formats:");
+  for (const auto& f : mkdata::kFormats)
+    std::fprintf(stderr, " %.*s", static_cast<int>(f.extension.size()), f.extension.data());
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return Usage();
+  const std::string command = argv[1], in = argv[2], out = argv[3];
+  const bool compile = command == "compile";
+  if (!compile && command != "dump") return Usage();
+  const mkdata::Format* format = mkdata::FormatForFile(compile ? out : in);
+  if (!format) {
+    std::fprintf(stderr, "mkdata: no format for %s (by its extension)\n", (compile ? out : in).c_str());
+    return Usage();
+  }
+  try {
+    std::vector<uint8_t> input = mkdata::ReadFileBytes(in);
+    if (compile) {
+      std::string text(input.begin(), input.end());
+      mkdata::WriteFileBytes(out, format->compile(text));
+    } else {
+      std::string text = format->dump(input);
+      mkdata::WriteFileBytes(out, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+  } catch (const mkdata::Error& e) {
+    if (e.line > 0) std::fprintf(stderr, "%s:%d: %s\n", in.c_str(), e.line, e.what());
+    else std::fprintf(stderr, "%s: %s\n", in.c_str(), e.what());
+    std::remove(out.c_str());
+    return 1;
+  }
+  return 0;
+}
