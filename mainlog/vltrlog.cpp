@@ -2,26 +2,133 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
+#include "console/errortrap.h"
+#include "console/help.h"
+#include "console/keycheck.h"
 #include "console/keys.h"
+#include "console/options.h"
 #include "console/screen.h"
+#include "console/screenlib.h"
 #include "console/startup.h"
+#include "mainlog/launcher.h"
+#include "mainlog/logbook.h"
+#include "mainlog/menu_table.h"
+#include "mainlog/pulldown.h"
 
 namespace mainlog {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vltrlog [/B]            the training log, in the current directory (a logbook)\n"
+    "       vltrlog --init DIR      make DIR a logbook (copies the installed data)\n"
+    "       vltrlog --init --sample DIR   the same, with a sample log of rides\n"
+    "       vltrlog --keys          show what each key of this terminal becomes\n"
+    "       vltrlog --help | --version\n"
+    "/B chooses the monochrome colours.\n";
+
+struct Vltrlog {
+  console::StartupState startup;
+  MenuTable table = MainMenuTable();
+  MenuFlags unavailable{};
+  console::ScreenLibrary general;
+  console::ScreenLibrary formLibrary;
+  std::string lastFileName;
+  int menu = 1;
+  int item = 1;
+  bool sessionOpened = false;
+};
+
+Vltrlog* g_program = nullptr;
+
+void CloseAllFiles() {
+  if (g_program) g_program->sessionOpened = false;
+}
+
+void Farewell(Vltrlog& p) {
+  console::SetColour(7, 0);
+  console::ClearScreen();
+  console::ShowScreen("BANNERAP", p.general);
+  console::Locate(23, 17);
+  console::PrintColored("     Thanks for choosing and using VLTRLOG!     ", console::kKeepColour);
+  console::Locate(24, 79);
+  console::SetColour(7, 0);
+  console::ShowCursor(true);
+  console::StuffKeys("\r");
+  console::ExitProgram(0);
+}
+
+// One pass of the menu: the banner, the menu bar until a choice, then the choice.
+void MenuPass(Vltrlog& p) {
+  console::ShowScreen("BANNERAP", p.general);
+  int mode = menumode::kOpen;
+  console::KeyEvent key;
+  PullDownState state;
+  while (mode != menumode::kChosen)
+    PullDownMenu(p.startup.colours, mode, key, p.menu, p.item, p.unavailable, p.table, state);
+  int close = menumode::kClose;
+  PullDownMenu(p.startup.colours, close, key, p.menu, p.item, p.unavailable, p.table, state);
+  // Esc in the main menu leaves everything as it is: the menu opens again where it was.
+  if (key.IsChar(console::ch::kEsc)) return;
+  switch (p.menu) {
+    case 0: console::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
+    case 6: Farewell(p); break;
+    case 1: break;  // data-file sessions come with the forms
+    default: Launch(p.menu, p.item); break;
+  }
+}
+
+int RunMenu(int argc, char** argv) {
+  if (!CurrentDirectoryIsLogbook()) {
+    std::fprintf(stderr,
+                 "vltrlog: this directory is not a logbook (it has no VLTRLIB.VLL).\n"
+                 "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"
+                 "then start vltrlog in DIR.\n");
+    return 1;
+  }
+  Vltrlog p;
+  g_program = &p;
+  console::StartConsole("vltrlog");
+  console::InstallErrorTrap({.policy = console::TrapPolicy::kResumeAtMenu,
+                             .waitOnNotFound = true,
+                             .numberSteps = false,
+                             .closeAll = CloseAllFiles});
+  p.startup = console::RunStartup(console::CommandTail(argc, argv));
+  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  for (;;) {
+    try {
+      MenuPass(p);
+    } catch (const console::Abandoned&) {
+      // The trap gave up the choice in progress; the banner and menu come back.
+    }
+  }
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vltrlog %s\n", VLTR_VERSION);
-    return 0;
+  if (console::HandleCommonOptions(argc, argv, "vltrlog", kUsage)) return 0;
+  if (argc >= 2 && std::strcmp(argv[1], "--init") == 0) {
+    bool sample = argc >= 3 && std::strcmp(argv[2], "--sample") == 0;
+    int dirArg = sample ? 3 : 2;
+    if (argc != dirArg + 1) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    return InitLogbook(argv[dirArg], sample);
   }
-  console::StartConsole("vltrlog");
-  console::StartupState st = console::RunStartup(console::CommandTail(argc, argv));
-  console::ClearScreen();
-  console::Locate(1, 1);
-  console::PrintColored("vltrlog", st.colours[1]);
-  console::WaitAnyKey();
-  console::ExitProgram(0);
+  if (argc == 2 && std::strcmp(argv[1], "--keys") == 0) {
+    console::StartConsole("vltrlog");
+    console::RunKeyCheck();
+    console::ExitProgram(0);
+  }
+  if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
+    std::fprintf(stderr, "vltrlog: unknown option %s\n%s", argv[1], kUsage);
+    return 2;
+  }
+  return RunMenu(argc, argv);
 }
 
 }  // namespace mainlog

@@ -22,8 +22,12 @@ struct Format {
 std::vector<uint8_t> CompileVll(std::string_view text);
 std::string DumpVll(std::span<const uint8_t> bytes);
 
+std::vector<uint8_t> CompileGfn(std::string_view text);
+std::string DumpGfn(std::span<const uint8_t> bytes);
+
 inline constexpr Format kFormats[] = {
     {".VLL", CompileVll, DumpVll},
+    {".GFN", CompileGfn, DumpGfn},
 };
 
 // The format of a file name by its extension, or nullptr.

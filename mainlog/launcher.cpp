@@ -1,0 +1,66 @@
+#include "mainlog/launcher.h"
+
+#include <unistd.h>
+
+#include "console/keys.h"
+#include "console/launch.h"
+#include "console/screen.h"
+#include "console/tones.h"
+#include "mainlog/menu_table.h"
+
+namespace mainlog {
+namespace {
+
+constexpr int kRideReports = 2, kMiscReports = 3, kGraphs = 4, kSpecial = 5;
+
+// A program of the suite that is not built tells the rider so instead of ending vltrlog.
+bool Installed(const std::string& commandLine) {
+  auto cmd = console::ParseCommandLine(commandLine);
+  if (!cmd) return false;
+  return ::access(console::SiblingPath(cmd->program).c_str(), X_OK) == 0;
+}
+
+void NotInstalled(const std::string& commandLine) {
+  std::string program = commandLine.substr(0, commandLine.find(' '));
+  std::string text = program + " is not installed beside VLTRLOG.  Press a key.";
+  text.resize(78, ' ');
+  console::BeepError();
+  console::Locate(25, 2);
+  console::PrintColored(text, 112);
+  console::WaitAnyKey();
+}
+
+}  // namespace
+
+std::string LaunchCommandFor(int menu, int item) {
+  if (item < 1 || item > kMaxItems) return "";
+  switch (menu) {
+    case kRideReports:
+      if (item == 15 || RideReportKeys()[item].empty()) return "";
+      return "VLRPT " + RideReportKeys()[item];
+    case kMiscReports:
+      if (item == 9) return ListReportKeys()[9];
+      if (ListReportKeys()[item].empty()) return "";
+      return "VLRPT " + ListReportKeys()[item];
+    case kGraphs: return "VLLOGG " + std::to_string(item);
+    case kSpecial:
+      if (item == 1) return "VLTRGC";
+      if (item == 2) return "VLTRTP";
+      return "";
+    default: return "";
+  }
+}
+
+void Launch(int menu, int item) {
+  const std::string line = LaunchCommandFor(menu, item);
+  if (line.empty()) return;
+  if (!Installed(line)) {
+    NotInstalled(line);
+    return;
+  }
+  if (menu == kSpecial) console::RunProgram(line);
+  if (menu == kGraphs) console::Locate(24, 10);
+  if (!console::EndAndRun(line + "\r")) console::BeepError();
+}
+
+}  // namespace mainlog
