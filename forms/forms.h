@@ -77,6 +77,8 @@ struct ScreenHooks {
   bool (*showGeneral)(std::string_view name) = nullptr;
   // Draws the form's background screen from the form library; false when missing.
   bool (*showForm)(std::string_view name) = nullptr;
+  // The session's computed fields after field f was left (the ride and goals forms).
+  void (*computeFields)(struct FormSession& s, int f) = nullptr;
 };
 
 struct FormSession {
