@@ -1,0 +1,132 @@
+#include "console/calendar.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace console {
+namespace {
+
+std::string_view TrimTrailingBlanks(std::string_view t) {
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the date texts from the left, pair by pair.
+class PairReader {
+ public:
+  explicit PairReader(std::string_view text) : t_(text) {}
+  bool AtEnd() const { return pos_ >= t_.size(); }
+
+  // DateToSerial's rule: one "/" or "-" and then one "." may precede each digit.
+  bool SerialPair(int& value) {
+    int hi, lo;
+    if (!SerialDigit(hi) || !SerialDigit(lo)) return false;
+    value = hi * 10 + lo;
+    return true;
+  }
+
+  // DayOfWeek's rule: one "-" or "/" may precede a pair.
+  bool WeekdayPair(int& value) {
+    if (pos_ < t_.size() && (t_[pos_] == '-' || t_[pos_] == '/')) ++pos_;
+    if (pos_ + 1 >= t_.size() || !IsDigit(t_[pos_]) || !IsDigit(t_[pos_ + 1])) return false;
+    value = (t_[pos_] - '0') * 10 + (t_[pos_ + 1] - '0');
+    pos_ += 2;
+    return true;
+  }
+
+ private:
+  bool SerialDigit(int& d) {
+    if (pos_ < t_.size() && (t_[pos_] == '/' || t_[pos_] == '-')) ++pos_;
+    if (pos_ < t_.size() && t_[pos_] == '.') ++pos_;
+    if (pos_ >= t_.size() || !IsDigit(t_[pos_])) return false;
+    d = t_[pos_++] - '0';
+    return true;
+  }
+
+  std::string_view t_;
+  size_t pos_ = 0;
+};
+
+// Days before 01-01 of the year 1900 + y, counted as the serial does.
+int YearStart(int y) {
+  const int q = y >= 80 ? (y - 77) / 4 : (y - 80) / 4;  // truncates towards zero
+  return (y - 80) * 365 + q;
+}
+
+}  // namespace
+
+DaySerial DateToSerial(std::string_view text) {
+  text = TrimTrailingBlanks(text);
+  if (text.empty()) return kNotADate;
+  PairReader r(text);
+  int month, day, year;
+  if (!r.SerialPair(month) || !r.SerialPair(day) || !r.SerialPair(year)) return kNotADate;
+  int y = year;
+  if (!r.AtEnd()) {
+    int low;
+    if (!r.SerialPair(low) || !r.AtEnd()) return kNotADate;
+    y = year * 100 + low - 1900;
+    if (y < 0) return kNotADate;
+  }
+  if (month < 1 || month > 12 || day > 31) return kNotADate;
+  int serial = YearStart(y) + MonthStart[month - 1] + day;
+  if (y % 4 == 0 && month > 2) ++serial;
+  if (serial > 32767 || serial <= -32768) return kNotADate;
+  return static_cast<DaySerial>(serial);
+}
+
+std::string SerialToDate(DaySerial serial) {
+  if (serial < kFirstSerial || serial > kLastSerial) return std::string(10, '%');
+  const int s = serial;
+  int y = 80 + (s - 1) * 4 / 1461;
+  while (y > 0 && YearStart(y) + 1 > s) --y;
+  while (YearStart(y + 1) + 1 <= s) ++y;
+  const int dayOfYear = s - YearStart(y) - 1;  // 0-based
+  const bool leap = y % 4 == 0;
+  int month = 12;
+  while (month > 1 && MonthStart[month - 1] + (leap && month > 2 ? 1 : 0) > dayOfYear) --month;
+  const int day = dayOfYear - MonthStart[month - 1] - (leap && month > 2 ? 1 : 0) + 1;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%s%02d", month, day, y >= 100 ? "20" : "19",
+                y % 100);
+  return buf;
+}
+
+int DayOfWeek(std::string_view text) {
+  if (text.size() < 6) return 0;
+  text = TrimTrailingBlanks(text);
+  PairReader r(text);
+  int month, day, yy;
+  if (!r.WeekdayPair(month) || !r.WeekdayPair(day) || !r.WeekdayPair(yy)) return 0;
+  int year = 1900 + yy;
+  if (!r.AtEnd()) {
+    int low;
+    if (!r.WeekdayPair(low) || !r.AtEnd()) return 0;
+    year = (yy == 19 ? 1900 : 2000) + low;
+  }
+  using namespace std::chrono;
+  const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                            std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok() || year < 1980 || year > 2099) return 0;
+  return static_cast<int>(weekday{sys_days{date}}.c_encoding()) + 1;
+}
+
+std::string TodayText() {
+  if (const char* fixed = std::getenv("VLTR_TODAY")) {
+    DaySerial s = DateToSerial(fixed);
+    if (s != kNotADate && s >= kFirstSerial && s <= kLastSerial) return SerialToDate(s);
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year + 1900);
+  return buf;
+}
+
+}  // namespace console

@@ -1,0 +1,40 @@
+#pragma once
+// Dates: the day serial number and the texts MM-DD-YYYY and MM/DD/YY.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Days with 01-01-1980 = 1 (12-31-1979 = 0, earlier days negative).
+using DaySerial = int16_t;
+
+constexpr DaySerial kNotADate = -32768;
+constexpr DaySerial kFirstSerial = -29219;  // 01-01-1900
+constexpr DaySerial kLastSerial = 31368;    // 11-17-2065
+
+// Days before the first of each month in a common year.
+constexpr std::array<int, 13> MonthStart = {0,   31,  59,  90,  120, 151, 181,
+                                            212, 243, 273, 304, 334, 365};
+
+// The serial of a date text, or kNotADate. Digits are read in pairs (month, day, year, and
+// a fourth pair for a four-digit year); one "/" or "-" and then one "." may come before
+// each digit. Every fourth year is a leap year (right for 1901 to 2099). Trailing blanks
+// are ignored. Not a date: no month or day, month 0 or above 12, day above 31, a year
+// missing or with one digit, a four-digit year below 1900, a character that is not a digit
+// where one is expected, or a day too late for 16 bits.
+DaySerial DateToSerial(std::string_view text);
+
+// MM-DD-YYYY; ten percent signs outside 01-01-1900 to 11-17-2065.
+std::string SerialToDate(DaySerial serial);
+
+// 1 (Sunday) to 7 (Saturday); 0 for a text shorter than 6 characters or a date that is not
+// a real day from 01-01-1980 to 12-31-2099. A four-digit year beginning with anything but
+// 19 is read as 20yy.
+int DayOfWeek(std::string_view text);
+
+// Today as MM-DD-YYYY: VLTR_TODAY when it is set to a valid date, else the system clock.
+std::string TodayText();
+
+}  // namespace console

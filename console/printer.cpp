@@ -1,0 +1,346 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/files.h"
+#include "console/screen.h"
+
+namespace console {
+namespace {
+
+std::vector<std::string> SplitWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// A file with no write permission bit is read-only for everyone, the superuser included,
+// like a read-only file on the PC.
+bool ReadOnlyMode(const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+// Whether execvp would find the program: a name with a slash as it is, else along PATH.
+bool CommandStartable(const std::string& name) {
+  if (name.find('/') != std::string::npos) return IsExecutableFile(name);
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "/bin:/usr/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t colon = path.find(':', start);
+    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos
+                                                                    : colon - start);
+    if (dir.empty()) dir = ".";
+    if (IsExecutableFile(dir + "/" + name)) return true;
+    if (colon == std::string::npos) return false;
+    start = colon + 1;
+  }
+}
+
+bool FileWritable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  // Not there yet: it can be created when its directory takes new files. Nothing is
+  // created now, so asking leaves no empty file behind.
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat ds;
+  return ::stat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode) &&
+         ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool WriteAll(int fd, const char* data, size_t n, int* err) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    if (w == 0) {
+      *err = ENOSPC;
+      return false;
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A command that stops reading must not end the program: SIGPIPE is ignored for the
+// write, which then fails with EPIPE.
+class IgnoreSigpipe {
+ public:
+  IgnoreSigpipe() {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    ::sigaction(SIGPIPE, &ign, &old_);
+  }
+  ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &old_, nullptr); }
+  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
+int WaitChild(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+}  // namespace
+
+PrinterDestination PrinterDestinationOf(int printer) {
+  PrinterDestination d;
+  if (printer < 1 || printer > kPrinterCount) return d;
+  const std::string var = "VLTR_LPT" + std::to_string(printer);
+  const char* value = std::getenv(var.c_str());
+  std::string setting = value ? value : "";
+  if (setting.find_first_not_of(" \t") == std::string::npos) {
+    d.text = "LPT" + std::to_string(printer) + ".PRN";
+    d.path = ResolveDosName(d.text);
+    d.valid = true;
+    return d;
+  }
+  d.text = setting;
+  if (setting[0] == '|') {
+    d.command = true;
+    d.argv = SplitWords(std::string_view(setting).substr(1));
+    d.valid = !d.argv.empty();
+  } else {
+    d.path = setting;
+    d.valid = true;
+  }
+  return d;
+}
+
+int PrinterNumber(std::string_view name) {
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  if (name.size() != 4) return 0;
+  for (int i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != "LPT"[i]) return 0;
+  int n = name[3] - '0';
+  return n >= 1 && n <= kPrinterCount ? n : 0;
+}
+
+bool PrinterReady(int printer) {
+  PrinterDestination d = PrinterDestinationOf(printer);
+  if (!d.valid) return false;
+  return d.command ? CommandStartable(d.argv[0]) : FileWritable(d.path);
+}
+
+PrinterStream::~PrinterStream() { (void)Close(); }
+
+PrinterStream::PrinterStream(PrinterStream&& other) noexcept
+    : fd_(other.fd_), child_(other.child_), error_(other.error_) {
+  other.fd_ = -1;
+  other.child_ = -1;
+  other.error_ = 0;
+}
+
+PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
+  if (this != &other) {
+    (void)Close();
+    fd_ = other.fd_;
+    child_ = other.child_;
+    error_ = other.error_;
+    other.fd_ = -1;
+    other.child_ = -1;
+    other.error_ = 0;
+  }
+  return *this;
+}
+
+void PrinterStream::Fail(int err) {
+  if (error_ == 0) error_ = err ? err : EIO;
+}
+
+bool PrinterStream::Open(int printer) {
+  (void)Close();
+  error_ = 0;
+  PrinterDestination d = PrinterDestinationOf(printer);
+  if (!d.valid) {
+    Fail(EINVAL);
+    return false;
+  }
+  if (!d.command) {
+    struct stat st;
+    if (::stat(d.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ReadOnlyMode(st)) {
+      Fail(EACCES);
+      return false;
+    }
+    // Non-blocking only for the open itself, so a pipe without a reader cannot hang us.
+    int fd = ::open(d.path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      Fail(errno);
+      return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    return true;
+  }
+
+  int data[2], status[2];
+  if (::pipe2(data, O_CLOEXEC) != 0) {
+    Fail(errno);
+    return false;
+  }
+  if (::pipe2(status, O_CLOEXEC) != 0) {
+    Fail(errno);
+    ::close(data[0]);
+    ::close(data[1]);
+    return false;
+  }
+  std::vector<char*> args;
+  for (auto& w : d.argv) args.push_back(w.data());
+  args.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    Fail(errno);
+    for (int fd : {data[0], data[1], status[0], status[1]}) ::close(fd);
+    return false;
+  }
+  if (pid == 0) {
+    // The child: the printout on standard input; its own output would scribble over the
+    // screen, so it goes nowhere.
+    ::dup2(data[0], 0);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execvp(args[0], args.data());
+    int err = errno;
+    (void)!::write(status[1], &err, sizeof err);
+    ::_exit(127);
+  }
+  ::close(data[0]);
+  ::close(status[1]);
+  int err = 0;
+  ssize_t got;
+  do {
+    got = ::read(status[0], &err, sizeof err);
+  } while (got < 0 && errno == EINTR);
+  ::close(status[0]);
+  if (got > 0) {
+    // exec failed: the command cannot be started.
+    ::close(data[1]);
+    (void)WaitChild(pid);
+    Fail(err);
+    return false;
+  }
+  fd_ = data[1];
+  child_ = pid;
+  return true;
+}
+
+bool PrinterStream::Write(std::string_view bytes) {
+  if (fd_ < 0) {
+    Fail(EBADF);
+    return false;
+  }
+  if (error_ != 0) return false;
+  int err = 0;
+  bool ok;
+  if (child_ > 0) {
+    IgnoreSigpipe guard;
+    ok = WriteAll(fd_, bytes.data(), bytes.size(), &err);
+  } else {
+    ok = WriteAll(fd_, bytes.data(), bytes.size(), &err);
+  }
+  if (!ok) Fail(err);
+  return ok;
+}
+
+bool PrinterStream::WriteLine(std::string_view line) {
+  std::string s(line);
+  s += "\r\n";
+  return Write(s);
+}
+
+bool PrinterStream::Close() {
+  if (fd_ < 0) return error_ == 0;
+  if (::close(fd_) != 0 && errno != EINTR) Fail(errno);
+  fd_ = -1;
+  if (child_ > 0) {
+    int status = WaitChild(child_);
+    child_ = -1;
+    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(EIO);
+  }
+  return error_ == 0;
+}
+
+PrinterStream OpenPrinter(int printer) {
+  PrinterStream s;
+  (void)s.Open(printer);
+  return s;
+}
+
+bool PrintLines(int printer, const std::vector<std::string>& lines) {
+  PrinterStream s;
+  if (!s.Open(printer)) return false;
+  std::string all;
+  for (const auto& l : lines) {
+    all += l;
+    all += "\r\n";
+  }
+  (void)s.Write(all);
+  return s.Close();
+}
+
+void PrintScreen(int& printer) {
+  std::string all;
+  all.reserve(kRows * (kCols + 2));
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) all += static_cast<char>(CellChar(CellAt(r, c)));
+    all += "\r\n";
+  }
+  PrinterStream s;
+  if (!s.Open(printer)) {
+    printer = -1;
+    return;
+  }
+  (void)s.Write(all);
+  if (!s.Close()) printer = -1;
+}
+
+}  // namespace console

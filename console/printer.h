@@ -1,0 +1,72 @@
+#pragma once
+// Printers 1 to 3. Each is a destination set by VLTR_LPT1 (VLTR_LPT2, VLTR_LPT3): a file
+// path, appended to, or "|command words", started without a shell with the printout on its
+// standard input. Unset or empty: the file LPT1.PRN (LPT2.PRN, ...) in the current directory.
+// Everything the suite prints goes through this layer.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace console {
+
+constexpr int kPrinterCount = 3;
+
+struct PrinterDestination {
+  bool valid = false;     // printer number 1-3 and, for a command, at least one word
+  bool command = false;   // "|command": argv holds the words
+  std::string path;       // the file to append to
+  std::vector<std::string> argv;
+  std::string text;       // the setting as the user wrote it (or the default file name)
+};
+
+// Where printer n prints. Never runs anything.
+PrinterDestination PrinterDestinationOf(int printer);
+
+// The printer number of a device name "LPT1", "lpt2:", ... (any case); 0 for anything else.
+int PrinterNumber(std::string_view deviceName);
+
+// Whether printer n can take a printout now: its file can be opened for writing (an existing
+// file that is not read-only, or a new one in a writable directory) or its command can be
+// started (an executable found like the shell would). Nothing is written, started or created.
+bool PrinterReady(int printer);
+
+// One printout in progress. Write failures stick: after the first one every call fails and
+// Error() tells the errno. Close() also fails when the command ended unsuccessfully.
+class PrinterStream {
+ public:
+  PrinterStream() = default;
+  ~PrinterStream();
+  PrinterStream(PrinterStream&& other) noexcept;
+  PrinterStream& operator=(PrinterStream&& other) noexcept;
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
+
+  bool Open(int printer);
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Write(std::string_view bytes);
+  // The line followed by CR LF.
+  bool WriteLine(std::string_view line);
+  // Ends the printout (waits for the command). True when everything reached the destination.
+  bool Close();
+  // The errno of the first failure, 0 when none.
+  int Error() const { return error_; }
+
+ private:
+  void Fail(int err);
+  int fd_ = -1;
+  pid_t child_ = -1;
+  int error_ = 0;
+};
+
+// Opens printer n; check IsOpen() and Error() on the result.
+PrinterStream OpenPrinter(int printer);
+
+// Prints the lines, each followed by CR LF, as one printout. False on any failure.
+bool PrintLines(int printer, const std::vector<std::string>& lines);
+
+// Prints the 25 rows of the text screen (characters only, CR LF after each row). The
+// argument is set to -1 when the printer cannot be opened or reports an error.
+void PrintScreen(int& printer);
+
+}  // namespace console

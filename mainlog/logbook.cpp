@@ -1,0 +1,61 @@
+#include "mainlog/logbook.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "console/files.h"
+
+namespace mainlog {
+
+namespace fs = std::filesystem;
+
+std::string InstalledDataDir() {
+  if (const char* s = std::getenv("VLTR_SHARE"); s && *s) return s;
+  char exe[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "share/vltr";
+  exe[n] = 0;
+  return (fs::path(exe).parent_path().parent_path() / "share" / "vltr").string();
+}
+
+int InitLogbook(const std::string& dir, bool sample) {
+  std::error_code ec;
+  const fs::path source = InstalledDataDir();
+  if (!fs::is_directory(source, ec)) {
+    std::fprintf(stderr, "vltrlog: the installed data is missing (%s); build it first\n",
+                 source.c_str());
+    return 1;
+  }
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "vltrlog: cannot make the logbook directory %s\n", dir.c_str());
+    return 1;
+  }
+  int copied = 0, kept = 0;
+  for (const auto& entry : fs::directory_iterator(source, ec)) {
+    if (!entry.is_regular_file()) continue;
+    fs::path target = fs::path(dir) / entry.path().filename();
+    if (fs::exists(target, ec)) {
+      ++kept;
+      continue;
+    }
+    if (!fs::copy_file(entry.path(), target, ec)) {
+      std::fprintf(stderr, "vltrlog: cannot copy %s: %s\n", target.c_str(), ec.message().c_str());
+      return 1;
+    }
+    ++copied;
+  }
+  std::printf("Logbook %s: %d installed files copied, %d already there.\n", dir.c_str(), copied,
+              kept);
+  if (sample) std::printf("(The sample rides come with the data-file sessions.)\n");
+  return 0;
+}
+
+bool CurrentDirectoryIsLogbook() { return console::FileExists("VLTRLIB.VLL"); }
+
+}  // namespace mainlog

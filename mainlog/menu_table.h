@@ -1,0 +1,25 @@
+#pragma once
+// The main menu's built-in tables: titles and items, and the report keys behind the items.
+#include <array>
+#include <string>
+
+namespace mainlog {
+
+constexpr int kMenuRows = 17;  // row 0 is the title, rows 1-16 the items
+constexpr int kMenuColumns = 7;
+constexpr int kMaxItems = 16;
+
+using MenuTable = std::array<std::array<std::string, kMenuColumns>, kMenuRows>;  // [row][column]
+using MenuFlags = std::array<std::array<int, kMenuColumns>, kMenuRows>;
+
+// The menu table as the main log program uses it, column 0 titled with character 240.
+MenuTable MainMenuTable();
+
+// Report keys of the Ride Reports and Misc Reports items, index 1-16.
+const std::array<std::string, 17>& RideReportKeys();
+const std::array<std::string, 17>& ListReportKeys();
+
+// The number of items of a column (those before the first empty one).
+int ItemCount(const MenuTable& table, int column);
+
+}  // namespace mainlog
