@@ -1,7 +1,6 @@
 #pragma once
-// Thin adapters to services of the console layer that the engine needs: the calendar, the
-// vertical pick list and today's date. Each forwards to its console service when that is
-// linked; until then the engine carries the small private version here.
+// Thin adapters to the console services the engine uses: the calendar, today's date and
+// the vertical pick list (choice lists are kept from entry 1 at index 0 here).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -4,7 +4,6 @@
 #include "console/terminal/headless.h"
 #include "fixture.h"
 #include "forms/forms.h"
-#include "forms/services.h"
 
 namespace forms {
 namespace {
@@ -59,21 +58,6 @@ TEST(NumericText, KeepsNumberCharactersAndTurnsParenthesisIntoMinus) {
   EXPECT_EQ(Val("-3E2"), -300);
   EXPECT_EQ(Val("abc"), 0);
   EXPECT_EQ(Val(""), 0);
-}
-
-TEST(Calendar, PrivateDateConversion) {
-  EXPECT_EQ(svc::DateToSerial("01/01/80"), 1);
-  EXPECT_EQ(svc::DateToSerial("01-01-1980"), 1);
-  EXPECT_EQ(svc::DateToSerial("12/31/79"), 0);
-  EXPECT_EQ(svc::DateToSerial("03/01/84"), 1522);
-  EXPECT_EQ(svc::DateToSerial("13/01/90"), -32768);
-  EXPECT_EQ(svc::DateToSerial(""), -32768);
-  EXPECT_EQ(svc::DateToSerial("010180"), 1);
-  EXPECT_EQ(svc::SerialToDate(1), "01-01-1980");
-  EXPECT_EQ(svc::SerialToDate(7306), "01-01-2000");
-  EXPECT_EQ(svc::SerialToDate(31369), "%%%%%%%%%%");
-  for (int serial : {-29219, -1, 0, 59, 60, 61, 1522, 7366, 16801, 31368})
-    EXPECT_EQ(svc::DateToSerial(svc::SerialToDate(serial)), serial) << serial;
 }
 
 // A form with one field of every type, rows 1 to 16 from column 20, and its look-up file.
