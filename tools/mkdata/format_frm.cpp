@@ -395,9 +395,16 @@ std::string ScreenText(std::string_view formSource) {
 }
 
 std::string LibraryText(const std::vector<std::string>& formSources) {
-  std::string out = "# Form library: the forms' backgrounds and help screens.\n";
-  for (const auto& s : formSources) out += ScreenText(s);
-  return out;
+  // Each source's screens are read with its own colour keys, then written with one palette.
+  vll::Library all;
+  for (const auto& s : formSources) {
+    vll::Library one = vll::ParseLibraryText(ScreenText(s));
+    for (auto& screen : one.screens) {
+      screen.start.reset();
+      all.screens.push_back(std::move(screen));
+    }
+  }
+  return vll::FormatLibraryText(all);
 }
 
 std::string HelpScreenName(std::string_view formName) {

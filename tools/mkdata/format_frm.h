@@ -47,7 +47,7 @@ namespace frm {
 
 // The colour declarations and screen blocks of a form source: its part of the form library.
 std::string ScreenText(std::string_view formSource);
-// The form library source of a set of form sources.
+// The form library source of a set of form sources, their screens in the order given.
 std::string LibraryText(const std::vector<std::string>& formSources);
 // The names of a form's screens in the library: the form's name, and "!" + the name
 // without its first character for its help screen.
