@@ -124,6 +124,9 @@ std::string WordText(const FormSession& s, int column, int word, int chars);
 std::string FieldName(const FormSession& s, int column, int field);
 std::string LookupName(const FormSession& s, int field);
 int FieldSlot(const FormSession& s, int field);  // column 0, word 20f+10
+// Whether a name read from a form can name a file of the current directory: 1 to 8
+// characters of a DOS base name, so that no form can reach a file elsewhere.
+bool SafeBaseName(std::string_view name);
 // The display type of field f of a column (11, 12: the type of the look-up field).
 int DisplayType(const FormSession& s, int column, int field);
 

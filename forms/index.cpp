@@ -43,7 +43,8 @@ int16_t IndexKey(const FormSession& s, int f, int slot) {
 }
 
 std::string IndexFileName(const FormSession& s, int column, int f) {
-  return FieldName(s, column, f) + ".NDX";
+  std::string name = FieldName(s, column, f);
+  return SafeBaseName(name) ? name + ".NDX" : std::string();
 }
 
 int IndexSlotOf(const FormSession& s, int id) {
@@ -103,8 +104,8 @@ void LoadIndexes(FormSession& s) {
       }
       const std::string name = IndexFileName(s, column, g);
       std::vector<int16_t> rebuilt;
-      bool present = console::FileExists(name);
-      if (!present && column == 1 && Room() >= count + 1) {
+      bool present = !name.empty() && console::FileExists(name);
+      if (!present && !name.empty() && column == 1 && Room() >= count + 1) {
         rebuilt = RebuildIndex(s, f, name, count);
         present = true;
       }
@@ -164,7 +165,9 @@ bool SaveIndex(FormSession& s, int k, int id, int count) {
   std::vector<int16_t> out(count + 1, 0);
   std::copy_n(e.begin(), std::min<size_t>(e.size(), out.size()), out.begin());
   out[0] = 0;
-  return console::SaveImageAtomically(IndexFileName(s, 1, id), console::BytesFromWords(out));
+  const std::string name = IndexFileName(s, 1, id);
+  if (name.empty()) return false;
+  return console::SaveImageAtomically(name, console::BytesFromWords(out));
 }
 
 void SaveIndexes(FormSession& s, int count) {

@@ -58,6 +58,16 @@ std::string LookupName(const FormSession& s, int field) {
 
 int FieldSlot(const FormSession& s, int field) { return FormWord(s, 0, 20 * field + 10); }
 
+bool SafeBaseName(std::string_view name) {
+  if (name.empty() || name.size() > 8 || name[0] == '.') return false;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || std::strchr("!#$%&'()-@^_`{}~", c)) continue;
+    return false;
+  }
+  return true;
+}
+
 static bool SlotOpen(const FormSession& s, int slot) {
   return slot >= 1 && slot <= kSlots && !s.fileName[slot].empty() && s.file[slot].IsOpen();
 }
@@ -212,7 +222,7 @@ void LinkLookups(FormSession& s) {
     int slot = 0;
     for (int k = 2; k <= kSlots; ++k)
       if (!list[k].empty() && list[k] == look) slot = k;
-    if (slot == 0 && listed < kMaxLookups && !look.empty()) {
+    if (slot == 0 && listed < kMaxLookups && SafeBaseName(look)) {
       slot = 2 + listed++;
       list[slot] = look;
     }

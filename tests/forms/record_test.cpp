@@ -4,6 +4,7 @@
 #include "console/terminal/headless.h"
 #include "fixture.h"
 #include "forms/forms.h"
+#include "forms/index.h"
 
 namespace forms {
 namespace {
@@ -287,6 +288,24 @@ TEST_F(RecordFiles, DamagedFormsAreRefusedWithAMessage) {
     EXPECT_EQ(OpenForm(s, "BAD"), -1) << c.what;
     EXPECT_NE(console::RowText(25).find("BAD.FRM cannot be used"), std::string::npos) << c.what;
   }
+}
+
+TEST_F(RecordFiles, NamesFromAFormNeverReachOutsideTheDirectory) {
+  std::filesystem::create_directory("sub");
+  std::filesystem::current_path("sub");
+  fixture::WriteForm("OUT", 5, {{1, 1, 4, 2, 13, "../X", 1}, {2, 1, 2, 2, 3, "", 0, 1, "../IDX"}});
+  fixture::WriteRecords("OUT", {Rec().Int(0).Int(0), Rec().Int(0).Int(0), Rec().Int(0).Int(0)});
+  FormSession s;
+  ASSERT_EQ(OpenForm(s, "OUT"), 3);
+  EXPECT_EQ(FieldSlot(s, 1), 0);
+  LoadIndexes(s);
+  SaveIndexes(s, 3);
+  std::filesystem::current_path("..");
+  EXPECT_FALSE(std::filesystem::exists("X.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("IDX.NDX"));
+  EXPECT_TRUE(SafeBaseName("~VLTRLOG"));
+  EXPECT_FALSE(SafeBaseName("A/B"));
+  EXPECT_FALSE(SafeBaseName("NINECHARS"));
 }
 
 TEST_F(RecordFiles, MissingFormGoesToTheTrap) {
