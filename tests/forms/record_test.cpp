@@ -4,6 +4,7 @@
 #include "console/terminal/headless.h"
 #include "fixture.h"
 #include "forms/forms.h"
+#include "forms/editor.h"
 #include "forms/index.h"
 
 namespace forms {
@@ -47,8 +48,7 @@ TEST(NumberPicture, PicturesAndRefusals) {
   };
   for (const auto& c : cases) {
     std::string got = NumberPicture(c.value, c.width, c.decimals, c.type);
-    if (c.expected) EXPECT_EQ(got, c.expected) << c.value << " w" << c.width;
-    else EXPECT_EQ(got, "") << c.value << " w" << c.width;
+    EXPECT_EQ(got, c.expected ? c.expected : "") << c.value << " w" << c.width;
   }
 }
 
@@ -137,6 +137,24 @@ TEST_F(AllTypes, EveryTypeShowsAndStoresBackByteExactly) {
 
   ASSERT_TRUE(StoreRecord(s, 1));
   EXPECT_EQ(fixture::ReadBytes("ALL.DAT"), record_);
+}
+
+TEST_F(AllTypes, AnEditChangesOnlyTheBytesOfTheEditedFields) {
+  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ShowRecord(s, 1, 1, 0);
+  Keys("\"World\" Enter");
+  Visit v = VisitField(s, 1, Visit{});
+  EXPECT_EQ(NextField(s, 1, v.exit, v.cursorColumn), 2);
+  Keys("Right Right Right \"42\" Enter");  // after a move the digits overwrite
+  VisitField(s, 3, Visit{});
+  ASSERT_TRUE(StoreRecord(s, 1));
+  auto bytes = fixture::ReadBytes("ALL.DAT");
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 11), "World     ");
+  EXPECT_EQ(static_cast<int16_t>(bytes[17] | (bytes[18] << 8)), 422);  // "   -42" to "   422"
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (i < 1 || (i > 10 && i != 17 && i != 18)) {
+      EXPECT_EQ(bytes[i], record_[i]) << i;
+    }
 }
 
 TEST_F(AllTypes, StoredCellsDecodeAtTheFormsOffsets) {

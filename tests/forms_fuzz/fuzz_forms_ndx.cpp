@@ -2,6 +2,7 @@
 // index. Loading rebuilds or drops what does not fit; seeking never reads past the entries.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "forms/index.h"
@@ -31,8 +32,10 @@ void WriteForms() {
     fuzzing::WriteFile(std::string(name) + ".FRM", image.data(), image.size());
   };
   auto name = [](const char* n) {
+    std::string t(n);
+    t.resize(8, ' ');
     std::vector<int> w;
-    for (int i = 0; i < 8; i += 2) w.push_back((n[i] ? n[i] : ' ') | ((n[i] && n[i + 1] ? n[i + 1] : ' ') << 8));
+    for (int i = 0; i < 8; i += 2) w.push_back(t[i] | (t[i + 1] << 8));
     return w;
   };
   auto field = [&](int row, int first, int last, int width, int type, const char* look, int g,
