@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every benchmark executable of a build folder: ./bench/run.sh BUILD_DIR
+set -euo pipefail
+build="${1:-build-bench}"
+cd "$(dirname "$0")/.."
+status=0
+shopt -s nullglob
+for exe in "$build"/bin/*_bench; do
+  [ -x "$exe" ] || continue
+  echo "== $(basename "$exe")"
+  "$exe" || status=1
+done
+exit $status

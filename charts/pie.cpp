@@ -1,0 +1,89 @@
+// The tilted 3-D pie.
+#include <algorithm>
+#include <cmath>
+
+#include "charts/chart.h"
+#include "charts/graphics/draw.h"
+
+namespace charts {
+
+void DrawPieChart(ChartScreen& cs, const ChartData& data) {
+  using namespace setting;
+  constexpr double kPi = 3.1415926;
+  int r = 164, cx = 300, cy = 180;
+  if (cs.Code() == 8) r = 210, cy = 240;
+  if (cs.Code() == 4) r = 80, cx = 140, cy = 100;
+  SetTextSize(cs, 10);
+  const int cell = cs[kCellHeight];
+  const int n = static_cast<int>(data.category.size()) - 1;
+  const int white = BorderColour(cs.fb);
+
+  // Values below 0 have no share; with nothing to share only the title is drawn.
+  double total = 0;
+  for (int i = 0; i < n; ++i) total += std::max(0.0f, data.values[i]);
+  const double a = std::cos(cs[kTilt] * (22.0 / 7.0) / 180.0);
+  const int h = r / 5;
+  DrawTitle(cs, data.title);
+  if (!(total > 0)) {
+    SetTextSize(cs, 12);
+    return;
+  }
+
+  auto point = [&](double t, double radius, int& x, int& y) {
+    x = NearestEven(cx + std::cos(t) * radius);
+    y = NearestEven(cy - std::sin(t) * radius * a);
+  };
+  double s = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double share = std::max(0.0f, data.values[i - 1]) / total;
+    const Tile& pattern = cs.Pattern(((i - 1) % kPatternCount) + 1);
+    double e = std::min(s + share * 2 * kPi, 2 * kPi);
+    const double m = (s + e) / 2;
+    const bool wide = e - s >= 0.1;
+    if (share > 0.0001) DrawArc(cs.fb, cx, cy, r, a, s + 0.001, e, white, true);
+
+    double s2 = s + 0.001, e2 = e;
+    bool rim = true;
+    if (s2 < kPi) {
+      if (e > kPi) s2 = kPi;
+      else rim = false;
+    }
+    if (rim) {
+      DrawArc(cs.fb, cx, cy + h, r, a, s2, e2, white, false);
+      for (double t : {s2, e2}) {
+        int x, y;
+        point(t, r, x, y);
+        DrawLine(cs.fb, x, y, x, y + h, white);
+      }
+      if (wide) {
+        int x, y;
+        double m2 = (s2 + e2) / 2;
+        point(m2, r, x, y);
+        FloodFill(cs.fb, x, NearestEven(cy - std::sin(m2) * r * a + h / 2), pattern);
+      }
+    }
+    if (wide) {
+      int x, y;
+      point(m, 0.8 * r, x, y);
+      FloodFill(cs.fb, x, y, pattern);
+    }
+
+    const std::string& label = data.category[i];
+    double lx, ly;
+    if (std::cos(m) > 0) {
+      lx = cx + std::cos(m) * r + 8;
+      lx += m > kPi ? h : h * std::cos(m);
+    } else {
+      lx = cx + std::cos(m) * r - static_cast<double>(label.size()) * cell;
+    }
+    ly = cy - std::sin(m) * r * a;
+    ly += m > kPi ? h : -h * std::sin(m);
+    DrawTextAcross(cs, NearestEven(lx), NearestEven(ly), label,
+                   PatternColour(cs, ((i - 1) % kPatternCount) + 1), 1.0);
+    s = e;
+  }
+  SetTextSize(cs, 12);
+  cs[kPlotLeft] = 0;
+}
+
+}  // namespace charts

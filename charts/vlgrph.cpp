@@ -1,0 +1,117 @@
+#include "charts/vlgrph.h"
+
+#include <cstdio>
+
+#include "charts/graphics/draw.h"
+#include "charts/image.h"
+#include "charts/launch_stub.h"
+#include "charts/printout.h"
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/options.h"
+#include "console/screen.h"
+#include "console/tones.h"
+
+namespace charts {
+namespace {
+
+// No error trap: the message goes on the text screen and to stderr, and the program ends
+// without returning to the main log program.
+[[noreturn]] void Stop(const std::string& message) {
+  console::ClearScreen();
+  console::Locate(1, 1);
+  console::PrintText(message, true);
+  console::StopConsole();
+  std::fprintf(stderr, "vlgrph: %s\n", message.c_str());
+  std::fflush(nullptr);
+  std::exit(1);
+}
+
+}  // namespace
+
+bool PrepareChart(ChartScreen& cs, int detected, std::string& error) {
+  SetUpScreen(cs, detected);
+  const char* fontName = (detected == 1 || detected == 4) ? "CGA.GFN" : "EGA.GFN";
+  std::string why;
+  if (!LoadFontFile(fontName, cs.font, why)) {
+    error = std::string("Font file ") + fontName + ": " + why + ".";
+    return false;
+  }
+  ChartData data;
+  if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why)) {
+    error = "Chart data file VLGRPH.DAT: " + why + ".";
+    return false;
+  }
+  DrawChart(cs, data);
+  return true;
+}
+
+void PrintChart(const ChartScreen& cs) {
+  std::string stream = PrinterStream(cs.fb, ReadPrinterType());
+  if (stream.empty()) {
+    console::BeepError();
+    return;
+  }
+  SendToPrinter(stream);
+}
+
+void KeyLoop(ChartScreen& cs, ImageKind kind) {
+  const bool narrow = cs.fb.textColumns == 40;
+  for (;;) {
+    console::ClearKeyQueue();
+    if (!console::Headless())
+      while (!console::ReadKey().Empty()) {
+      }
+    LocateGrid(cs.fb, narrow ? 1 : 25, narrow ? 1 : 73);
+    PrintGrid(cs.fb, cs.font, "VLTR", 15);
+    ShowImage(cs.fb, kind);
+    console::KeyEvent key = console::WaitKey();
+    LocateGrid(cs.fb, cs.fb.textRow, cs.fb.textCol + 1);
+    PrintGrid(cs.fb, cs.font, "*", 15);
+    ShowImage(cs.fb, kind);
+    if (key.IsChar('P') || key.IsChar('p')) {
+      PrintChart(cs);
+      LocateGrid(cs.fb, cs.fb.textRow, cs.fb.textCol - 5);
+      PrintGrid(cs.fb, cs.font, "     ", 15);
+      continue;
+    }
+    return;
+  }
+}
+
+constexpr const char* kUsage =
+    "Usage: vlgrph\n"
+    "Draws the chart of VLGRPH.DAT in the current directory (written by vllogg), shows it in\n"
+    "the terminal and in VLGRPH.PNG. P prints it on printer 1 by the printer type of\n"
+    "SYSTEM.DAT; any other key returns to vltrlog.\n"
+    "Environment: VLTR_GRAPHICS=vga|vga-mono|ega|ega-mono|cga|herc|mono chooses the screen,\n"
+    "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
+
+int Main(int argc, char** argv) {
+  if (console::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
+  console::StartConsole("vlgrph");
+  const int detected = DetectAdapter();
+  if (detected == 2 && !HerculesDriverPresent()) {
+    console::ClearScreen();
+    console::PrintText("You must run MSHERC before running this program.", true);
+    console::PrintText("Press any key to end.", true);
+    console::WaitAnyKey();
+    console::ExitProgram(1);
+  }
+  if (detected == 3) {
+    console::ClearScreen();
+    console::PrintText("Graphics adapter required.", true);
+    console::ExitProgram(1);
+  }
+  ChartScreen cs;
+  std::string error;
+  if (!PrepareChart(cs, detected, error)) Stop(error);
+  WritePng(cs.fb, "VLGRPH.PNG");
+  const ImageKind kind = ChooseImageKind();
+  KeyLoop(cs, kind);
+  ClearImage(kind);
+  console::ClearScreen();
+  RunSibling("VLTRLOG");
+}
+
+}  // namespace charts

@@ -1,0 +1,254 @@
+// Geometry of the charts on the framebuffer: bars, labels, title, line points, patterns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "charts/chart.h"
+#include "charts/graphics/draw.h"
+#include "tests/charts/support.h"
+
+namespace {
+
+using namespace charts;
+using chartstest::MakeScreen;
+
+ChartData BarData(int kind, int items, int series, int maximum, int minimum, int step,
+                  double value) {
+  ChartData d;
+  d.kind = kind;
+  d.measureCaption = "Miles";
+  d.items = items, d.series = series;
+  d.maximum = maximum, d.minimum = minimum, d.step = step;
+  d.values.assign(static_cast<size_t>(items) * series, static_cast<float>(value));
+  d.category.assign(static_cast<size_t>(items) + 1, "Jan");
+  d.category[0] = "Miles";
+  d.legend.assign(static_cast<size_t>(series) + 1, "Name");
+  d.title = "Title";
+  return d;
+}
+
+// Whether text drawn alone at (x, y) gives exactly the pixels the chart has there.
+::testing::AssertionResult TextAt(const ChartScreen& chart, int x, int y, const std::string& text,
+                                  double size, int cell) {
+  ChartScreen alone = chart;
+  ClearFramebuffer(alone.fb);
+  alone[setting::kCellHeight] = cell;
+  DrawTextAcross(alone, x, y, text, 15, size);
+  int lit = 0;
+  for (int py = 0; py < alone.fb.height; ++py)
+    for (int px = 0; px < alone.fb.width; ++px)
+      if (alone.fb.At(px, py)) {
+        ++lit;
+        if (chart.fb.At(px, py) == 0)
+          return ::testing::AssertionFailure() << "\"" << text << "\" not at " << x << "," << y;
+      }
+  if (lit == 0) return ::testing::AssertionFailure() << "\"" << text << "\" draws nothing";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BarChart, TwelveOneSeriesBarsOnTheVgaPlot) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(1, 12, 1, 380, 80, 75, 230);
+  DrawChart(cs, d);
+  EXPECT_EQ(cs[setting::kBarWidth], 20);
+  EXPECT_EQ(cs[setting::kSlotWidth], 40);
+  EXPECT_EQ(cs[setting::kPlotLeft], 0);  // set back when the chart is done
+  // Bar i: x1 = 60 + 40 i + 10, front 14 wide, depth 6; top at 370 - 300 * 150 / 300 + 1.
+  const int y2 = 221;
+  for (int i = 0; i < 12; ++i) {
+    int x1 = 70 + 40 * i, x2 = x1 + 14, x3 = x1 + 20;
+    EXPECT_EQ(cs.fb.At(x1, 300), 15) << i;
+    EXPECT_EQ(cs.fb.At(x2, 300), 15) << i;
+    EXPECT_EQ(cs.fb.At(x1 + 5, y2), 15) << i;        // front top edge
+    EXPECT_EQ(cs.fb.At(x3, y2 - 6), 15) << i;        // back edge top
+    EXPECT_EQ(cs.fb.At(x3, 370 - 6), 15) << i;       // back edge bottom
+    EXPECT_EQ(cs.fb.At(x3 + 1, 300), 0) << i;        // nothing beyond the depth
+    EXPECT_NE(cs.fb.At(x1 + 5, 300), 0) << i;        // front face filled
+    EXPECT_NE(cs.fb.At(x2 + 3, 300), 0) << i;        // side face filled
+    EXPECT_EQ(cs.fb.At(x1 - 1, 300), 0) << i;        // gap between bars
+  }
+}
+
+TEST(BarChart, TwoSeriesOfTwelveItems) {
+  ChartScreen cs = MakeScreen(8);
+  DrawChart(cs, BarData(2, 12, 2, 380, 80, 75, 230));
+  EXPECT_EQ(cs[setting::kBarWidth], 13);
+  EXPECT_EQ(cs[setting::kSlotWidth], 39);
+}
+
+TEST(BarChart, SixteenColourPatternsInTurn) {
+  ChartScreen cs = MakeScreen(8);
+  DrawChart(cs, BarData(1, 7, 1, 380, 80, 75, 300));
+  const int bar = 480 / 2 / 7, slot = 2 * bar;
+  const int expected[] = {9, 12, 2, 6, 7, 13, 9};
+  for (int i = 0; i < 7; ++i) {
+    int x1 = NearestEven(60 + slot * i + bar / 2.0);
+    EXPECT_EQ(cs.fb.At(x1 + 3, 360), expected[i]) << i;
+  }
+}
+
+TEST(BarChart, HerculesSecondSeriesShowsOutlinesOnly) {
+  ChartScreen cs = MakeScreen(2);
+  DrawChart(cs, BarData(2, 12, 2, 380, 80, 75, 300));
+  const int bar = 13, slot = 39;
+  for (int i = 0; i < 12; ++i) {
+    int first = NearestEven(60 + slot * i + bar / 2.0);
+    int second = NearestEven(60 + slot * i + bar + bar / 2.0);
+    int w = static_cast<int>(std::floor(bar * 0.7 + 0.5));
+    EXPECT_EQ(cs.fb.At(second, 200), 1) << i;  // outline
+    int lit = 0, firstLit = 0;
+    for (int x = second + 1; x < second + w; ++x)
+      for (int y = 150; y < 240; ++y) lit += cs.fb.At(x, y);
+    for (int x = first + 1; x < first + w; ++x)
+      for (int y = 150; y < 240; ++y) firstLit += cs.fb.At(x, y);
+    EXPECT_EQ(lit, 0) << i;
+    EXPECT_GT(firstLit, 0) << i;
+  }
+}
+
+TEST(BarChart, ValuesAtOrBelowZeroDrawNothingAndLowBarsDoNotFlood) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(1, 3, 1, 380, 80, 75, 0);
+  d.values = {0, -5, 80};  // the last equals the minimum: a box just below the bottom
+  DrawChart(cs, d);
+  for (int x = 61; x < 540; ++x)
+    for (int y = 71; y < 340; ++y) {  // above the flat bar's top face
+      int c = cs.fb.At(x, y);
+      ASSERT_TRUE(c == 0 || c == 15) << x << "," << y;  // outlines at most, never a fill
+    }
+}
+
+TEST(Axis, ValueLabelsAndTicks) {
+  ChartScreen cs = MakeScreen(8);
+  DrawChart(cs, BarData(1, 12, 1, 380, 80, 75, 0));
+  const char* labels[] = {"380", "305", "230", "155", " 80"};
+  for (int k = 0; k < 5; ++k) {
+    int y = 370 - 5 - 300 + 75 * k;
+    EXPECT_TRUE(TextAt(cs, 60 - 12 * 3, y, labels[k], 0.9, 12));
+    EXPECT_EQ(cs.fb.At(55, 370 - 300 + 75 * k), 15) << k;  // tick
+  }
+}
+
+TEST(Axis, TwoDigitLabels) {
+  ChartScreen cs = MakeScreen(8);
+  DrawChart(cs, BarData(5, 6, 1, 20, 12, 2, 14));
+  EXPECT_TRUE(TextAt(cs, 60 - 2 * 12, 370 - 5 - 300, "20", 0.9, 12));
+  EXPECT_TRUE(TextAt(cs, 60 - 2 * 12, 370 - 5, "12", 0.9, 12));
+}
+
+TEST(Title, ThreeLinesAtZeroTwentyThreeFortySix) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(1, 12, 1, 380, 80, 75, 0);
+  d.title = "First_Second line_Third";
+  DrawChart(cs, d);
+  const int centre = 639 - (21 * 11) / 2 - 4;
+  EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 0, "First", 2.1, 21));
+  EXPECT_TRUE(TextAt(cs, centre - (11 * 21) / 2, 23, "Second line", 2.1, 21));
+  EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 46, "Third", 2.1, 21));
+  EXPECT_EQ(cs.beeps, 0);
+}
+
+TEST(Title, LongLineIsCutWithABeep) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(1, 12, 1, 380, 80, 75, 0);
+  d.title = std::string(30, 'W');
+  DrawChart(cs, d);
+  EXPECT_EQ(cs.beeps, 1);
+  const int centre = 639 - (21 * 23) / 2 - 4;
+  EXPECT_TRUE(TextAt(cs, centre - (23 * 21) / 2, 0, std::string(23, 'W'), 2.1, 21));
+}
+
+TEST(LineChart, SixPointsAtTheSlotCentres) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(5, 6, 1, 20, 12, 2, 0);
+  d.values = {13, 14, 15, 16, 17, 18};
+  DrawChart(cs, d);
+  EXPECT_EQ(cs[setting::kSlotWidth], 80);
+  for (int i = 0; i < 6; ++i) {
+    int x = 60 + 40 + 80 * i;
+    int y = NearestEven(370 - 300.0 * (d.values[i] - 12) / 8 + 1);
+    EXPECT_EQ(cs.fb.At(x, y), 1) << i;
+  }
+}
+
+TEST(LineChart, ZeroPointsAreSkipped) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(5, 3, 1, 20, 12, 2, 0);
+  d.values = {16, 0, 16};
+  DrawChart(cs, d);
+  // One straight line from the first to the third point, at the height of 16.
+  int y = NearestEven(370 - 300.0 * 4 / 8 + 1);
+  EXPECT_EQ(cs.fb.At(60 + 80 + 80, y), 1);  // the middle slot, on the line
+}
+
+TEST(LineChart, CgaStylesAndColoursCycle) {
+  ChartScreen cs = MakeScreen(4);
+  ChartData d = BarData(5, 2, 7, 20, 12, 2, 16);
+  DrawChart(cs, d);  // seven series: no legend, no crash
+  SUCCEED();
+}
+
+TEST(PieChart, AllZeroDrawsOnlyTheTitle) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(4, 3, 1, 0, 0, 0, 0);
+  DrawChart(cs, d);
+  for (int y = 60; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(cs.fb.At(x, y), 0);
+}
+
+TEST(PieChart, SingleItemIsAFullEllipseWithRim) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(4, 1, 1, 0, 0, 0, 100);
+  DrawChart(cs, d);
+  const int r = 210, cx = 300, cy = 240, h = 42;
+  EXPECT_EQ(cs.fb.At(cx + r, cy), 15);
+  EXPECT_EQ(cs.fb.At(cx + 100, cy), 15);  // radius line at angle 0
+  EXPECT_EQ(cs.fb.At(cx, cy - 60), 9);    // top filled with pattern 1
+  int bottom = NearestEven(cy + r * std::cos(50 * (22.0 / 7.0) / 180.0));
+  EXPECT_EQ(cs.fb.At(cx, bottom + h), 15);     // lower rim arc
+  EXPECT_EQ(cs.fb.At(cx, bottom + h / 2), 9);  // rim band filled
+}
+
+TEST(PieChart, SeventhSliceRepeatsTheFirstPattern) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(4, 7, 1, 0, 0, 0, 100.0 / 7);
+  DrawChart(cs, d);
+  const double a = std::cos(50 * (22.0 / 7.0) / 180.0);
+  auto top = [&](int i) {
+    double m = (i + 0.5) * 2 * 3.1415926 / 7;
+    return cs.fb.At(NearestEven(300 + std::cos(m) * 0.8 * 210),
+                    NearestEven(240 - std::sin(m) * 0.8 * 210 * a));
+  };
+  EXPECT_EQ(top(0), 9);
+  EXPECT_EQ(top(1), 12);
+  EXPECT_EQ(top(6), 9);
+}
+
+TEST(Chart, WildDataNeverCrashesOrHangs) {
+  struct Case {
+    int kind, items, series, maximum, minimum, step;
+    double value;
+  } cases[] = {
+      {1, 3, 1, 32767, -32768, 1, 1e30},   {2, 2, 9, 100, 0, 25, -1e30},
+      {5, 4, 20, 100, 0, 25, 1e30},        {4, 5, 1, 0, 0, 0, 1e30},
+      {4, 3, 1, 0, 0, 0, -5},              {1, 500, 1, 100, 0, 25, 50},
+      {5, 700, 1, 100, 0, 25, 50},         {2, 50, 50, 100, 0, 25, 50},
+      {1, 3, 1, 100, 99, 1, 1e-30},
+  };
+  for (int code : {8, 4, 2}) {
+    for (const auto& c : cases) {
+      ChartScreen cs = MakeScreen(code);
+      DrawChart(cs, BarData(c.kind, c.items, c.series, c.maximum, c.minimum, c.step, c.value));
+      EXPECT_EQ(cs[setting::kPlotLeft], 0);
+    }
+  }
+}
+
+TEST(Chart, UnknownKindDrawsNothing) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(3, 3, 1, 380, 80, 75, 100);
+  DrawChart(cs, d);
+  for (uint8_t p : cs.fb.pixels) ASSERT_EQ(p, 0);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "tests/charts/support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tools/mkdata/format_gfn.h"
+
+namespace chartstest {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+const charts::Font& SourceFont(const std::string& name) {
+  static std::map<std::string, charts::Font> fonts;
+  auto it = fonts.find(name);
+  if (it != fonts.end()) return it->second;
+  std::string text = ReadText(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt");
+  charts::Font font;
+  std::string error;
+  EXPECT_TRUE(charts::CompileFontText(text, font, error)) << name << ": " << error;
+  return fonts[name] = font;
+}
+
+void WriteFonts(const std::filesystem::path& dir) {
+  for (std::string name : {"EGA.GFN", "CGA.GFN"}) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(mkdata::CompileFont(
+        ReadText(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt"), bytes, error))
+        << error;
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+ScratchDir::ScratchDir(const std::string& name) {
+  previous_ = std::filesystem::current_path();
+  path_ = std::filesystem::temp_directory_path() /
+          ("vltr_charts_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+  std::filesystem::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::filesystem::current_path(previous_);
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ChartText(int kind, const std::string& caption, int maximum, int minimum, int step,
+                      const std::vector<std::vector<double>>& series,
+                      const std::vector<std::string>& labels, const std::string& category,
+                      const std::string& legend, const std::vector<std::string>& names,
+                      const std::string& title) {
+  std::ostringstream out;
+  auto line = [&](const std::string& s) { out << s << "\r\n"; };
+  line(std::to_string(kind));
+  line(caption);
+  line(std::to_string(labels.size()));
+  line(std::to_string(series.size()));
+  line(std::to_string(maximum));
+  line(std::to_string(minimum));
+  line(std::to_string(step));
+  for (const auto& s : series)
+    for (double v : s) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%g ", v < 0 ? "" : " ", v);
+      line(buf);
+    }
+  line(category);
+  for (const auto& l : labels) line(l);
+  line(legend);
+  for (const auto& n : names) line(n);
+  line(title);
+  line(" ");
+  return out.str();
+}
+
+charts::ChartScreen MakeScreen(int detected) {
+  charts::ChartScreen cs;
+  charts::SetUpScreen(cs, detected);
+  cs.font = SourceFont(detected == 1 || detected == 4 ? "CGA.GFN" : "EGA.GFN");
+  return cs;
+}
+
+}  // namespace chartstest

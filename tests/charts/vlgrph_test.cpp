@@ -1,0 +1,187 @@
+// vlgrph end to end: the real program, headless, in a scratch logbook whose vltrlog is a
+// stand-in that records that it was started.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "charts/image.h"
+#include "charts/printout.h"
+#include "charts/vlgrph.h"
+#include "console/terminal/headless.h"
+#include "tests/charts/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using chartstest::ReadText;
+using chartstest::WriteText;
+
+class Vlgrph : public ::testing::Test {
+ protected:
+  Vlgrph() : dir_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    fs::copy_file(fs::path(VLTR_BIN_DIR) / "vlgrph", dir_.path() / "vlgrph");
+    WriteText(dir_.path() / "vltrlog", "#!/bin/sh\necho \"started $VLTR_KEYS\" > returned.txt\n");
+    fs::permissions(dir_.path() / "vltrlog", fs::perms::owner_all);
+    chartstest::WriteFonts(dir_.path());
+  }
+  void UseFixture(const std::string& name) {
+    fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "tests/charts/fixtures" / name,
+                  dir_.path() / "VLGRPH.DAT");
+  }
+  void SetPrinter(char type) {
+    std::string record(129, ' ');
+    record[128] = type;
+    WriteText(dir_.path() / "SYSTEM.DAT", record);
+  }
+  // Runs vlgrph with the key script; the exit status.
+  int Run(const std::string& keys, const std::string& extraEnv = "") {
+    std::string cmd = "cd '" + dir_.path().string() + "' && env -u VLTR_LPT1 -u VLTR_IMAGE " +
+                      "VLTR_SOUND=off VLTR_SCREEN_DUMP=dump.txt VLTR_KEYS='" + keys + "' " +
+                      extraEnv + " ./vlgrph 2>stderr.txt >stdout.txt";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Returned() const { return fs::exists(dir_.path() / "returned.txt"); }
+  std::string File(const std::string& name) const { return ReadText(dir_.path() / name); }
+
+  chartstest::ScratchDir dir_;
+};
+
+TEST_F(Vlgrph, PrintsTwiceThenReturnsToTheMainLog) {
+  UseFixture("bar1.dat");
+  SetPrinter('H');
+  EXPECT_EQ(Run("\"P\" \"p\" Esc \"x\""), 0);
+  EXPECT_TRUE(Returned());
+  EXPECT_EQ(File("returned.txt"), "started \"x\"\n");  // the rest of the keys is handed on
+  // The printout is of the screen with the mark and the "*".
+  charts::ChartScreen cs;
+  std::string error;
+  ASSERT_TRUE(charts::PrepareChart(cs, 8, error)) << error;
+  std::string one = charts::HpStream(cs.fb, "150");
+  std::string printed = File("LPT1.PRN");
+  ASSERT_EQ(printed.size(), 2 * one.size());
+  EXPECT_EQ(printed.substr(0, one.size()), printed.substr(one.size()));
+  EXPECT_NE(printed.substr(0, one.size()), one);  // the mark is in it
+  // The picture of the chart itself.
+  int w, h;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(charts::ReadPngRgb((dir_.path() / "VLGRPH.PNG").string(), w, h, rgb));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  ASSERT_TRUE(charts::WritePng(cs.fb, (dir_.path() / "expected.png").string()));
+  std::vector<uint8_t> expected;
+  ASSERT_TRUE(charts::ReadPngRgb((dir_.path() / "expected.png").string(), w, h, expected));
+  EXPECT_EQ(rgb, expected);
+}
+
+TEST_F(Vlgrph, AnyOtherKeyReturnsAtOnce) {
+  UseFixture("pie.dat");
+  EXPECT_EQ(Run("Enter", "VLTR_GRAPHICS=cga"), 0);
+  EXPECT_TRUE(Returned());
+  EXPECT_FALSE(fs::exists(dir_.path() / "LPT1.PRN"));
+}
+
+TEST_F(Vlgrph, PrinterWithoutATypeBeepsAndTheLoopGoesOn) {
+  UseFixture("line.dat");
+  EXPECT_EQ(Run("\"P\" Esc"), 0);  // no SYSTEM.DAT
+  EXPECT_TRUE(Returned());
+  EXPECT_FALSE(fs::exists(dir_.path() / "LPT1.PRN"));
+}
+
+TEST_F(Vlgrph, ImageKindChosenByTheEnvironment) {
+  UseFixture("bar1.dat");
+  struct Case {
+    const char* kind;
+    const char* start;
+  } cases[] = {{"sixel", "\x1bP"}, {"kitty", "\x1b_Ga=T,f=100"}, {"text", "\xe2\x96\x80"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("Esc", std::string("VLTR_IMAGE=") + c.kind), 0) << c.kind;
+    std::string out = File("stdout.txt");
+    EXPECT_NE(out.find(c.start), std::string::npos) << c.kind;
+    // The picture is shown again with the "*" and taken off the screen at the end.
+    EXPECT_EQ(out.substr(out.size() - 4), "\x1b[2J") << c.kind;
+  }
+  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_TRUE(File("stdout.txt").empty());  // headless shows nothing unless asked
+}
+
+TEST_F(Vlgrph, KindOutsideTheChartsDrawsNothing) {
+  WriteText(dir_.path() / "VLGRPH.DAT", "3\r\nMiles\r\n2\r\n1\r\n10\r\n0\r\n5\r\n");
+  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_TRUE(Returned());
+}
+
+TEST_F(Vlgrph, BadInputEndsWithAMessageAndNoReturn) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string env;
+    const char* message;
+  } cases[] = {
+      {"missing", "", "", "VLGRPH.DAT: the file is missing"},
+      {"truncated", "1\r\nMiles\r\n12\r\n1\r\n380\r\n", "", "ends early"},
+      {"empty axis", "1\r\nMiles\r\n1\r\n1\r\n80\r\n80\r\n0\r\n 5 \r\nM\r\nJan\r\nL\r\n.\r\nT\r\n",
+       "", "value axis"},
+      {"monochrome text adapter", "", "VLTR_GRAPHICS=mono", "Graphics adapter required."},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_.path() / "VLGRPH.DAT");
+    fs::remove(dir_.path() / "dump.txt");
+    if (!c.data.empty()) WriteText(dir_.path() / "VLGRPH.DAT", c.data);
+    EXPECT_EQ(Run("Esc", c.env), 1) << c.name;
+    EXPECT_FALSE(Returned()) << c.name;
+    EXPECT_NE(File("dump.txt").find(c.message), std::string::npos) << c.name << File("dump.txt");
+  }
+}
+
+TEST_F(Vlgrph, DamagedFontEndsWithAMessage) {
+  UseFixture("bar1.dat");
+  std::string font = File("EGA.GFN");
+  const int record = std::stoi(font.substr(0, 8));
+  font[record * 10] = static_cast<char>(record + 1);  // a glyph length past its record
+  WriteText(dir_.path() / "EGA.GFN", font);
+  EXPECT_EQ(Run("Esc"), 1);
+  EXPECT_FALSE(Returned());
+  EXPECT_NE(File("stderr.txt").find("Font file EGA.GFN"), std::string::npos) << File("stderr.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// Lit pixels in the text cell (row, col) of the character grid.
+int LitInCell(const charts::Framebuffer& fb, int row, int col) {
+  int lit = 0;
+  for (int y = (row - 1) * charts::CellHeight(fb); y < row * charts::CellHeight(fb); ++y)
+    for (int x = (col - 1) * charts::CellWidth(fb); x < col * charts::CellWidth(fb); ++x)
+      lit += fb.At(x, y) != 0;
+  return lit;
+}
+
+TEST(KeyLoop, MarkAndStarOnTheTextGrid) {
+  struct Case {
+    int code, row, col;
+  } cases[] = {{8, 25, 73}, {5, 25, 73}, {2, 25, 73}, {4, 1, 1}};
+  for (const auto& c : cases) {
+    charts::ChartScreen cs = chartstest::MakeScreen(c.code);
+    console::StartHeadlessConsole("Esc");
+    charts::KeyLoop(cs, charts::ImageKind::kNone);
+    for (int k = 0; k < 4; ++k) EXPECT_GT(LitInCell(cs.fb, c.row, c.col + k), 0) << c.code << " " << k;
+    EXPECT_EQ(LitInCell(cs.fb, c.row, c.col + 4), 0) << c.code;
+    EXPECT_GT(LitInCell(cs.fb, c.row, c.col + 5), 0) << c.code;  // "*" a column to the right
+  }
+}
+
+TEST(KeyLoop, PrintingBlanksTheFiveCellsBeforeTheCursorAndRedrawsTheMark) {
+  chartstest::ScratchDir dir("keyloop");
+  charts::ChartScreen cs = chartstest::MakeScreen(8);
+  console::StartHeadlessConsole("\"p\"");
+  EXPECT_THROW(charts::KeyLoop(cs, charts::ImageKind::kNone), console::ScriptExhausted);
+  // After the printout the cells 74 to 78 were blanked, then the mark drawn again; the wait
+  // for the next key found the script used up.
+  EXPECT_GT(LitInCell(cs.fb, 25, 76), 0);
+  EXPECT_EQ(LitInCell(cs.fb, 25, 78), 0);
+}
+
+}  // namespace

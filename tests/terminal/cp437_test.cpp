@@ -1,0 +1,76 @@
+#include "console/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace console {
+namespace {
+
+// Decodes UTF-8 text into code points (the text comes from iconv and is well formed).
+std::u32string CodePoints(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += cp;
+    i += len;
+  }
+  return out;
+}
+
+TEST(Cp437, UpperHalfMatchesIconv) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("vltr_cp437_" + std::to_string(::getpid()) + ".bin");
+  {
+    std::ofstream f(path, std::ios::binary);
+    for (int b = 128; b < 256; ++b) f.put(static_cast<char>(b));
+  }
+  std::string cmd = "iconv -f CP437 -t UTF-8 " + path.string();
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  int status = ::pclose(p);
+  std::filesystem::remove(path);
+  ASSERT_EQ(status, 0) << "iconv failed";
+  std::u32string expected = CodePoints(out);
+  ASSERT_EQ(expected.size(), 128u);
+  for (int b = 128; b < 256; ++b)
+    EXPECT_EQ(static_cast<uint32_t>(Cp437ToUnicode(static_cast<uint8_t>(b))),
+              static_cast<uint32_t>(expected[b - 128]))
+        << "byte " << b;
+}
+
+TEST(Cp437, ControlRangeShowsGraphicForms) {
+  // The glyphs a PC shows for 1-31 and 127: smileys, card suits, arrows, the house.
+  const char32_t glyphs[32] = {
+      0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+      0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+      0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+  for (int b = 1; b < 32; ++b)
+    EXPECT_EQ(static_cast<uint32_t>(Cp437ToUnicode(static_cast<uint8_t>(b))),
+              static_cast<uint32_t>(glyphs[b]))
+        << "byte " << b;
+  EXPECT_EQ(static_cast<uint32_t>(Cp437ToUnicode(127)), 0x2302u);
+}
+
+TEST(Cp437, NoByteShowsAsAControlAndEveryGlyphMapsBack) {
+  for (int b = 0; b < 256; ++b) {
+    char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(b));
+    EXPECT_FALSE(cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) << "byte " << b;
+    if (b != 0) {
+      EXPECT_EQ(UnicodeToCp437(cp), b) << "byte " << b;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console
