@@ -392,12 +392,8 @@ void SetCellText(FormSession& s, int f, int slot, std::string_view text) {
 
 bool ReadRecord(FormSession& s, int slot, int r) {
   if (!SlotOpen(s, slot) || r < 1) return false;
-  auto& buf = s.record[slot];
-  if (!s.file[slot].Read(r, buf)) {
-    console::TrapError(71);
-    return false;
-  }
-  return true;
+  // Faults go to the error trap inside the read; bytes past the end read as zeros.
+  return s.file[slot].Read(r, s.record[slot]);
 }
 
 bool IsDeleted(const FormSession& s, int slot) {

@@ -302,3 +302,37 @@ TEST_F(Search, LookupSearchFillsTheFieldsOfTheLookupFile) {
 
 }  // namespace
 }  // namespace forms
+
+namespace forms {
+namespace {
+
+class DayFirstSearch : public fixture::DirTest {};
+
+// Day-first dates take a match range like other dates, read day first, so that a date
+// typed into one during criteria entry is searched for.
+TEST_F(DayFirstSearch, RangeIsReadDayFirstAndSearched) {
+  fixture::WriteForm("DF", 3, {{3, 10, 19, 2, 15, "", 0, 1, "DFDATE"}});
+  fixture::WriteRecords("DF", {Rec().Int(3), Rec().Int(5), Rec().Int(40)});
+  FormSession s;
+  ASSERT_EQ(OpenForm(s, "DF"), 3);
+  LoadIndexes(s);
+  s.mode = 1;
+  s.criteria.Clear();
+  Keys("\">5-1-80\" Enter");
+  Visit v = VisitField(s, 1, Visit{});
+  EXPECT_EQ(v.exit.code, 1);
+  EXPECT_EQ(s.criteria.lower[1], 5);  // the 5th of January 1980
+  EXPECT_EQ(s.criteria.upper[1], 32767);
+  std::vector<int> found;
+  int r = 1;
+  for (;;) {
+    Keys("Space Space Space Space");
+    if (!SearchRecords(s, r, +1, 3, s.criteria)) break;
+    found.push_back(r++);
+  }
+  EXPECT_EQ(found, (std::vector<int>{2, 3}));
+  EXPECT_TRUE(BuildSearchTable(s, s.criteria)[0].usesIndex);
+}
+
+}  // namespace
+}  // namespace forms
