@@ -203,7 +203,7 @@ TEST_F(Logbook, EveryFormFitsItsScreensAndNamesItsIndexesUniquely) {
       for (int c = i.first; c <= i.last; ++c) {
         EXPECT_TRUE(cells.insert({i.row, c}).second) << name << " field " << f << " overlaps";
         const auto attr = screen->cells[(i.row - 1) * 80 + c - 1] >> 8;
-        EXPECT_TRUE(attr == 0x70 || attr == 0x71) << name << " field " << f << " column " << c;
+        EXPECT_TRUE(attr == 0x70 || attr == 0x30) << name << " field " << f << " column " << c;
       }
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed)) {
         EXPECT_TRUE(indexNames.insert(forms::FieldName(s, 1, f)).second) << name << " " << f;
