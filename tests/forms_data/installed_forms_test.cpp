@@ -2,16 +2,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "console/calendar.h"
 #include "console/errortrap.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
+#include "forms/editor.h"
 #include "forms/forms.h"
+#include "forms/index.h"
+#include "forms/search.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/format_frm.h"
 #include "tools/mkdata/vll_text.h"
@@ -308,6 +313,90 @@ TEST(RecordFormat, RecordsAndTailsRoundTrip) {
   }
   EXPECT_THROW(mkdata::CompileDat("length 3\nrecord \"ab\"\n"), mkdata::Error);
   EXPECT_THROW(mkdata::CompileDat("record \"ab\"\n"), mkdata::Error);
+}
+
+}  // namespace
+
+namespace {
+
+const mkdata::vll::Library* g_library = nullptr;
+bool DrawFromLibrary(std::string_view name) {
+  for (const auto& sc : g_library->screens)
+    if (sc.name == name) {
+      std::vector<console::CellWord> cells(sc.cells.begin(), sc.cells.end());
+      console::CopyToScreen(cells, 0, sc.offset, static_cast<int>(cells.size()), false);
+      return true;
+    }
+  return false;
+}
+
+void PutRecords(const std::string& name, int length, const std::vector<std::pair<int, std::string>>& texts,
+                int count) {
+  std::string all;
+  for (int r = 0; r < count; ++r) {
+    std::string rec(length, ' ');
+    for (const auto& [pos, text] : texts) {
+      const std::string t = text + std::to_string(r + 1);
+      rec.replace(pos - 1, t.size(), t);
+    }
+    all += rec;
+  }
+  std::ofstream(name, std::ios::binary) << all;
+}
+
+TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
+  setenv("VLTR_TODAY", "03-15-1990", 1);
+  PutRecords("BIKE.DAT", 176, {{2, "Bike"}}, 2);
+  PutRecords("MISC.DAT", 51, {{2, "!Type"}, {14, "Sky"}}, 2);
+  g_library = &library_;
+  forms::FormSession s;
+  s.hooks.showForm = DrawFromLibrary;
+  ASSERT_EQ(forms::OpenForm(s, "RIDE"), 0);
+  forms::LoadIndexes(s);
+  forms::NewBlankRecord(s);
+  EXPECT_EQ(console::ReadScreenText(2, 10, 10), "03-15-1990");
+  console::StartHeadlessConsole(
+      "Enter Enter Enter Space Down Enter \"2\" Enter \"30\" \"0\" Enter \"9\" Enter \"p\" "
+      "Space Enter \"b\" Space \"40\" Enter Esc");
+  int f = 1;
+  forms::Visit v;
+  for (;;) {
+    v = forms::VisitField(s, f, v);
+    int next = forms::NextField(s, f, v.exit, v.cursorColumn);
+    if (next == 0) break;
+    f = next;
+  }
+  EXPECT_EQ(f, 12);
+  EXPECT_EQ(console::ReadScreenText(2, 29, 12), "Bike2       ");
+  ASSERT_TRUE(forms::StoreRecord(s, 1));
+  auto rec = ReadBytes("RIDE.DAT");
+  ASSERT_EQ(rec.size(), 280u);
+  auto at = [&](int pos) { return static_cast<int16_t>(rec[pos - 1] | (rec[pos] << 8)); };
+  auto single = [&](int pos) {
+    float v;
+    std::memcpy(&v, &rec[pos - 1], 4);
+    return v;
+  };
+  EXPECT_EQ(rec[0], ' ');
+  EXPECT_EQ(at(2), console::DateToSerial("03-15-1990"));
+  EXPECT_EQ(at(4), 2);
+  EXPECT_EQ(at(6), 2);
+  EXPECT_EQ(at(8), 30);
+  EXPECT_EQ(at(10), 0);
+  EXPECT_EQ(at(12), 9);
+  EXPECT_EQ(rec[13], 'P');
+  EXPECT_EQ(at(15), 1);
+  EXPECT_EQ(rec[16], 'B');
+  EXPECT_EQ(at(18), 0);  // no route: the list was empty
+  EXPECT_EQ(single(20), 40.0f);
+  EXPECT_EQ(single(29), 0.0f);
+  EXPECT_EQ(at(127), 0);
+  EXPECT_EQ(at(279), 0);
+  EXPECT_EQ(std::string(rec.begin() + 92, rec.begin() + 122), std::string(30, ' '));
+  // The keys were entered into the indexes for the next session.
+  forms::SaveIndexes(s, 2);
+  EXPECT_TRUE(fs::exists("RDATE.NDX"));
+  unsetenv("VLTR_TODAY");
 }
 
 }  // namespace
