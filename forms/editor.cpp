@@ -479,6 +479,7 @@ void ClearField(FormSession& s, int f) {
   for (const auto& p : parts) BlankSpan(i.row, p.first, p.last);
   if (FieldWord(s, 1, f, dw::kType) == ft::kChoice) SetCellInt(s, f, 1, 0);
   s.formChanged = false;
+  if (i.lookup && s.mode == 4) s.mode = 3;  // the next search starts anew
 }
 
 int NextField(const FormSession& s, int f, const EditExit& exit, int col) {

@@ -52,7 +52,7 @@ int AskYesNo(std::string_view question, int answer);
 EditExit EditField(FormSession& s, int f, bool& fieldChanged);
 
 // F5 in a field: its characters are blanked, a choice field stores record 0, and
-// form-changed is cleared.
+// form-changed is cleared; on a look-up field a look-up search under way starts anew.
 void ClearField(FormSession& s, int f);
 
 // The field an exit moves to (cursorColumn for Up and Down), or 0 when the exit is not a
