@@ -277,3 +277,56 @@ TEST_F(Editor, AskYesNo) {
 
 }  // namespace
 }  // namespace forms
+
+namespace forms {
+namespace {
+
+class ChoicePlacement : public fixture::DirTest {
+ protected:
+  // The screen while the list is open, from a dump taken by the key script.
+  std::vector<std::string> ScreenWithListOpen(FormSession& s, int f) {
+    const std::string dump = dir_ + "/dump.txt";
+    std::filesystem::remove(dump);
+    setenv("VLTR_SCREEN_DUMP", dump.c_str(), 1);
+    Keys("Space Snap Esc");
+    bool changed = false;
+    EditField(s, f, changed);
+    unsetenv("VLTR_SCREEN_DUMP");
+    std::vector<std::string> rows;
+    std::ifstream in(dump);
+    for (std::string line; std::getline(in, line) && line != "--";) rows.push_back(line);
+    return rows;
+  }
+  // The 1-based column of the first frame corner in a row of UTF-8 text.
+  static int CornerColumn(const std::string& row) {
+    int col = 1;
+    for (size_t i = 0; i < row.size(); ++col) {
+      if (row.compare(i, 3, "\xE2\x95\x94") == 0) return col;  // the top-left corner
+      unsigned char c = static_cast<unsigned char>(row[i]);
+      i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return 0;
+  }
+};
+
+TEST_F(ChoicePlacement, LongListsOpenAtRowTwelveAndNarrowRoomMovesTheListLeft) {
+  std::vector<Rec> names;
+  for (int i = 1; i <= 20; ++i) names.push_back(Rec().Text("Name" + std::to_string(i), 10));
+  fixture::WriteForm("NAMES", 11, {{1, 1, 10, 10, 1}});
+  fixture::WriteRecords("NAMES", names);
+  fixture::WriteForm("PICK", 5, {{5, 10, 19, 2, 13, "NAMES", 1}, {8, 60, 69, 2, 13, "NAMES", 1}});
+  fixture::WriteRecords("PICK", {});
+  FormSession s;
+  ASSERT_EQ(OpenForm(s, "PICK"), 0);
+  // 20 entries from row 5 would pass row 23: the list opens at row 12, right of the field.
+  auto rows = ScreenWithListOpen(s, 1);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(CornerColumn(rows[11]), 20);
+  EXPECT_EQ(CornerColumn(rows[4]), 0);
+  // A field ending at column 69 leaves no room on its right: the list starts at 75 - 10.
+  rows = ScreenWithListOpen(s, 2);
+  EXPECT_EQ(CornerColumn(rows[11]), 65);
+}
+
+}  // namespace
+}  // namespace forms
