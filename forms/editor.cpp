@@ -1,0 +1,563 @@
+// The field editor: line editor, composite, number, choice and two-value fields, field
+// moves, the Yes/No chooser and one visit of a field by the form loop.
+#include "forms/editor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/tones.h"
+#include "forms/search.h"
+#include "forms/services.h"
+
+namespace forms {
+namespace {
+
+using namespace console;
+
+char ScreenChar(int row, int col) { return static_cast<char>(CellChar(CellAt(row, col))); }
+void PutChar(int row, int col, char c) {
+  CellWord& w = CellAt(row, col);
+  w = MakeCell(static_cast<uint8_t>(c), CellAttr(w));
+}
+void BlankSpan(int row, int first, int last) {
+  for (int c = first; c <= last; ++c) PutChar(row, c, ' ');
+}
+
+bool Accepted(int c, int lowest, int highest) {
+  if (c == ' ' || c == '-' || c == 'D' || c == 'E') return true;
+  return c >= lowest && c <= highest;
+}
+
+bool IsExitKey(const ExitKeys& keys, const KeyEvent& k) {
+  for (int row = 1; row <= 17; ++row) {
+    if (k.IsExtended()) {
+      if (keys[row][1] != 0 && k.Code() == keys[row][1]) return true;
+    } else if (keys[row][0] != 0 && k.Code() == keys[row][0]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CursorForMode(bool insertMode) {
+  if (insertMode) SetCursorShape(3, 7, true);
+  else SetCursorShape(6, 7, true);
+}
+
+}  // namespace
+
+ExitKeys StandardExitKeys() {
+  ExitKeys k{};
+  k[0] = {32, 126};
+  k[1] = {ch::kEnter, scan::kShiftTab};
+  k[2] = {ch::kEsc, scan::kUp};
+  k[3] = {ch::kTab, scan::kDown};
+  k[4] = {0, scan::kF1};
+  k[5] = {0, scan::kF2};
+  k[6] = {0, scan::kShiftF2};
+  k[7] = {0, scan::kF3};
+  k[8] = {0, scan::kF4};
+  k[9] = {0, scan::kShiftF3};
+  k[10] = {0, scan::kShiftF4};
+  for (int i = 0; i < 5; ++i) k[11 + i] = {0, scan::kF5 + i};
+  k[16] = {0, scan::kCtrlHome};
+  k[17] = {0, scan::kCtrlEnd};
+  return k;
+}
+
+void SetAllowed(ExitKeys& keys, int lowest, int highest) { keys[0] = {lowest, highest}; }
+
+void AllowedRange(int t, int& lo, int& hi) {
+  switch (t) {
+    case ft::kUpper: lo = 32, hi = 96; break;
+    case ft::kDigits:
+    case ft::kInteger:
+    case ft::kDate:
+    case ft::kDateDayFirst:
+    case ft::kSsn:
+    case ft::kZip: lo = 48, hi = 57; break;
+    case ft::kSingle:
+    case ft::kDouble:
+    case ft::kMoney: lo = 46, hi = 57; break;
+    case ft::kPhone: lo = 47, hi = 57; break;
+    default: lo = 32, hi = 126; break;
+  }
+}
+
+void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, int b,
+              bool& insertMode) {
+  fieldChanged = false;
+  CursorForMode(insertMode);
+  const int row = CursorRow();
+  const int lowest = keys[0][0], highest = keys[0][1];
+  bool firstKey = true;
+  for (;;) {
+    KeyEvent k = WaitKey();
+    exit.code = k.IsExtended() ? k.Code() : 1;
+    exit.key = (!k.IsExtended() && k.Code() >= ch::kTab) ? k.bytes : std::string();
+    if (IsExitKey(keys, k)) return;
+    int col = CursorColumn();
+    if (col < a || col > b) return;
+    if (!k.IsExtended()) {
+      int c = k.Code();
+      if (c == ch::kBackspace) {
+        firstKey = false;
+        if (col == a) continue;
+        if (insertMode) {
+          for (int x = col - 1; x < b; ++x) PutChar(row, x, ScreenChar(row, x + 1));
+          PutChar(row, b, ' ');
+        } else {
+          PutChar(row, col - 1, ' ');
+        }
+        Locate(row, col - 1);
+        fieldChanged = true;
+        continue;
+      }
+      if (highest < 97 && c >= 'a' && c <= 'z') c -= 32;
+      if (!Accepted(c, lowest, highest)) continue;
+      if (highest < 65 && firstKey) BlankSpan(row, a, b);
+      firstKey = false;
+      exit.key = std::string(1, static_cast<char>(c));
+      fieldChanged = true;
+      if (insertMode && col < b) {
+        for (int x = b; x > col; --x) PutChar(row, x, ScreenChar(row, x - 1));
+        PutChar(row, col, static_cast<char>(c));
+        Locate(row, col + 1);
+        continue;
+      }
+      PutChar(row, col, static_cast<char>(c));
+      if (col == b) return;  // typed past the end: the form loop moves on
+      Locate(row, col + 1);
+      continue;
+    }
+    firstKey = false;
+    switch (k.Code()) {
+      case scan::kLeft:
+        if (col == a) return;
+        Locate(row, col - 1);
+        break;
+      case scan::kRight:
+        if (col == b) return;
+        Locate(row, col + 1);
+        break;
+      case scan::kUp:
+        if (row != 1) return;
+        break;
+      case scan::kDown:
+        if (row != 24) return;
+        break;
+      case scan::kIns:
+        insertMode = !insertMode;
+        CursorForMode(insertMode);
+        break;
+      case scan::kDel:
+        for (int x = col; x < b; ++x) PutChar(row, x, ScreenChar(row, x + 1));
+        PutChar(row, b, ' ');
+        fieldChanged = true;
+        break;
+      case scan::kHome: Locate(row, a); break;
+      case scan::kEnd: {
+        int x = b;
+        while (x >= a && ScreenChar(row, x) == ' ') --x;
+        Locate(row, x < a ? a : std::min(x + 1, b));
+        break;
+      }
+      case scan::kCtrlLeft: {
+        int x = col - 1;
+        while (x > a && ScreenChar(row, x) == ' ') --x;
+        while (x > a && ScreenChar(row, x - 1) != ' ') --x;
+        Locate(row, std::max(x, a));
+        break;
+      }
+      case scan::kCtrlRight: {
+        int x = col;
+        while (x <= b && ScreenChar(row, x) == ' ') ++x;
+        while (x <= b && ScreenChar(row, x) != ' ') ++x;
+        Locate(row, std::min(x, b + 1));
+        break;
+      }
+      case scan::kAltC:
+        BlankSpan(row, a, b);
+        Locate(row, a);
+        fieldChanged = true;
+        break;
+      default: break;
+    }
+  }
+}
+
+std::vector<Part> CompositeParts(int t, int a) {
+  switch (t) {
+    case ft::kDate:
+    case ft::kDateDayFirst: return {{a, a + 1}, {a + 3, a + 4}, {a + 6, a + 9}};
+    case ft::kPhone: return {{a + 1, a + 3}, {a + 6, a + 8}, {a + 10, a + 13}};
+    case ft::kSsn: return {{a, a + 2}, {a + 4, a + 5}, {a + 7, a + 10}};
+    case ft::kZip: return {{a, a + 4}, {a + 6, a + 9}};
+    default: return {};
+  }
+}
+
+void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
+               const std::vector<Part>& parts, bool& insertMode, bool& formChanged) {
+  const int row = CursorRow();
+  size_t p = 0;
+  for (;;) {
+    Locate(row, parts[p].first);
+    bool changed = false;
+    EditLine(changed, exit, keys, parts[p].first, parts[p].last, insertMode);
+    if (changed) fieldChanged = true;
+    const bool forward =
+        exit.code == scan::kRight ||
+        (exit.code == 1 && !exit.key.empty() && static_cast<unsigned char>(exit.key[0]) > 8 &&
+         exit.key[0] != ch::kEsc);
+    if (forward) {
+      if (p + 1 == parts.size()) return;
+      ++p;
+    } else if (exit.code == scan::kLeft) {
+      if (p == 0) return;
+      --p;
+    } else if (exit.code == scan::kF5) {
+      BlankSpan(row, parts[p].first, parts[p].last);
+      formChanged = false;
+    } else {
+      return;
+    }
+  }
+}
+
+int CheckDate(std::string& text, bool dayFirst) {
+  std::string t = text;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  std::replace(t.begin(), t.end(), '/', '-');
+  if (t.find("  -  -") != std::string::npos) return kNoDate;
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  // Month, day and year parts; one-digit parts get a leading 0, a two-digit year becomes
+  // 20yy below 71 and 19yy from 71 (the rule of the summary generator's year question).
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dash = t.find('-', start);
+    parts.push_back(t.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+    if (dash == std::string::npos) break;
+    start = dash + 1;
+  }
+  if (parts.size() != 3) return kBadDate;
+  for (const auto& part : parts)
+    for (char c : part)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return kBadDate;
+  std::string first = parts[0], second = parts[1], year = parts[2];
+  if (first.empty() || first.size() > 2 || second.empty() || second.size() > 2) return kBadDate;
+  if (first.size() == 1) first = "0" + first;
+  if (second.size() == 1) second = "0" + second;
+  if (year.size() == 1 || year.size() == 2) {
+    int yy = std::stoi(year);
+    year = (yy < 71 ? "20" : "19") + std::string(year.size() == 1 ? "0" : "") + year;
+  }
+  if (year.size() != 4) return kBadDate;
+  const std::string month = dayFirst ? second : first;
+  const std::string day = dayFirst ? first : second;
+  const std::string normal = month + "-" + day + "-" + year;
+  int serial = svc::DateToSerial(normal);
+  if (serial == kBadDate || svc::SerialToDate(serial) != normal) return kBadDate;
+  text = dayFirst ? day + "-" + month + "-" + year : normal;
+  return serial;
+}
+
+int AskYesNo(std::string_view q, int answer) {
+  const int row = CursorRow(), col = CursorColumn();
+  PrintColored(q, 3);
+  Locate(row, col + static_cast<int>(q.size()));
+  PrintColored("( Yes   No )", 3);
+  ShowCursor(false);
+  const int yesCol = col + static_cast<int>(q.size()) + 2;
+  const int noCol = col + static_cast<int>(q.size()) + 8;
+  bool yes = answer == 1;
+  auto paint = [&] {
+    PaintBox(row, yesCol, row, yesCol + 2, yes ? 112 : 3);
+    PaintBox(row, noCol, row, noCol + 2, yes ? 3 : 112);
+  };
+  paint();
+  int result;
+  for (;;) {
+    KeyEvent k = WaitKey();
+    if (k.IsChar('Y') || k.IsChar('y')) { result = 1; break; }
+    if (k.IsChar('N') || k.IsChar('n')) { result = 0; break; }
+    if (k.IsChar(ch::kEnter)) { result = yes ? 1 : 0; break; }
+    if (k.IsChar(ch::kEsc)) { result = 2; break; }
+    if (k.IsScan(scan::kLeft) || k.IsScan(scan::kRight)) {
+      yes = !yes;
+      paint();
+    }
+  }
+  ShowCursor(true);
+  return result;
+}
+
+namespace {
+
+EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed) {
+  ExitKeys keys = StandardExitKeys();
+  int lo, hi;
+  AllowedRange(i.displayType, lo, hi);
+  SetAllowed(keys, lo, hi);
+  EditExit exit;
+  for (;;) {
+    Locate(i.row, i.first);
+    bool c = false;
+    EditLine(c, exit, keys, i.first, i.last, s.insertMode);
+    if (c) changed = true;
+    std::string nt = NumericText(i.row, i.first, i.last);
+    if (nt.find_first_not_of(' ') == std::string::npos) return exit;
+    double v = Val(nt);
+    if (i.displayType == ft::kInteger && (v > 32767 || v < -32768)) {
+      BeepError();
+      continue;
+    }
+    if (ShowNumber(s, f, v, i.displayType)) return exit;
+  }
+}
+
+EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
+  ExitKeys keys = StandardExitKeys();
+  int lo, hi;
+  AllowedRange(i.displayType, lo, hi);
+  SetAllowed(keys, lo, hi);
+  EditExit exit;
+  const auto parts = CompositeParts(i.displayType, i.first);
+  const bool date = i.displayType == ft::kDate || i.displayType == ft::kDateDayFirst;
+  for (;;) {
+    Locate(i.row, i.first);
+    EditParts(changed, exit, keys, parts, s.insertMode, s.formChanged);
+    if (!date) return exit;
+    std::string t = FieldText(i.row, i.first, i.first + 9);
+    int serial = CheckDate(t, i.displayType == ft::kDateDayFirst);
+    if (serial == kBadDate) {
+      BeepError();
+      continue;
+    }
+    if (serial != kNoDate) {
+      Locate(i.row, i.first);
+      PrintColored(t, kKeepColour);
+    }
+    return exit;
+  }
+}
+
+const ChoiceList* ChoicesOf(const FormSession& s, int f) {
+  for (const auto& c : s.choices)
+    if (c.field == f) return &c;
+  return nullptr;
+}
+
+EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed) {
+  EditExit exit;
+  Locate(i.row, i.first);
+  ShowCursor(true);
+  KeyEvent k = WaitKey();
+  if (k.IsExtended()) {
+    exit.code = k.Code();
+    return exit;
+  }
+  exit.code = 1;
+  exit.key = k.bytes;
+  if (k.IsChar(ch::kEsc)) return exit;
+  const ChoiceList* list = ChoicesOf(s, f);
+  if (!list || list->texts.empty()) {
+    BeepError();
+    return exit;
+  }
+  const int stored = CellInt(s, f, 1);
+  int choice = 1;
+  for (size_t e = 0; e < list->records.size(); ++e)
+    if (list->records[e] == stored) choice = static_cast<int>(e) + 1;
+  const int count = static_cast<int>(list->texts.size());
+  const int g = FieldWord(s, 1, f, dw::kLookField);
+  const int width = std::max(1, FieldWord(s, i.slot, g, dw::kWidth));
+  int top = i.row;
+  if (count + i.row > 23 && i.row < 12) top = 12;
+  int left = i.last + 1;
+  if (width + i.last + 6 > 80) left = 75 - width;
+  left = std::max(1, left);
+  std::vector<CellWord> saved(kCells);
+  SaveBox(1, 1, 25, 80, saved);
+  CellWord& marker = CellAt(i.row, i.first);
+  marker = MakeCell(CellChar(marker), 248);
+  Locate(top, left);
+  int key = svc::PickFromList(list->texts, choice, width, 24, s.colours);
+  const int from = std::min(top, i.row);
+  RestoreBox(from, 1, 25, 80, std::span<const CellWord>(saved).subspan((from - 1) * kCols));
+  if (key == ch::kEsc) return exit;
+  const int record = list->records[choice - 1];
+  if (record != stored) changed = true;
+  SetCellInt(s, f, 1, record);
+  std::string text = list->texts[choice - 1];
+  text.resize(i.last - i.first + 1, ' ');
+  Locate(i.row, i.first);
+  PrintColored(text, kKeepColour);
+  if (s.mode == 1 || s.mode == 2) {
+    s.criteria.text[f] = "#";
+    s.criteria.lower[f] = s.criteria.upper[f] = record;
+  } else if (ReadRecord(s, i.slot, record)) {
+    const int n = FieldCount(s, 1);
+    for (int h = f + 1; h <= n && FieldWord(s, 1, h, dw::kType) != ft::kChoice; ++h)
+      if (FieldSlot(s, h) == i.slot) ShowField(s, h, false);
+  }
+  exit.key = std::string(1, static_cast<char>(ch::kEnter));
+  return exit;
+}
+
+EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& changed) {
+  const char v1 = static_cast<char>(FieldWord(s, 1, f, dw::kValue1));
+  const char v2 = static_cast<char>(FieldWord(s, 1, f, dw::kValue2));
+  EditExit exit;
+  Locate(i.row, i.first);
+  ShowCursor(true);
+  if (ScreenChar(i.row, i.first) == ' ') PutChar(i.row, i.first, v1);
+  for (;;) {
+    KeyEvent k = WaitKey();
+    if (k.IsExtended()) {
+      exit.code = k.Code();
+      return exit;
+    }
+    int c = k.Code();
+    if (c >= 'a' && c <= 'z') c -= 32;
+    if (c == static_cast<unsigned char>(v1) || c == static_cast<unsigned char>(v2)) {
+      PutChar(i.row, i.first, static_cast<char>(c));
+      changed = true;
+      exit = {1, std::string(1, static_cast<char>(c))};
+      return exit;
+    }
+    if (c == ' ') {
+      PutChar(i.row, i.first, ScreenChar(i.row, i.first) == v1 ? v2 : v1);
+      changed = true;
+      continue;
+    }
+    if (c == ch::kEnter || c == ch::kEsc) {
+      exit = {1, k.bytes};
+      return exit;
+    }
+  }
+}
+
+}  // namespace
+
+EditExit EditField(FormSession& s, int f, bool& changed) {
+  changed = false;
+  FieldInfoData i = FieldInfo(s, f);
+  Locate(i.row, i.first);
+  switch (i.displayType) {
+    case ft::kInteger:
+    case ft::kSingle:
+    case ft::kDouble:
+    case ft::kMoney: return EditNumber(s, f, i, changed);
+    case ft::kDate:
+    case ft::kDateDayFirst:
+    case ft::kPhone:
+    case ft::kSsn:
+    case ft::kZip: return EditComposite(s, i, changed);
+    case ft::kChoice: return EditChoice(s, f, i, changed);
+    case ft::kTwoValue: return EditTwoValue(s, f, i, changed);
+    default: {
+      ExitKeys keys = StandardExitKeys();
+      int lo, hi;
+      AllowedRange(i.displayType, lo, hi);
+      SetAllowed(keys, lo, hi);
+      EditExit exit;
+      EditLine(changed, exit, keys, i.first, i.last, s.insertMode);
+      return exit;
+    }
+  }
+}
+
+void ClearField(FormSession& s, int f) {
+  FieldInfoData i = FieldInfo(s, f);
+  auto parts = CompositeParts(i.displayType, i.first);
+  if (parts.empty()) BlankSpan(i.row, i.first, i.last);
+  for (const auto& p : parts) BlankSpan(i.row, p.first, p.last);
+  if (FieldWord(s, 1, f, dw::kType) == ft::kChoice) SetCellInt(s, f, 1, 0);
+  s.formChanged = false;
+  if (i.lookup && s.mode == 4) s.mode = 3;  // the next search starts anew
+}
+
+int NextField(const FormSession& s, int f, const EditExit& exit, int col) {
+  const int n = FieldCount(s, 1);
+  auto row = [&](int g) { return FieldWord(s, 1, g, dw::kRow); };
+  auto first = [&](int g) { return FieldWord(s, 1, g, dw::kFirst); };
+  auto last = [&](int g) { return FieldWord(s, 1, g, dw::kLast); };
+  const int next = f < n ? f + 1 : 1;
+  const int prev = f > 1 ? f - 1 : n;
+  switch (exit.code) {
+    case 1:
+      if (exit.IsKey(ch::kEsc) || exit.key.empty()) return 0;
+      return next;  // Enter, Tab, or a character typed past the end
+    case scan::kRight: return next;
+    case scan::kShiftTab:
+    case scan::kLeft: return prev;
+    case scan::kCtrlHome: return 1;
+    case scan::kCtrlEnd: return n;
+    case scan::kUp: {
+      if (f == 1) return n;
+      int g = f - 1;
+      while (g >= 1 && row(g) == row(f)) --g;
+      if (g < 1) return n;
+      int start = g;
+      while (start > 1 && row(start - 1) == row(g)) --start;
+      int best = 0;
+      for (int h = start; h <= g; ++h)
+        if (last(h) >= col && (best == 0 || first(h) < first(best))) best = h;
+      return best ? best : g;
+    }
+    case scan::kDown: {
+      if (f == n) return 1;
+      int g = f + 1;
+      while (g <= n && row(g) == row(f)) ++g;
+      if (g > n) return 1;
+      int end = g;
+      while (end < n && row(end + 1) == row(g)) ++end;
+      int best = 0;
+      for (int h = g; h <= end; ++h)
+        if (first(h) <= col && (best == 0 || first(h) > first(best))) best = h;
+      return best ? best : g;
+    }
+    default: return 0;
+  }
+}
+
+Visit VisitField(FormSession& s, int f, const Visit& previous) {
+  Visit v;
+  FieldInfoData i = FieldInfo(s, f);
+  if (i.lookup) {
+    if (s.mode != 1 && s.mode < 3) {
+      s.rememberedMode = s.mode;
+      s.mode = 3;
+    }
+  } else if (s.mode >= 3) {
+    s.mode = s.rememberedMode;
+  }
+  const bool criteria = s.mode == 1;
+  Locate(i.row, i.first);
+  // Day-first dates take a range as well, so that a date typed into one is searched for.
+  if (criteria && (IsNumberKind(i.displayType) || i.displayType == ft::kDate ||
+                   i.displayType == ft::kDateDayFirst)) {
+    v.exit = MatchRange(s, f, i.displayType, s.criteria);
+    v.cursorColumn = CursorColumn();
+    return v;
+  }
+  if (!criteria && FieldWord(s, 1, f, dw::kProtected) != 0) {
+    v = previous;
+    v.changed = false;
+    if (v.exit.code == 0) v.exit = {1, std::string(1, static_cast<char>(ch::kEnter))};
+    return v;
+  }
+  v.exit = EditField(s, f, v.changed);
+  v.cursorColumn = CursorColumn();
+  if (v.changed) s.formChanged = true;
+  if (!criteria && s.hooks.computeFields) s.hooks.computeFields(s, f);
+  if (i.lookup && v.changed && !criteria) StartLookupSearch(s, f);
+  return v;
+}
+
+}  // namespace forms

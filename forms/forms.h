@@ -1,0 +1,194 @@
+#pragma once
+// The forms engine: form definitions in the form table, record files bound to the
+// field-value table, look-up files, choice lists, showing and storing records.
+//
+// Everything a data-file session holds lives in one FormSession owned by the program. The
+// session is a key loop around the engine: OpenForm and LoadIndexes (index.h), then
+// NewBlankRecord or ShowRecord, then VisitField and NextField (editor.h) field after field
+// until an exit that NextField does not take (function keys, Esc), which the session
+// handles: StoreRecord (F2), ClearField (F5), StartCriteriaEntry (F9), SearchKey and
+// LookupSearchKey (Shift-F4, Shift-F3), LeaveCriteriaEntry (Esc while criteria are
+// entered; search.h), and SaveIndexes when it ends.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/files.h"
+#include "console/startup.h"
+
+namespace forms {
+
+constexpr int kFormWords = 1401;  // words 0..1400 of one form column
+constexpr int kMaxFields = 70;
+constexpr int kSlots = 5;         // slot 1: the open form, 2..5: its look-up files
+constexpr int kMaxLookups = 4;
+constexpr int16_t kNoDate = -32765;
+constexpr int16_t kBadDate = -32768;
+constexpr int kMaxRecords = 32765;
+
+// Word k of a field descriptor (word 20f + k of a form column).
+namespace dw {
+constexpr int kRow = 1, kFirst = 2, kLast = 3, kWidth = 4, kType = 5, kLookName = 6,
+              kValue1 = 6, kValue2 = 7, kLookField = 10, kIndexed = 11, kName = 12,
+              kDecimals = 16, kProtected = 18;
+}
+
+// Field types.
+namespace ft {
+constexpr int kText = 1, kUpper = 2, kInteger = 3, kSingle = 4, kDouble = 5, kDate = 6,
+              kPhone = 7, kSsn = 8, kZip = 9, kMoney = 10, kLookValue = 11, kLookDisplay = 12,
+              kChoice = 13, kTwoValue = 14, kDateDayFirst = 15, kDigits = 16;
+}
+bool IsTextKind(int displayType);    // 1, 2, 14, 16
+bool IsNumberKind(int displayType);  // 3, 4, 5, 10
+
+using FormColumn = std::array<int16_t, kFormWords>;
+
+struct FieldInfoData {
+  int row = 0, first = 0, last = 0;
+  int displayType = 0;
+  bool indexed = false;        // word 11 of the field itself
+  bool lookup = false;         // types 11 and 12
+  int slot = 1;                // the look-up slot for 11, 12, 13; else 1
+  bool lookupIndexed = false;  // 11 and 12: word 11 of the look-up field
+};
+
+// One list per choice field: entry k shows texts[k-1] and stands for records[k-1].
+struct ChoiceList {
+  int field = 0;
+  std::vector<std::string> texts;
+  std::vector<int> records;
+};
+
+// An index loaded for the session; id 0 marks an empty slot.
+struct IndexSlot {
+  int id = 0;
+  std::vector<int16_t> entries;  // entries 0..upper
+};
+
+// Search criteria per field 1..70 (text, lower and upper bound).
+struct Criteria {
+  std::array<std::string, kMaxFields + 1> text;
+  std::array<double, kMaxFields + 1> lower{};
+  std::array<double, kMaxFields + 1> upper{};
+  void Clear();
+};
+
+// Services the engine draws on that the program provides (screen libraries).
+struct ScreenHooks {
+  // Draws a screen of the general library ("STAND-BY", "FUNKEY"); false when missing.
+  bool (*showGeneral)(std::string_view name) = nullptr;
+  // Draws the form's background screen from the form library; false when missing.
+  bool (*showForm)(std::string_view name) = nullptr;
+  // The session's computed fields after field f was left (the ride and goals forms).
+  void (*computeFields)(struct FormSession& s, int f) = nullptr;
+};
+
+struct FormSession {
+  // Form table: column 0 per-field work area, 1 the open form, 2..5 its look-up forms.
+  std::array<FormColumn, kSlots + 1> form{};
+  // Base names of the slots' files; an empty name is a closed slot.
+  std::array<std::string, kSlots + 1> fileName;
+  std::array<console::RecordFile, kSlots + 1> file;
+  // Record buffer per slot; the field-value table's cells are spans of it.
+  std::array<std::vector<uint8_t>, kSlots + 1> record;
+  std::array<std::array<int, kMaxFields + 1>, kSlots + 1> cellOffset{};
+  std::string name;     // base name of the open form
+  int recordCount = 0;  // of the open file
+  std::vector<ChoiceList> choices;
+
+  // Indexes (slots 1..5) and the highest record count they can take (0: no limit).
+  std::array<IndexSlot, kSlots + 1> indexes;
+  int indexCapacity = 0;
+
+  // Field editor and search state.
+  bool insertMode = false;
+  bool formChanged = false;
+  bool newRecord = false;
+  int currentRecord = 0;
+  int mode = 0;            // 0 editing, 1 entering criteria, 2 searching, 3-4 look-up
+  int rememberedMode = 0;
+  Criteria criteria;        // of the open file
+  Criteria lookupCriteria;  // of the look-up search
+  int lookupStart = 0;      // position of the look-up search
+  int lookupDirection = 1;
+
+  console::ColourSet colours{};
+  ScreenHooks hooks;
+};
+
+// Form table access; words outside the column read as 0.
+int16_t FormWord(const FormSession& s, int column, int word);
+int FieldWord(const FormSession& s, int column, int field, int k);
+int FieldCount(const FormSession& s, int column = 1);
+int RecordLength(const FormSession& s, int column = 1);
+// The 8-character name in words 12..15 (or 6..9 for the look-up name) without trailing blanks.
+std::string WordText(const FormSession& s, int column, int word, int chars);
+std::string FieldName(const FormSession& s, int column, int field);
+std::string LookupName(const FormSession& s, int field);
+int FieldSlot(const FormSession& s, int field);  // column 0, word 20f+10
+// Whether a name read from a form can name a file of the current directory: 1 to 8
+// characters of a DOS base name, so that no form can reach a file elsewhere.
+bool SafeBaseName(std::string_view name);
+// The display type of field f of a column (11, 12: the type of the look-up field).
+int DisplayType(const FormSession& s, int column, int field);
+
+// Checks a form block (words); an empty text when it can be used, else why not.
+std::string CheckFormWords(std::span<const int16_t> words);
+
+// Loads NAME.FRM into a column. False (with the reason) when missing or damaged.
+bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why);
+
+// OpenForm: the number of records, or -1 when the form could not be opened.
+int OpenForm(FormSession& s, std::string_view name);
+bool OpenRecordFile(FormSession& s, int slot, std::string_view name);
+void LinkLookups(FormSession& s);
+void BuildChoiceLists(FormSession& s);
+// Closes every slot's file.
+void CloseForm(FormSession& s);
+int SlotRecordCount(const FormSession& s, int slot);
+
+FieldInfoData FieldInfo(const FormSession& s, int f);
+
+// Cell (f, slot) of the field-value table; (0, slot) is the status byte.
+std::span<uint8_t> Cell(FormSession& s, int f, int slot);
+std::span<const uint8_t> Cell(const FormSession& s, int f, int slot);
+int CellInt(const FormSession& s, int f, int slot);
+double CellSingle(const FormSession& s, int f, int slot);
+double CellDouble(const FormSession& s, int f, int slot);
+std::string CellText(const FormSession& s, int f, int slot);
+void SetCellInt(FormSession& s, int f, int slot, int value);
+void SetCellText(FormSession& s, int f, int slot, std::string_view text);
+// A stored number of a numeric display type as a double.
+double CellNumber(const FormSession& s, int f, int slot, int displayType);
+
+bool ReadRecord(FormSession& s, int slot, int r);
+bool IsDeleted(const FormSession& s, int slot);
+// Writes the slot's record buffer as record r.
+bool WriteRecord(FormSession& s, int slot, int r);
+
+void ShowRecord(FormSession& s, int slot, int r, int field);
+// Shows one field of the open form from the cells (after a read); what ShowRecord does per field.
+void ShowField(FormSession& s, int f, bool allFields);
+bool StoreRecord(FormSession& s, int r);
+
+// Writes a number into field f; false when refused (too wide for the field).
+bool ShowNumber(const FormSession& s, int f, double value, int displayType);
+// The text ShowNumber writes for width w, d decimals; empty when refused.
+std::string NumberPicture(double value, int width, int decimals, int displayType);
+std::string FieldText(int row, int first, int last);
+
+// The field's screen text with "(" made "-" and every character other than
+// "0123456789+-.EeDd" removed; the rest closes up and blanks fill the end.
+std::string NumericText(int row, int first, int last);
+std::string NumericTextOf(std::string_view text);
+// A number read from the start of a text (blanks skipped); 0 when there is none.
+double Val(std::string_view text);
+
+// Row 25 message (padded to 78 characters) with BeepError.
+void ShowMessage(std::string_view text);
+
+}  // namespace forms

@@ -1,0 +1,31 @@
+#include "forms/services.h"
+
+#include "console/calendar.h"
+#include "picklist/vertmenu.h"
+
+namespace forms::svc {
+
+int DateToSerial(std::string_view text) { return console::DateToSerial(text); }
+
+std::string SerialToDate(int serial) {
+  if (serial < console::kFirstSerial || serial > console::kLastSerial)
+    return std::string(10, '%');
+  return console::SerialToDate(static_cast<console::DaySerial>(serial));
+}
+
+std::string Today() { return console::TodayText(); }
+
+int PickFromList(const std::vector<std::string>& items, int& choice, int width, int lastRow,
+                 const console::ColourSet& colours) {
+  std::vector<std::string> list;
+  list.reserve(items.size() + 1);
+  list.emplace_back();
+  for (const auto& item : items) list.push_back(item.empty() ? std::string(" ") : item);
+  std::string key;
+  int mode = picklist::vmode::kModal;
+  picklist::VertMenuState state;
+  picklist::VertMenu(list, choice, width, lastRow, key, mode, colours, state);
+  return key == "\r" ? 13 : 27;
+}
+
+}  // namespace forms::svc

@@ -1,0 +1,42 @@
+#pragma once
+// What both fuzz targets share: a scratch directory made once, a headless console whose
+// key script never runs out during one input, and the error trap that goes on.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/errortrap.h"
+#include "console/screen.h"
+#include "console/terminal/headless.h"
+
+namespace fuzzing {
+
+inline void EnterScratchDirectory() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  char tmpl[] = "/tmp/vltr-fuzz-forms-XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  std::filesystem::current_path(tmpl);
+  console::TrapSettings t;
+  t.policy = console::TrapPolicy::kContinueNotDone;
+  console::InstallErrorTrap(t);
+}
+
+inline void FreshConsole() {
+  std::string keys;
+  for (int i = 0; i < 8; ++i) keys += "Enter ";
+  console::StartHeadlessConsole(keys);
+  console::Screen() = console::ScreenBuffer{};
+}
+
+inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace fuzzing
