@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/files.h"
+#include "console/screenlib.h"
 #include "console/startup.h"
 
 namespace forms {
@@ -77,13 +78,14 @@ struct Criteria {
   void Clear();
 };
 
-// Services the engine draws on that the program provides (screen libraries).
-struct ScreenHooks {
-  // Draws a screen of the general library ("STAND-BY", "FUNKEY"); false when missing.
-  bool (*showGeneral)(std::string_view name) = nullptr;
-  // Draws the form's background screen from the form library; false when missing.
-  bool (*showForm)(std::string_view name) = nullptr;
-  // The session's computed fields after field f was left (the ride and goals forms).
+// The screen libraries the engine draws from; the program owns them (none: nothing drawn).
+struct ScreenSources {
+  const console::ScreenLibrary* general = nullptr;  // "STAND-BY", "FUNKEY"
+  const console::ScreenLibrary* forms = nullptr;    // the form backgrounds
+};
+
+// The session's computed fields, run after field f was left (the ride and goals forms).
+struct SessionHooks {
   void (*computeFields)(struct FormSession& s, int f) = nullptr;
 };
 
@@ -117,7 +119,8 @@ struct FormSession {
   int lookupDirection = 1;
 
   console::ColourSet colours{};
-  ScreenHooks hooks;
+  ScreenSources screens;
+  SessionHooks hooks;
 };
 
 // Form table access; words outside the column read as 0.
@@ -187,6 +190,11 @@ std::string NumericText(int row, int first, int last);
 std::string NumericTextOf(std::string_view text);
 // A number read from the start of a text (blanks skipped); 0 when there is none.
 double Val(std::string_view text);
+
+// A screen of the general library, and the open form's background from the form
+// library; false when the library or the screen is missing.
+bool ShowGeneralScreen(const FormSession& s, std::string_view name);
+bool ShowFormScreen(const FormSession& s);
 
 // Row 25 message (padded to 78 characters) with BeepError.
 void ShowMessage(std::string_view text);

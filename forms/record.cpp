@@ -139,6 +139,14 @@ bool LoadForm(FormSession& s, int column, std::string_view name, std::string* wh
   return true;
 }
 
+bool ShowGeneralScreen(const FormSession& s, std::string_view name) {
+  return s.screens.general && console::ShowScreen(name, *s.screens.general) != 0;
+}
+
+bool ShowFormScreen(const FormSession& s) {
+  return s.screens.forms && console::ShowScreen(s.name, *s.screens.forms) != 0;
+}
+
 void ShowMessage(std::string_view text) {
   std::string line(text.substr(0, 78));
   line.resize(78, ' ');

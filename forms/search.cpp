@@ -22,11 +22,11 @@ void Row25(std::string_view text) {
 }
 
 void FunctionKeyLine(FormSession& s) {
-  if (s.hooks.showGeneral) s.hooks.showGeneral("FUNKEY");
+  ShowGeneralScreen(s, "FUNKEY");
 }
 
 void DrawBackground(FormSession& s) {
-  if (s.hooks.showForm) s.hooks.showForm(s.name);
+  ShowFormScreen(s);
 }
 
 std::string Trim(std::string_view t) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/errortrap.h"
+#include "console/screenlib.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 
@@ -130,6 +131,29 @@ inline void WriteRecords(const std::string& base, const std::vector<Rec>& recs) 
   std::vector<uint8_t> all;
   for (const auto& r : recs) all.insert(all.end(), r.b.begin(), r.b.end());
   WriteBytes(base + ".DAT", all);
+}
+
+// A screen library of one-row screens: name, row and the row's text.
+struct RowScreen {
+  std::string name;
+  int row;
+  std::string text;
+};
+inline console::ScreenLibrary Library(const std::vector<RowScreen>& screens) {
+  const int n = static_cast<int>(screens.size());
+  std::vector<int16_t> w(11 * (n + 1), 0);
+  w[0] = static_cast<int16_t>(n);
+  for (int i = 1; i <= n; ++i) {
+    const RowScreen& sc = screens[i - 1];
+    w[11 * i] = static_cast<int16_t>(w.size());
+    w[11 * i + 1] = static_cast<int16_t>((sc.row - 1) * 160);
+    w[11 * i + 2] = 80;
+    for (size_t k = 0; k < sc.name.size() && k < 8; ++k) w[11 * i + 3 + k] = sc.name[k];
+    std::string t = sc.text;
+    t.resize(80, ' ');
+    for (char c : t) w.push_back(static_cast<int16_t>(static_cast<uint8_t>(c) | (7 << 8)));
+  }
+  return console::LibraryFromBlock(WordBytes(w));
 }
 
 // A test in a fresh temporary directory with a headless console.

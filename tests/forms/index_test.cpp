@@ -45,15 +45,9 @@ class Indexes : public fixture::DirTest {
 };
 
 TEST_F(Indexes, MissingIndexIsRebuiltAndATenRecordFileGivesTwentyNineBytes) {
-  static std::vector<std::string> shown;
-  s.hooks.showGeneral = [](std::string_view name) {
-    shown.emplace_back(name);
-    return true;
-  };
   MakeNames(10);
   ASSERT_EQ(OpenForm(s, "NAMES"), 10);
   LoadIndexes(s);
-  EXPECT_EQ(shown, (std::vector<std::string>{"STAND-BY", "STAND-BY"}));
   EXPECT_EQ(std::filesystem::file_size("NAME.NDX"), 29u);
   EXPECT_EQ(std::filesystem::file_size("NUM.NDX"), 29u);
   auto keys = IndexFile("NUM.NDX");
@@ -68,6 +62,17 @@ TEST_F(Indexes, MissingIndexIsRebuiltAndATenRecordFileGivesTwentyNineBytes) {
   EXPECT_EQ(s.indexCapacity, 510);
   for (const auto& e : std::filesystem::directory_iterator("."))
     EXPECT_NE(e.path().extension(), ".tmp");  // written to a temporary file and renamed
+}
+
+TEST_F(Indexes, RebuildingMoreThanTwoRecordsShowsStandBy) {
+  const auto general = fixture::Library({{"STAND-BY", 12, "   Stand by"}});
+  s.screens.general = &general;
+  MakeNames(3);
+  ASSERT_EQ(OpenForm(s, "NAMES"), 3);
+  RebuildIndex(s, 2, "NUM.NDX", 2);
+  EXPECT_EQ(Span(12, 4, 11), "        ");
+  RebuildIndex(s, 2, "NUM.NDX", 3);
+  EXPECT_EQ(Span(12, 4, 11), "Stand by");
 }
 
 TEST_F(Indexes, AnIndexFileInStepIsLoadedAsWritten) {

@@ -12,10 +12,14 @@ namespace {
 using fixture::Field;
 using fixture::Rec;
 
-std::vector<std::string> g_drawn;
-bool RecordDraw(std::string_view name) {
-  g_drawn.emplace_back(name);
-  return true;
+// The function-key line and the form's background, one row each.
+const console::ScreenLibrary& General() {
+  static const auto lib = fixture::Library({{"FUNKEY", 25, " F1 Help  F2 Store"}});
+  return lib;
+}
+const console::ScreenLibrary& FormLibrary() {
+  static const auto lib = fixture::Library({{"PEOPLE", 1, " People"}});
+  return lib;
 }
 
 // PEOPLE: name (indexed), speed (single), visits (integer, indexed), bike (choice into
@@ -25,7 +29,6 @@ class Search : public fixture::DirTest {
   static constexpr int kLen = 1 + 10 + 4 + 2 + 2 + 2 + 5;
   void SetUp() override {
     DirTest::SetUp();
-    g_drawn.clear();
     fixture::WriteForm("BIKES", 9, {{1, 1, 8, 8, 1, "", 0, 1, "BNAME"}});
     fixture::WriteRecords("BIKES", {Rec().Text("Road", 8), Rec('!').Text("Rust", 8),
                                     Rec().Text("Track", 8), Rec().Text("Tour", 8)});
@@ -44,8 +47,8 @@ class Search : public fixture::DirTest {
     Add("SMOOTH", 15, 6, 1, 600, "12345", '!');
     fixture::WriteRecords("PEOPLE", recs_);
     ASSERT_EQ(OpenForm(s, "PEOPLE"), 6);
-    s.hooks.showGeneral = RecordDraw;
-    s.hooks.showForm = RecordDraw;
+    s.screens.general = &General();
+    s.screens.forms = &FormLibrary();
     LoadIndexes(s);
   }
   void Add(const char* name, float speed, int visits, int bike, int joined, const char* code,
@@ -148,12 +151,20 @@ TEST_F(Search, ThroughTheIndexOnlyCandidatesAreRead) {
 
 TEST_F(Search, NoMatchShowsTheMessageAndGoesBack) {
   // After the last match: the message, a key, and the record of the last match again.
-  Keys(Spaces());
+  // Through the index the search reads records 2 and 6 (a key is looked for after each),
+  // then waits with the message: the screen is taken there.
+  const std::string dump = dir_ + "/dump.txt";
+  setenv("VLTR_SCREEN_DUMP", dump.c_str(), 1);
+  Keys("Space Space Snap Space");
   int r = 2;  // one past the match at record 1
   EXPECT_FALSE(SearchRecords(s, r, +1, 6, Text(1, "SMITH")));
+  unsetenv("VLTR_SCREEN_DUMP");
   EXPECT_EQ(r, 1);
-  EXPECT_NE(console::RowText(25).find("No match was found.  Press any key to continue..."),
-            std::string::npos);
+  std::ifstream in(dump);
+  std::string row25;
+  for (int i = 0; i < 25; ++i) std::getline(in, row25);
+  EXPECT_EQ(row25.substr(1, 78),
+            "              No match was found.  Press any key to continue...               ");
   EXPECT_EQ(console::HeadlessBellCount(), 1);
   EXPECT_EQ(Span(2, 10, 19), "SMITH     ");
   // The first search with no match at all shows the new blank record.
@@ -162,8 +173,8 @@ TEST_F(Search, NoMatchShowsTheMessageAndGoesBack) {
   EXPECT_FALSE(SearchRecords(s, r, +1, 6, Text(1, "ZZ")));
   EXPECT_EQ(r, 7);
   EXPECT_EQ(s.currentRecord, 7);
-  EXPECT_EQ(g_drawn.back(), "FUNKEY");
-  EXPECT_NE(std::find(g_drawn.begin(), g_drawn.end(), "PEOPLE"), g_drawn.end());
+  EXPECT_EQ(Span(25, 2, 8), "F1 Help");  // the function-key line is back
+  EXPECT_EQ(Span(1, 2, 7), "People");   // the background of the new blank record
 }
 
 TEST_F(Search, EscStopsTheSearchWithoutTheMessage) {
@@ -269,7 +280,7 @@ TEST_F(Search, LookupSearchFillsTheFieldsOfTheLookupFile) {
   fixture::WriteRecords("LRIDE", {});
   FormSession ride;
   ASSERT_EQ(OpenForm(ride, "LRIDE"), 0);
-  ride.hooks.showGeneral = RecordDraw;
+  ride.screens.general = &General();
   console::Locate(1, 1);
   console::PrintColored("tr      ", -1);
   Keys("");  // any key pressed stops a look-up search

@@ -11,6 +11,7 @@
 #include "console/calendar.h"
 #include "console/errortrap.h"
 #include "console/files.h"
+#include "console/screenlib.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "forms/editor.h"
@@ -319,17 +320,6 @@ TEST(RecordFormat, RecordsAndTailsRoundTrip) {
 
 namespace {
 
-const mkdata::vll::Library* g_library = nullptr;
-bool DrawFromLibrary(std::string_view name) {
-  for (const auto& sc : g_library->screens)
-    if (sc.name == name) {
-      std::vector<console::CellWord> cells(sc.cells.begin(), sc.cells.end());
-      console::CopyToScreen(cells, 0, sc.offset, static_cast<int>(cells.size()), false);
-      return true;
-    }
-  return false;
-}
-
 void PutRecords(const std::string& name, int length, const std::vector<std::pair<int, std::string>>& texts,
                 int count) {
   std::string all;
@@ -348,9 +338,9 @@ TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
   setenv("VLTR_TODAY", "03-15-1990", 1);
   PutRecords("BIKE.DAT", 176, {{2, "Bike"}}, 2);
   PutRecords("MISC.DAT", 51, {{2, "!Type"}, {14, "Sky"}}, 2);
-  g_library = &library_;
+  const console::ScreenLibrary formLibrary = console::LoadLibrary("VLTRLOG.VLL");
   forms::FormSession s;
-  s.hooks.showForm = DrawFromLibrary;
+  s.screens.forms = &formLibrary;
   ASSERT_EQ(forms::OpenForm(s, "RIDE"), 0);
   forms::LoadIndexes(s);
   forms::NewBlankRecord(s);
