@@ -19,9 +19,13 @@ inline void EnterScratchDirectory() {
   static bool done = false;
   if (done) return;
   done = true;
-  char tmpl[] = "/tmp/vltr-fuzz-forms-XXXXXX";
+  static char tmpl[] = "/tmp/vltr-fuzz-forms-XXXXXX";
   if (!mkdtemp(tmpl)) std::abort();
   std::filesystem::current_path(tmpl);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(tmpl, ignored);
+  });
   console::TrapSettings t;
   t.policy = console::TrapPolicy::kContinueNotDone;
   console::InstallErrorTrap(t);
