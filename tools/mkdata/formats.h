@@ -25,9 +25,16 @@ std::string DumpVll(std::span<const uint8_t> bytes);
 std::vector<uint8_t> CompileGfn(std::string_view text);
 std::string DumpGfn(std::span<const uint8_t> bytes);
 
+std::vector<uint8_t> CompileFrm(std::string_view text);
+std::string DumpFrm(std::span<const uint8_t> bytes);
+std::vector<uint8_t> CompileDat(std::string_view text);
+std::string DumpDat(std::span<const uint8_t> bytes);
+
 inline constexpr Format kFormats[] = {
     {".VLL", CompileVll, DumpVll},
     {".GFN", CompileGfn, DumpGfn},
+    {".FRM", CompileFrm, DumpFrm},
+    {".DAT", CompileDat, DumpDat},
 };
 
 // The format of a file name by its extension, or nullptr.
