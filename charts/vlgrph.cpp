@@ -4,7 +4,7 @@
 
 #include "charts/graphics/draw.h"
 #include "charts/image.h"
-#include "charts/launch_stub.h"
+#include "console/launch.h"
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
@@ -111,7 +111,7 @@ int Main(int argc, char** argv) {
   KeyLoop(cs, kind);
   ClearImage(kind);
   console::ClearScreen();
-  RunSibling("VLTRLOG");
+  console::RunProgram("VLTRLOG");
 }
 
 }  // namespace charts

@@ -16,6 +16,7 @@
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
 #include "mainlog/menu_table.h"
+#include "mainlog/program.h"
 #include "mainlog/pulldown.h"
 
 namespace mainlog {
@@ -28,18 +29,6 @@ constexpr const char* kUsage =
     "       vltrlog --keys          show what each key of this terminal becomes\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n";
-
-struct Vltrlog {
-  console::StartupState startup;
-  MenuTable table = MainMenuTable();
-  MenuFlags unavailable{};
-  console::ScreenLibrary general;
-  console::ScreenLibrary formLibrary;
-  std::string lastFileName;
-  int menu = 1;
-  int item = 1;
-  bool sessionOpened = false;
-};
 
 Vltrlog* g_program = nullptr;
 

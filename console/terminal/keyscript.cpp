@@ -31,30 +31,26 @@ const std::vector<Named>& NamedKeys() {
   return table;
 }
 
+// "F1".."F10" after the prefix: the function key number, or 0.
+int FunctionKeyNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 2) return 0;
+  int n = 0;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= 10 ? n : 0;
+}
+
 std::optional<KeyEvent> LookUp(std::string_view tok) {
   for (const auto& n : NamedKeys())
     if (tok == n.name) return n.key;
-  if (tok.size() >= 2 && tok[0] == 'F') {
-    int n = 0;
-    for (char c : tok.substr(1)) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    if (n >= 1 && n <= 10) return KeyEvent::Extended(scan::kF1 + n - 1);
-    return std::nullopt;
-  }
-  if (tok.size() >= 4 && tok.substr(0, 3) == "S-F") {
-    int n = 0;
-    for (char c : tok.substr(3)) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    if (n >= 1 && n <= 10) return KeyEvent::Extended(scan::kShiftF1 + n - 1);
-    return std::nullopt;
-  }
-  if (tok.size() == 3 && tok.substr(0, 2) == "A-") {
-    int sc = AltScanCode(tok[2]);
-    if (sc) return KeyEvent::Extended(sc);
+  if (tok.starts_with("F")) {
+    if (int n = FunctionKeyNumber(tok.substr(1))) return KeyEvent::Extended(scan::kF1 + n - 1);
+  } else if (tok.starts_with("S-F")) {
+    if (int n = FunctionKeyNumber(tok.substr(3))) return KeyEvent::Extended(scan::kShiftF1 + n - 1);
+  } else if (tok.size() == 3 && tok.starts_with("A-")) {
+    if (int sc = AltScanCode(tok[2])) return KeyEvent::Extended(sc);
   }
   return std::nullopt;
 }

@@ -25,7 +25,6 @@ std::string DumpVll(std::span<const uint8_t> bytes);
 std::vector<uint8_t> CompileGfn(std::string_view text);
 std::string DumpGfn(std::span<const uint8_t> bytes);
 
-// Form definitions and record files (format_frm.h).
 std::vector<uint8_t> CompileFrm(std::string_view text);
 std::string DumpFrm(std::span<const uint8_t> bytes);
 std::vector<uint8_t> CompileDat(std::string_view text);

@@ -1,0 +1,23 @@
+#pragma once
+// What the main log program keeps for its whole run.
+#include <string>
+
+#include "console/screenlib.h"
+#include "console/startup.h"
+#include "mainlog/menu_table.h"
+
+namespace mainlog {
+
+struct Vltrlog {
+  console::StartupState startup;
+  MenuTable table = MainMenuTable();
+  MenuFlags unavailable{};
+  console::ScreenLibrary general;
+  console::ScreenLibrary formLibrary;
+  std::string lastFileName;
+  int menu = 1;
+  int item = 1;
+  bool sessionOpened = false;
+};
+
+}  // namespace mainlog
