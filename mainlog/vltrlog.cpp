@@ -46,6 +46,8 @@ void Farewell(Vltrlog& p) {
   console::SetColour(7, 0);
   console::ShowCursor(true);
   console::StuffKeys("\r");
+  // The farewell is the last picture: shown before the terminal is given back.
+  console::Refresh();
   console::ExitProgram(0);
 }
 
