@@ -184,6 +184,44 @@ TEST(MenuHeadlessScript, BadScriptsAreRefused) {
   }
 }
 
+// A general library that is damaged or holds no banner is reported on row 25; after a key
+// the menu comes on whatever could be drawn.
+TEST(MenuHeadlessLibrary, DamagedGeneralLibraryIsReported) {
+  struct Damage {
+    const char* what;
+    std::string bytes;  // the whole VLTRLIB.VLL
+  };
+  std::string installed;
+  {
+    std::ifstream in(fs::path(LogbookDir()) / "VLTRLIB.VLL", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    installed = ss.str();
+  }
+  ASSERT_GT(installed.size(), 4000u);
+  const Damage cases[] = {
+      {"cut short", installed.substr(0, 100)},
+      {"cut inside the banner's cells", installed.substr(0, 3000)},
+      {"empty", ""},
+      {"a library of no screens", std::string("\xFD\0\0\0\0\x02\0\0\0", 9)},
+  };
+  int n = 0;
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = Folders().Folder("damaged" + std::to_string(++n));
+    for (const auto& f : fs::directory_iterator(LogbookDir()))
+      fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "VLTRLIB.VLL", std::ios::binary | std::ios::trunc) << c.bytes;
+    Dumped d = RunHeadless("Snap \"x\" Snap", dir.string());
+    EXPECT_EQ(d.outcome.status, 3) << d.outcome.err;
+    ASSERT_EQ(d.screens.size(), 3u);
+    EXPECT_EQ(d.screens[0][24], " BAD FILE NAME or FILE NOT FOUND!" + std::string(47, ' '));
+    EXPECT_EQ(d.screens[0][0], std::string(80, ' '));
+    EXPECT_EQ(d.screens[1][0], kBar);
+    EXPECT_EQ(d.screens[1], d.screens[2]);
+  }
+}
+
 TEST(MenuHeadlessScript, OutsideALogbookNothingRuns) {
   const std::string empty = Folders().Folder("headless-not-a-logbook").string();
   Dumped d = RunHeadless("Enter", empty);
