@@ -1,14 +1,11 @@
 // vltrlog's main menu on a real terminal: the banner and the menu bar, every drop-down, the
 // menu keys, choosing, help, the farewell, the small-window request, and vltrlog and its
 // sibling programs on the command line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <termios.h>
 #include <vterm.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
