@@ -71,9 +71,13 @@ const std::vector<Column>& Columns() {
   return columns;
 }
 
-// The colours of the menu (a colour terminal).
-constexpr int kBarAttr = 0x30, kTitleAttr = 0x0B, kFrameAttr = 0x31, kItemAttr = 0x30,
-              kSelectedAttr = 0x1F, kShadowAttr = 0x08;
+// The colours of the menu.
+struct MenuColours {
+  int bar, title, frame, item, selected;
+};
+constexpr MenuColours kColour{0x30, 0x0B, 0x31, 0x30, 0x1F};
+constexpr MenuColours kMonochrome{0x70, 0x0F, 0x70, 0x70, 0x0F};  // the "/B" option
+constexpr int kTitleAttr = kColour.title, kSelectedAttr = kColour.selected, kShadowAttr = 0x08;
 
 struct Want {
   std::string text;
@@ -123,25 +127,25 @@ std::string Repeat(const std::string& s, int n) {
 }
 
 // The banner with the menu bar, `column` highlighted and its drop-down open on `item`.
-Picture MenuPicture(int column, int item) {
+Picture MenuPicture(int column, int item, const MenuColours& colours = kColour) {
   Picture p = LibraryPicture("BANNERAP");
-  Put(p, 1, 1, std::string(80, ' '), kBarAttr);
-  for (const Column& c : Columns()) Put(p, 1, c.start, c.title, kBarAttr);
+  Put(p, 1, 1, std::string(80, ' '), colours.bar);
+  for (const Column& c : Columns()) Put(p, 1, c.start, c.title, colours.bar);
   const Column& m = Columns()[column];
-  Paint(p, 1, m.start - 1, m.start + static_cast<int>(Glyphs(m.title).size()), kTitleAttr);
+  Paint(p, 1, m.start - 1, m.start + static_cast<int>(Glyphs(m.title).size()), colours.title);
   const int n = static_cast<int>(m.items.size());
   if (n == 0) return p;
   const int L = m.left, W = m.width;
-  Put(p, 2, L, "╒" + Repeat("═", W + 2) + "╕", kFrameAttr);
+  Put(p, 2, L, "╒" + Repeat("═", W + 2) + "╕", colours.frame);
   for (int i = 1; i <= n; ++i) {
-    Put(p, i + 2, L, "│" + std::string(W + 2, ' ') + "│", kFrameAttr);
+    Put(p, i + 2, L, "│" + std::string(W + 2, ' ') + "│", colours.frame);
     Put(p, i + 2, L + 1, " " + m.items[i - 1] + std::string(W + 1 - m.items[i - 1].size(), ' '),
-        kItemAttr);
+        colours.item);
   }
-  Put(p, n + 3, L, "└" + Repeat("─", W + 2) + "┘", kFrameAttr);
+  Put(p, n + 3, L, "└" + Repeat("─", W + 2) + "┘", colours.frame);
   for (int r = 3; r <= n + 3; ++r) Paint(p, r, L + W + 4, L + W + 5, kShadowAttr);
   Paint(p, n + 4, L + 2, L + W + 5, kShadowAttr);
-  Paint(p, item + 2, L + 1, L + W + 2, kSelectedAttr);
+  Paint(p, item + 2, L + 1, L + W + 2, colours.selected);
   return p;
 }
 
@@ -216,6 +220,8 @@ struct DropCase {
   const char* name;
   std::vector<std::string> keys;  // from the start (File, Ride File)
   int column;
+  std::vector<std::string> args = {};
+  const MenuColours* colours = &kColour;
 };
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
@@ -227,16 +233,18 @@ class MenuColumns : public ::testing::TestWithParam<DropCase> {};
 // drop-downs passed on the way.
 TEST_P(MenuColumns, DrawnOverTheBanner) {
   const DropCase& c = GetParam();
-  PtySession s(Vltrlog());
+  e2e::Options o = Vltrlog();
+  o.args = c.args;
+  PtySession s(o);
   ASSERT_TRUE(s.WaitForText("Quit"));
   for (const std::string& k : c.keys) s.Send(k);
-  ASSERT_TRUE(WaitForPicture(s, MenuPicture(c.column, 1)));
+  ASSERT_TRUE(WaitForPicture(s, MenuPicture(c.column, 1, *c.colours)));
   EXPECT_FALSE(s.CursorVisible());
   const int n = static_cast<int>(Columns()[c.column].items.size());
   if (n == 0) return;
   // End moves the bar to the last item and gives the first its item colours back.
   s.Send(keys::kEnd);
-  ASSERT_TRUE(WaitForPicture(s, MenuPicture(c.column, n)));
+  ASSERT_TRUE(WaitForPicture(s, MenuPicture(c.column, n, *c.colours)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"Graphs", std::vector<std::string>(3, std::string(keys::kRight)), 4},
         DropCase{"Special", std::vector<std::string>(4, std::string(keys::kRight)), 5},
         DropCase{"QuitHasNoDropDown", std::vector<std::string>(5, std::string(keys::kRight)), 6},
-        DropCase{"HelpHasNoDropDown", {std::string(keys::kLeft)}, 0}),
+        DropCase{"HelpHasNoDropDown", {std::string(keys::kLeft)}, 0},
+        // "/B" gives the menu its monochrome colours; the pictures keep their own.
+        DropCase{"MonochromeOption", {std::string(keys::kRight)}, 2, {"/B"}, &kMonochrome},
+        DropCase{"LowerCaseBIsNoOption", {std::string(keys::kRight)}, 2, {"/b"}, &kColour}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The menu keys ----------------------------------------------------------------------
