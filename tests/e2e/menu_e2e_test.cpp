@@ -429,7 +429,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A plain letter only selects; Enter chooses.
         ChoiceCase{"LetterThenEnter", {kRight, "b", "b", kEnter}, "started vlrpt with [RIDETYPE]"},
         ChoiceCase{"EnterAfterMoves", {kRight, kRight, kRight, kEnd, kUp, kEnter},
-                   "started vllogg with [15]"}),
+                   "started vllogg with [15]"},
+        ChoiceCase{"EnterOnTheLastMiscReport", {kRight, kRight, kEnd, kEnter},
+                   "started recapgen with []"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Help -------------------------------------------------------------------------------
