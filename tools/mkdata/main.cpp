@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/options.h"
-
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 
