@@ -46,6 +46,8 @@ void Farewell(Vltrlog& p) {
   console::SetColour(7, 0);
   console::ShowCursor(true);
   console::StuffKeys("\r");
+  // The farewell is the last picture: shown before the terminal is given back.
+  console::Refresh();
   console::ExitProgram(0);
 }
 
@@ -86,6 +88,16 @@ int RunMenu(int argc, char** argv) {
                              .closeAll = CloseAllFiles});
   p.startup = console::RunStartup(console::CommandTail(argc, argv));
   p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  // A library that cannot be read, is damaged or holds no banner would leave a blank screen
+  // unexplained.
+  if (p.general.missing || p.general.damaged ||
+      console::FindScreen("BANNERAP", p.general) == 0) {
+    try {
+      console::TrapError(53);
+    } catch (const console::Abandoned&) {
+      // The menu comes all the same, on whatever the library could draw.
+    }
+  }
   for (;;) {
     try {
       MenuPass(p);

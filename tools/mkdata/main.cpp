@@ -5,25 +5,30 @@
 #include <cstdio>
 #include <string>
 
+#include "console/options.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 
 namespace {
 
+std::string UsageText() {
+  std::string text =
+      "usage: mkdata compile SOURCE.txt OUTPUT\n"
+      "       mkdata dump FILE OUTPUT.txt\n"
+      "formats:";
+  for (const auto& f : mkdata::kFormats) text += " " + std::string(f.extension);
+  return text + "\n";
+}
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: mkdata compile SOURCE.txt OUTPUT\n"
-               "       mkdata dump FILE OUTPUT.txt\n"
-               "formats:");
-  for (const auto& f : mkdata::kFormats)
-    std::fprintf(stderr, " %.*s", static_cast<int>(f.extension.size()), f.extension.data());
-  std::fprintf(stderr, "\n");
+  std::fputs(UsageText().c_str(), stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && console::HandleCommonOptions(argc, argv, "mkdata", UsageText())) return 0;
   if (argc != 4) return Usage();
   const std::string command = argv[1], in = argv[2], out = argv[3];
   const bool compile = command == "compile";
