@@ -21,8 +21,9 @@ bool Installed(const std::string& commandLine) {
 }
 
 void NotInstalled(const std::string& commandLine) {
-  std::string program = commandLine.substr(0, commandLine.find(' '));
-  std::string text = program + " is not installed beside VLTRLOG.  Press a key.";
+  auto cmd = console::ParseCommandLine(commandLine);
+  std::string program = cmd ? cmd->program : commandLine.substr(0, commandLine.find(' '));
+  std::string text = "The program " + program + " is not installed yet.  Press a key.";
   text.resize(78, ' ');
   console::BeepError();
   console::Locate(25, 2);

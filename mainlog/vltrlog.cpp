@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "console/screenlib.h"
 #include "console/startup.h"
+#include "console/terminal/terminal.h"
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
 #include "mainlog/menu_table.h"
@@ -48,6 +49,12 @@ void Farewell(Vltrlog& p) {
   console::StuffKeys("\r");
   // The farewell is the last picture: shown before the terminal is given back.
   console::Refresh();
+  // A terminal with a separate full-screen page takes the picture away: say goodbye on the
+  // shell's screen too.
+  console::Terminal* t = console::ActiveTerminal();
+  const bool pictureGoes = t && !t->PictureStaysAfterExit();
+  console::StopConsole();
+  if (pictureGoes) std::printf("Thanks for choosing and using VLTRLOG!\n");
   console::ExitProgram(0);
 }
 

@@ -255,6 +255,12 @@ class NcursesTerminal final : public Terminal {
 
   bool HasColour() const override { return colour_; }
 
+  bool PictureStaysAfterExit() const override {
+    std::string leave;
+    AppendCap(leave, "rmcup");
+    return leave.empty();
+  }
+
   void Restore() override {
     if (!active_) return;
     active_ = false;

@@ -19,6 +19,9 @@ class Terminal {
   virtual void Bell() = 0;
   // Whether the display shows colours (decides the colour or the monochrome values).
   virtual bool HasColour() const = 0;
+  // Whether the last picture is still on the terminal after Restore (no separate
+  // full-screen page).
+  virtual bool PictureStaysAfterExit() const { return true; }
   // Gives the terminal back as it was (before exit or before starting the next program).
   virtual void Restore() = 0;
 };
