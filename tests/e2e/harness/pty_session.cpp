@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "console/cp437.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -33,23 +35,6 @@ int PcColour(const VTermColor& c, bool foreground) {
   return idx < 16 ? kPcFromAnsi[idx & 7] + (idx & 8) : idx;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 
 int Remaining(Clock::time_point deadline) {
@@ -270,7 +255,7 @@ CellInfo PtySession::Cell(int row, int col) const {
   CellInfo info;
   VTermScreenCell c{};
   if (!vt_ || !vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c)) return info;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) AppendUtf8(info.text, c.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) console::AppendUtf8(info.text, c.chars[i]);
   if (info.text.empty()) info.text.push_back(' ');
   info.fg = PcColour(c.fg, true);
   info.bg = PcColour(c.bg, false);
