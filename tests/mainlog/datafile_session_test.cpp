@@ -101,5 +101,17 @@ TEST_F(DataFile, AChangedFormIsStoredBeforeF4WhenTheUserSaysYes) {
   EXPECT_EQ(p_.forms.currentRecord, 2);
 }
 
+TEST_F(DataFile, APrinterThatIsNotReadyPrintsNothingAndSaysNothing) {
+  MiscRecords(1);
+  setenv("VLTR_LPT1", (dir_ / "no-such-folder" / "out.prn").c_str(), 1);
+  Run("F4 F8 Esc");
+  unsetenv("VLTR_LPT1");
+  EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
+  EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos);
+  // Ready again: the form goes to the default printer file.
+  Run("F4 F8 Esc");
+  EXPECT_TRUE(fs::exists("LPT1.PRN"));
+}
+
 }  // namespace
 }  // namespace mainlog
