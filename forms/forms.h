@@ -165,6 +165,9 @@ double CellDouble(const FormSession& s, int f, int slot);
 std::string CellText(const FormSession& s, int f, int slot);
 void SetCellInt(FormSession& s, int f, int slot, int value);
 void SetCellText(FormSession& s, int f, int slot, std::string_view text);
+// A 4-byte single or 8-byte double into a cell (writers of whole records: the sample log).
+void SetCellSingle(FormSession& s, int f, int slot, double v);
+void SetCellDouble(FormSession& s, int f, int slot, double v);
 // A stored number of a numeric display type as a double.
 double CellNumber(const FormSession& s, int f, int slot, int displayType);
 

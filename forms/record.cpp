@@ -376,7 +376,7 @@ void SetCellInt(FormSession& s, int f, int slot, int value) {
   PutBytes(s, f, slot, b, 2);
 }
 
-static void SetCellSingle(FormSession& s, int f, int slot, double v) {
+void SetCellSingle(FormSession& s, int f, int slot, double v) {
   float fv = static_cast<float>(v);
   uint32_t u;
   std::memcpy(&u, &fv, 4);
@@ -385,7 +385,7 @@ static void SetCellSingle(FormSession& s, int f, int slot, double v) {
   PutBytes(s, f, slot, b, 4);
 }
 
-static void SetCellDouble(FormSession& s, int f, int slot, double v) {
+void SetCellDouble(FormSession& s, int f, int slot, double v) {
   uint64_t u;
   std::memcpy(&u, &v, 8);
   uint8_t b[8];

@@ -301,6 +301,28 @@ void NewBlankRecord(FormSession& s) {
   }
 }
 
+// Records of the open file read a block at a time in the direction of a search, so that a
+// search without an index does not make one system call a record.
+struct ReadAhead {
+  int block = 128;  // 1 where an index picks the records
+  int first = 0, n = 0;
+  std::vector<uint8_t> bytes;
+  bool Read(FormSession& s, int r, int d) {
+    const int len = RecordLength(s, 1);
+    if (r < first || r >= first + n) {
+      first = d > 0 ? r : std::max(1, r - block + 1);
+      n = block;
+      bytes.assign(static_cast<size_t>(n) * len, 0);
+      if (!s.file[1].IsOpen() || !s.file[1].ReadMany(first, n, bytes)) {
+        n = 0;
+        return false;
+      }
+    }
+    std::copy_n(bytes.begin() + static_cast<long>(r - first) * len, len, s.record[1].begin());
+    return true;
+  }
+};
+
 bool SearchRecords(FormSession& s, int& r, int d, int count, const Criteria& c) {
   Row25("              Searching file for matches.  Press [Esc] to Abort.              ");
   Locate(25, 65);
@@ -310,13 +332,15 @@ bool SearchRecords(FormSession& s, int& r, int d, int count, const Criteria& c) 
   for (const auto& row : table)
     if (row.usesIndex) indexRow = &row;
   bool found = false, aborted = false;
+  ReadAhead ahead;
+  if (indexRow) ahead.block = 1;
   while (r >= 1 && r <= count) {
     if (indexRow) {
       int at = r;
       if (SeekIndex(s, indexRow->slot, indexRow->key, indexRow->keyMode, d, count, at) == 0) break;
       r = at;
     }
-    bool match = ReadRecord(s, 1, r) && !IsDeleted(s, 1);
+    bool match = ahead.Read(s, r, d) && !IsDeleted(s, 1);
     for (size_t k = 0; match && k < table.size(); ++k)
       match = RowMatches(s, c, table[k].field, table[k].field, 1, table[k].displayType, false);
     KeyEvent key = ReadKey();

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/calendar.h"
 #include "console/files.h"
+#include "mainlog/sample_logbook.h"
 
 namespace mainlog {
 
@@ -52,7 +54,20 @@ int InitLogbook(const std::string& dir, bool sample) {
   }
   std::printf("Logbook %s: %d installed files copied, %d already there.\n", dir.c_str(), copied,
               kept);
-  if (sample) std::printf("(The sample rides come with the data-file sessions.)\n");
+  if (!sample) return 0;
+  const fs::path back = fs::current_path(ec);
+  fs::current_path(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "vltrlog: cannot enter %s\n", dir.c_str());
+    return 1;
+  }
+  const int rides = WriteSampleLogbook(console::TodayText());
+  fs::current_path(back, ec);
+  if (rides > 0)
+    std::printf("Sample logbook written: %d rides, with bikes, routes, events, riders and goals.\n",
+                rides);
+  else
+    std::printf("The logbook already holds records: no sample was written.\n");
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/screenlib.h"
 #include "console/startup.h"
+#include "forms/forms.h"
 #include "mainlog/menu_table.h"
 
 namespace mainlog {
@@ -18,6 +19,8 @@ struct Vltrlog {
   int menu = 1;
   int item = 1;
   bool sessionOpened = false;
+  // The forms engine's tables; a data-file session's files stay open until the next one.
+  forms::FormSession forms;
 };
 
 }  // namespace mainlog

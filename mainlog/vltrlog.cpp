@@ -14,6 +14,7 @@
 #include "console/screenlib.h"
 #include "console/startup.h"
 #include "console/terminal/terminal.h"
+#include "mainlog/datafile.h"
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
 #include "mainlog/menu_table.h"
@@ -34,8 +35,14 @@ constexpr const char* kUsage =
 Vltrlog* g_program = nullptr;
 
 void CloseAllFiles() {
-  if (g_program) g_program->sessionOpened = false;
+  if (!g_program) return;
+  g_program->sessionOpened = false;
+  forms::CloseForm(g_program->forms);
 }
+
+// The File menu's items name the record files of the data-file sessions.
+constexpr const char* kFileNames[] = {"", "Ride", "Bike", "Route", "Events", "Riders",
+                                      "Goals", "System", "MISC"};
 
 void Farewell(Vltrlog& p) {
   console::SetColour(7, 0);
@@ -73,7 +80,13 @@ void MenuPass(Vltrlog& p) {
   switch (p.menu) {
     case 0: console::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
     case 6: Farewell(p); break;
-    case 1: break;  // data-file sessions come with the forms
+    case 1:
+      if (p.item >= 1 && p.item <= 8) {
+        p.sessionOpened = false;
+        p.lastFileName = kFileNames[p.item];
+        RunDataFile(p, kFileNames[p.item]);
+      }
+      break;
     default: Launch(p.menu, p.item); break;
   }
 }

@@ -6,7 +6,7 @@ packages=(
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux sqlite3
+  tmux sqlite3 libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

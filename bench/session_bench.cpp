@@ -1,0 +1,218 @@
+// A data-file session on a ride file of 32,765 records (the file limit): opening it with
+// the rebuild of its four indexes, and a Shift-F4 search that matches only the last
+// record, through the bike's index and without it. Beside them the same work done by
+// sqlite3 on the same rows: building an index over them, and the same query with and
+// without that index. Each step of the session is to stay under 50 ms.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/screenlib.h"
+#include "console/terminal/headless.h"
+#include "forms/index.h"
+#include "forms/search.h"
+#include "mainlog/datafile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRides = 32765;
+constexpr int kLength = 280;
+constexpr int kRareBike = 4;  // only the last ride was ridden on it
+
+struct Row {
+  int date, bike, type, route;
+  float miles;
+};
+
+Row RowOf(int r) {
+  Row row{1 + r / 3, 1 + r % 3, 1 + r % 9, 1 + r % 12, 10.0f + static_cast<float>(r % 50)};
+  if (r == kRides) row.bike = kRareBike;
+  return row;
+}
+
+void Put16(std::string& rec, int pos, int v) {
+  rec[pos - 1] = static_cast<char>(v & 0xFF);
+  rec[pos] = static_cast<char>((v >> 8) & 0xFF);
+}
+void PutSingle(std::string& rec, int pos, float v) { std::memcpy(&rec[pos - 1], &v, 4); }
+
+// The logbook: installed data, four bikes, and RIDE.DAT written by byte position.
+struct Logbook {
+  fs::path dir, plain;
+  Logbook() {
+    char tmpl[] = "/tmp/vltr-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
+      fs::copy_file(e.path(), dir / e.path().filename());
+    std::string bikes;
+    for (const char* name : {"Road", "Gravel", "Commuter", "Tandem"}) {
+      std::string rec(176, ' ');
+      rec.replace(1, std::strlen(name), name);
+      bikes += rec;
+    }
+    std::ofstream(dir / "BIKE.DAT", std::ios::binary) << bikes;
+    std::string all;
+    all.reserve(static_cast<size_t>(kRides) * kLength);
+    for (int r = 1; r <= kRides; ++r) {
+      std::string rec(kLength, '\0');
+      for (int pos : {1, 14, 17, 24, 129, 130, 157, 158}) rec[pos - 1] = ' ';
+      std::memset(&rec[92], ' ', 30);   // company
+      std::memset(&rec[158], ' ', 120);  // notes
+      const Row row = RowOf(r);
+      Put16(rec, 2, row.date);
+      Put16(rec, 4, row.bike);
+      Put16(rec, 6, 1);
+      Put16(rec, 15, row.type);
+      Put16(rec, 18, row.route);
+      PutSingle(rec, 20, row.miles);
+      PutSingle(rec, 29, row.miles);
+      Put16(rec, 279, 1 + (row.date + 1) % 7);
+      all += rec;
+    }
+    std::ofstream(dir / "RIDE.DAT", std::ios::binary) << all;
+    // The same logbook with the bike's index flag (word 11 of field 2) off.
+    plain = dir / "plain";
+    fs::create_directories(plain);
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file()) fs::copy_file(e.path(), plain / e.path().filename());
+    std::fstream form(plain / "RIDE.FRM", std::ios::binary | std::ios::in | std::ios::out);
+    form.seekp(7 + 2 * 51);
+    form.write("\0\0", 2);
+  }
+  ~Logbook() { fs::remove_all(dir); }
+  void RemoveIndexes(const fs::path& d) const {
+    for (const auto& e : fs::directory_iterator(d))
+      if (e.path().extension() == ".NDX") fs::remove(e.path());
+  }
+};
+
+Logbook& Book() {
+  static Logbook book;
+  return book;
+}
+
+// Opening the Ride file as the File menu does, with every index rebuilt, then Esc.
+void BM_OpenSessionRebuildingIndexes(benchmark::State& state) {
+  Logbook& book = Book();
+  fs::current_path(book.dir);
+  mainlog::Vltrlog p;
+  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  for (auto _ : state) {
+    state.PauseTiming();
+    book.RemoveIndexes(book.dir);
+    console::StartHeadlessConsole("Esc");
+    state.ResumeTiming();
+    mainlog::RunDataFile(p, "Ride");
+    benchmark::DoNotOptimize(p.forms.recordCount);
+  }
+  if (p.forms.recordCount != kRides || p.forms.indexes[2].id != 2)
+    state.SkipWithError("the session did not open the ride file with its indexes");
+}
+BENCHMARK(BM_OpenSessionRebuildingIndexes)->Unit(benchmark::kMillisecond);
+
+// Shift-F4 after F9 with the rare bike chosen as the only criterion.
+void BM_SearchMatchingOnlyTheLastRecord(benchmark::State& state, bool indexed) {
+  Logbook& book = Book();
+  fs::current_path(indexed ? book.dir : book.plain);
+  mainlog::Vltrlog p;
+  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  console::StartHeadlessConsole("Esc");
+  mainlog::RunDataFile(p, "Ride");  // the indexes as a session loads them
+  forms::FormSession& s = p.forms;
+  forms::OpenForm(s, "RIDE");
+  forms::LoadIndexes(s);
+  s.criteria.Clear();
+  s.criteria.text[2] = "#";
+  s.criteria.lower[2] = s.criteria.upper[2] = kRareBike;
+  const bool usesIndex = forms::BuildSearchTable(s, s.criteria)[0].usesIndex;
+  int found = 0;
+  for (auto _ : state) {
+    int r = 1;
+    forms::SearchRecords(s, r, +1, s.recordCount, s.criteria);
+    found = r;
+  }
+  if (found != kRides || usesIndex != indexed) state.SkipWithError("wrong record or index use");
+}
+BENCHMARK_CAPTURE(BM_SearchMatchingOnlyTheLastRecord, with_index, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchMatchingOnlyTheLastRecord, without_index, false)
+    ->Unit(benchmark::kMillisecond);
+
+// Baseline: the same rows in an sqlite3 table in a file beside the ride file.
+sqlite3* Database() {
+  static sqlite3* db = [] {
+    sqlite3* d = nullptr;
+    const fs::path path = Book().dir / "rides.db";
+    sqlite3_open(path.c_str(), &d);
+    sqlite3_exec(d,
+                 "CREATE TABLE rides(id INTEGER PRIMARY KEY, deleted INTEGER, date INTEGER, "
+                 "bike INTEGER, type INTEGER, route INTEGER, miles REAL);"
+                 "BEGIN;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(d, "INSERT INTO rides VALUES(?,0,?,?,?,?,?)", -1, &st, nullptr);
+    for (int r = 1; r <= kRides; ++r) {
+      const Row row = RowOf(r);
+      sqlite3_bind_int(st, 1, r);
+      sqlite3_bind_int(st, 2, row.date);
+      sqlite3_bind_int(st, 3, row.bike);
+      sqlite3_bind_int(st, 4, row.type);
+      sqlite3_bind_int(st, 5, row.route);
+      sqlite3_bind_double(st, 6, row.miles);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(d, "COMMIT;", nullptr, nullptr, nullptr);
+    return d;
+  }();
+  return db;
+}
+
+// Baseline of the opening: four indexes built over the same rows.
+void BM_SqliteBuildFourIndexes(benchmark::State& state) {
+  sqlite3* db = Database();
+  for (auto _ : state) {
+    sqlite3_exec(db,
+                 "CREATE INDEX i_date ON rides(date); CREATE INDEX i_bike ON rides(bike);"
+                 "CREATE INDEX i_type ON rides(type); CREATE INDEX i_route ON rides(route);",
+                 nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    sqlite3_exec(db, "DROP INDEX i_date; DROP INDEX i_bike; DROP INDEX i_type; DROP INDEX i_route;",
+                 nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SqliteBuildFourIndexes)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteSearch(benchmark::State& state, bool indexed) {
+  sqlite3* db = Database();
+  sqlite3_exec(db, indexed ? "CREATE INDEX IF NOT EXISTS i_bike ON rides(bike);"
+                           : "DROP INDEX IF EXISTS i_bike;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id FROM rides WHERE deleted = 0 AND bike = ? ORDER BY id LIMIT 1",
+                     -1, &st, nullptr);
+  int found = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int(st, 1, kRareBike);
+    if (sqlite3_step(st) == SQLITE_ROW) found = sqlite3_column_int(st, 0);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  if (found != kRides) state.SkipWithError("sqlite3 found another row");
+}
+BENCHMARK_CAPTURE(BM_SqliteSearch, with_index, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqliteSearch, without_index, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

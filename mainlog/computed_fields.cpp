@@ -1,0 +1,94 @@
+#include "mainlog/computed_fields.h"
+
+#include "console/calendar.h"
+#include "console/screen.h"
+#include "console/tones.h"
+
+namespace mainlog {
+namespace {
+
+constexpr const char* kDayNames =
+    "-Sunday   -Monday   -Tuesday  -Wednesday-Thursday -Friday   -Saturday ";
+
+double ShownValue(const forms::FormSession& s, int f) {
+  forms::FieldInfoData i = forms::FieldInfo(s, f);
+  return forms::Val(forms::NumericText(i.row, i.first, i.last));
+}
+
+void Show(const forms::FormSession& s, int f, double value, int displayType) {
+  if (!forms::ShowNumber(s, f, value, displayType)) {
+    console::BeepError();
+    console::BeepError();
+  }
+}
+
+void RideFields(forms::FormSession& s, int f) {
+  if (f == ride::kHours || f == ride::kMinutes || f == ride::kSeconds || f == ride::kMiles) {
+    double v = AverageSpeed(ShownValue(s, ride::kHours), ShownValue(s, ride::kMinutes),
+                            ShownValue(s, ride::kSeconds), ShownValue(s, ride::kMiles));
+    Show(s, ride::kAvgSpeed, v, forms::ft::kSingle);
+  } else if (f == ride::kDate) {
+    forms::FieldInfoData i = forms::FieldInfo(s, ride::kDate);
+    const int w = RideWeekday(forms::FieldText(i.row, i.first, i.last));
+    const int row = console::CursorRow(), col = console::CursorColumn();
+    Show(s, ride::kWeekday, w, forms::ft::kInteger);
+    ShowDayName(w);
+    console::Locate(row, col);
+  }
+}
+
+void GoalFields(forms::FormSession& s, int f) {
+  if (f % 2 == 0) {
+    double total = 0;
+    for (int g = 2; g <= 24; g += 2) total += ShownValue(s, g);
+    Show(s, 26, total, forms::ft::kSingle);
+  } else if (f >= 3) {
+    double sum = 0;
+    int n = 0;
+    for (int g = 3; g <= 25; g += 2) {
+      double v = ShownValue(s, g);
+      if (v != 0) sum += v, ++n;
+    }
+    Show(s, 27, n ? sum / n : 0.0, forms::ft::kSingle);
+  }
+}
+
+}  // namespace
+
+double AverageSpeed(double h, double m, double sec, double miles) {
+  if (h + m + sec == 0) return 0;
+  const double hours = h + (m * 60 + sec) / 3600;
+  return hours == 0 ? 0 : miles / hours;
+}
+
+int RideWeekday(const std::string& dateText) {
+  // The serial counts whole days from 01-01-1980, a Tuesday; the full four-digit year of
+  // the text is used, so rides of any year the field can hold get their day.
+  if (dateText.find("  ") != std::string::npos) return 0;
+  const int serial = console::DateToSerial(dateText);
+  if (serial == console::kNotADate || serial < console::kFirstSerial ||
+      console::SerialToDate(static_cast<console::DaySerial>(serial)) != dateText)
+    return 0;
+  const int days = ((serial + 1) % 7 + 7) % 7;  // serial 1 (Tuesday) gives 2
+  return days + 1;
+}
+
+std::string DayNameText(int weekday) {
+  if (weekday < 1 || weekday > 7) return std::string(10, ' ');
+  return std::string(kDayNames + (weekday - 1) * 10, 10);
+}
+
+void ShowDayName(int weekday) {
+  const int row = console::CursorRow(), col = console::CursorColumn();
+  console::Locate(ride::kDayRow, ride::kDayColumn);
+  console::PrintColored(DayNameText(weekday), console::Screen().colour);
+  console::Locate(row, col);
+}
+
+void ComputeFields(forms::FormSession& s, int f) {
+  if (s.mode == 1) return;
+  if (s.name == "RIDE") RideFields(s, f);
+  else if (s.name == "GOALS") GoalFields(s, f);
+}
+
+}  // namespace mainlog

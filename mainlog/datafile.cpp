@@ -1,0 +1,369 @@
+// The data-file session: the key loop around the forms engine.
+#include "mainlog/datafile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/help.h"
+#include "console/keys.h"
+#include "console/printer.h"
+#include "console/screen.h"
+#include "console/screenlib.h"
+#include "console/tones.h"
+#include "forms/editor.h"
+#include "forms/index.h"
+#include "forms/search.h"
+#include "mainlog/computed_fields.h"
+
+namespace mainlog {
+namespace {
+
+using console::KeyEvent;
+namespace scan = console::scan;
+namespace ch = console::ch;
+
+constexpr const char* kSaveQuestion = "This form has changed!  Do you want to save it now?   ";
+constexpr const char* kDeleteQuestion =
+    "                DELETE this Record!  Are you sure? (Y/N)                      ";
+constexpr const char* kSavingIndexes =
+    "                  Saving Index Files.  Please stand by...                     ";
+constexpr const char* kNothingToDelete =
+    "This form is not stored yet: there is no record to delete.  Press any key...";
+
+// The session in progress (the computed-field hook carries no context of its own).
+Vltrlog* g_program = nullptr;
+bool g_indexChanged = false;
+
+bool ShowGeneral(std::string_view name) {
+  return g_program && console::ShowScreen(name, g_program->general) != 0;
+}
+void FunctionKeys() { ShowGeneral("FUNKEY"); }
+
+std::string Upper(std::string_view name) {
+  std::string n(name);
+  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return n;
+}
+
+// The weekday name beside a ride's date follows the record shown.
+void AfterShowing(forms::FormSession& s) {
+  if (s.name != "RIDE") return;
+  int w = s.currentRecord <= s.recordCount ? forms::CellInt(s, ride::kWeekday, 1) : 0;
+  ShowDayName(w);
+}
+
+void BlankRecord(forms::FormSession& s) {
+  mainlog::NewBlankRecord(s);
+  s.newRecord = true;
+}
+
+bool IsLive(forms::FormSession& s, int r) {
+  return forms::ReadRecord(s, 1, r) && !forms::IsDeleted(s, 1);
+}
+
+void Show(forms::FormSession& s, int r) {
+  s.currentRecord = r;
+  forms::ShowRecord(s, 1, r, 0);
+  AfterShowing(s);
+}
+
+// A limit screen of the general library: one key, then the session ends.
+void LimitNotice(const char* screen) {
+  console::ClearKeyQueue();
+  ShowGeneral(screen);
+  console::WaitAnyKey();
+}
+
+// The record count has reached what the loaded indexes can hold.
+bool AtIndexCapacity(const forms::FormSession& s) {
+  return s.indexCapacity > 0 && s.recordCount >= s.indexCapacity;
+}
+
+// F2: true when the session ends (a limit was reached).
+bool StoreForm(forms::FormSession& s) {
+  // A form shown past the last record is a new one, whatever the flag says.
+  const bool isNew = s.newRecord || s.currentRecord > s.recordCount;
+  if (isNew && s.recordCount < forms::kMaxRecords) {
+    const int r = s.recordCount + 1;
+    if (!forms::StoreRecord(s, r)) return false;
+    s.recordCount = r;
+    s.currentRecord = r;
+    g_indexChanged = true;  // the new key is in the index: saved at the end in any case
+    if (AtIndexCapacity(s)) {
+      LimitNotice("500LIMIT");
+      return true;
+    }
+    BlankRecord(s);
+    s.formChanged = false;
+    return false;
+  }
+  if (s.recordCount >= forms::kMaxRecords) {
+    LimitNotice("32KLIMIT");
+    return true;
+  }
+  if (forms::StoreRecord(s, s.currentRecord)) g_indexChanged = true;
+  s.formChanged = false;
+  return false;
+}
+
+// Shift-F2: the form as an additional record at the end; the screen keeps it.
+bool StoreAsAdditional(forms::FormSession& s) {
+  if (s.recordCount > forms::kMaxRecords - 1) {
+    LimitNotice("32KLIMIT");
+    return true;
+  }
+  if (!forms::StoreRecord(s, s.recordCount + 1)) return false;
+  ++s.recordCount;
+  g_indexChanged = true;
+  if (AtIndexCapacity(s)) {
+    LimitNotice("500LIMIT");
+    return true;
+  }
+  s.formChanged = false;
+  return false;
+}
+
+// F3 and F4. Deleted records are passed over in both directions; when no record is left
+// in that direction the new blank record is shown, so the form never shows one record's
+// values while another record is current.
+void Browse(forms::FormSession& s, int d) {
+  s.newRecord = false;
+  int r;
+  if (d < 0) {
+    if (s.currentRecord <= 1) return BlankRecord(s);
+    r = std::min(s.currentRecord, s.recordCount + 1) - 1;
+    while (r >= 1 && !IsLive(s, r)) --r;
+    if (r < 1) return BlankRecord(s);
+  } else {
+    r = s.currentRecord > s.recordCount ? 1 : s.currentRecord + 1;
+    while (r <= s.recordCount && !IsLive(s, r)) ++r;
+    if (r > s.recordCount) return BlankRecord(s);
+  }
+  Show(s, r);
+}
+
+// F7.
+void Delete(forms::FormSession& s) {
+  if (s.newRecord || s.currentRecord > s.recordCount || s.currentRecord < 1) {
+    // Nothing stored to delete: say so, and leave the file and the form as they are.
+    forms::ShowMessage(kNothingToDelete);
+    console::WaitAnyKey();
+    FunctionKeys();
+    return;
+  }
+  console::Locate(25, 2);
+  console::PrintColored(kDeleteQuestion, 112);
+  console::Locate(25, 58);
+  KeyEvent k;
+  for (;;) {
+    k = console::WaitKey();
+    if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y') || k.IsChar('N') || k.IsChar('n')) break;
+  }
+  FunctionKeys();
+  if (k.IsChar('N') || k.IsChar('n')) return;
+  // Only the status byte changes: the record is read back from the file, so edits made
+  // on the screen (a choice already taken into the buffer) are not written with it.
+  const int r = s.currentRecord;
+  if (!forms::ReadRecord(s, 1, r)) return;
+  s.record[1][0] = '!';
+  if (!forms::WriteRecord(s, 1, r)) return;
+  console::BeepError();
+  s.formChanged = false;
+  if (r == s.recordCount) {
+    // The last record: the next record stored takes its number.
+    --s.recordCount;
+    return BlankRecord(s);
+  }
+  int next = r + 1;
+  while (next <= s.recordCount && !IsLive(s, next)) ++next;
+  if (next > s.recordCount) return BlankRecord(s);
+  Show(s, next);
+}
+
+// F8: the form on printer 1, with three lines above and four below.
+void PrintForm() {
+  if (console::ReadScreenText(25, 2, 1) == "F") {
+    console::Locate(25, 1);
+    console::PrintColored(std::string(80, ' '), 7);
+  }
+  if (console::PrinterReady(1)) {
+    std::vector<std::string> lines(3);
+    for (int r = 1; r <= console::kRows; ++r) {
+      std::string row;
+      for (int c = 1; c <= console::kCols; ++c)
+        row += static_cast<char>(console::CellChar(console::CellAt(r, c)));
+      lines.push_back(row);
+    }
+    lines.insert(lines.end(), 4, "");
+    (void)console::PrintLines(1, lines);
+  }
+  FunctionKeys();
+}
+
+// The save question on row 25: 1 Yes, 0 No, 2 Esc.
+int SaveQuestion(int lastColumn) {
+  console::BeepError();
+  console::Locate(25, 2);
+  console::PrintColored(std::string(lastColumn - 1, ' '), 11);
+  console::Locate(25, 7);
+  int a = forms::AskYesNo(kSaveQuestion, 1);
+  FunctionKeys();
+  return a;
+}
+
+// Esc outside criteria entry: true when the session ends.
+bool Leave(Vltrlog& p) {
+  forms::FormSession& s = p.forms;
+  if (!s.formChanged) return true;
+  switch (SaveQuestion(80)) {
+    case 0: return true;
+    case 1: return StoreForm(s);
+    default: return false;
+  }
+}
+
+enum class Next { kSameField, kFirstField, kEnd };
+
+Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
+  forms::FormSession& s = p.forms;
+  const int code = exit.code;
+  const bool esc = exit.IsKey(ch::kEsc);
+  bool ended = false;
+  if (s.mode == 1) {
+    if (esc) {
+      forms::LeaveCriteriaEntry(s);
+      AfterShowing(s);
+      return Next::kFirstField;
+    }
+    if (code == scan::kF1) console::ShowHelp(s.name, p.general, p.formLibrary);
+    if (code == scan::kShiftF3 || code == scan::kShiftF4) {
+      forms::SearchKey(s, code == scan::kShiftF4 ? 1 : -1);
+      AfterShowing(s);
+      return Next::kFirstField;
+    }
+    return Next::kSameField;  // F2 to F9 wait until the criteria are searched for
+  }
+  if (esc) return Leave(p) ? Next::kEnd : Next::kSameField;
+  switch (code) {
+    case scan::kF1: console::ShowHelp(s.name, p.general, p.formLibrary); return Next::kSameField;
+    case scan::kF2: return StoreForm(s) ? Next::kEnd : Next::kFirstField;
+    case scan::kShiftF2: return StoreAsAdditional(s) ? Next::kEnd : Next::kSameField;
+    case scan::kF3:
+    case scan::kF4: {
+      if (AskToSave(p, ended) == 2) return Next::kSameField;
+      if (ended) return Next::kEnd;
+      Browse(s, code == scan::kF4 ? 1 : -1);
+      return Next::kFirstField;
+    }
+    case scan::kF5: forms::ClearField(s, f); return Next::kSameField;
+    case scan::kF6: {
+      if (AskToSave(p, ended) == 2) return Next::kSameField;
+      if (ended) return Next::kEnd;
+      BlankRecord(s);
+      s.formChanged = false;
+      forms::EndSearching(s);
+      return Next::kFirstField;
+    }
+    case scan::kF7: Delete(s); return Next::kFirstField;
+    case scan::kF8: PrintForm(); return Next::kSameField;
+    case scan::kF9: {
+      if (AskToSave(p, ended) == 2) return Next::kSameField;
+      if (ended) return Next::kEnd;
+      if (s.name == "RIDE") ShowDayName(0);
+      forms::StartCriteriaEntry(s);
+      return Next::kFirstField;
+    }
+    case scan::kShiftF3:
+    case scan::kShiftF4: {
+      const int d = code == scan::kShiftF4 ? 1 : -1;
+      if (s.mode >= 3) {
+        forms::LookupSearchKey(s, f, d);
+        return Next::kSameField;
+      }
+      if (s.mode != 2) return Next::kSameField;
+      if (AskToSave(p, ended) == 2) return Next::kSameField;
+      if (ended) return Next::kEnd;
+      forms::SearchKey(s, d);
+      AfterShowing(s);
+      return Next::kFirstField;
+    }
+    default: return Next::kSameField;
+  }
+}
+
+}  // namespace
+
+void NewBlankRecord(forms::FormSession& s) {
+  forms::NewBlankRecord(s);
+  s.currentRecord = s.recordCount + 1;
+}
+
+int AskToSave(Vltrlog& p, bool& ended) {
+  forms::FormSession& s = p.forms;
+  ended = false;
+  if (!s.formChanged) return 0;
+  switch (SaveQuestion(79)) {
+    case 1:
+      ended = StoreForm(s);
+      s.formChanged = false;
+      return 1;
+    case 0: s.formChanged = false; return 0;
+    default: return 2;
+  }
+}
+
+void RunDataFile(Vltrlog& p, std::string_view base) {
+  forms::FormSession& s = p.forms;
+  g_program = &p;
+  g_indexChanged = false;
+  forms::CloseForm(s);
+  p.formLibrary = console::LoadLibrary("VLTRLOG.VLL", console::LibraryWordsForFile("VLTRLOG.VLL"));
+  const std::string name = Upper(base);
+  s.screens.general = &p.general;
+  s.screens.forms = &p.formLibrary;
+  s.hooks.computeFields = ComputeFields;
+  s.colours = p.startup.colours;
+  s.mode = s.rememberedMode = 0;
+  s.formChanged = false;
+  s.criteria.Clear();
+  if (forms::OpenForm(s, name) < 0) return;
+  p.sessionOpened = true;
+  forms::LoadIndexes(s);
+  s.newRecord = true;
+  s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
+  console::SetColour(7, 0);
+  console::ClearScreen();
+  if (console::ShowScreen(name, p.formLibrary) == 0) return;
+  p.lastFileName = name;
+  if (s.currentRecord == s.recordCount + 1) mainlog::NewBlankRecord(s);
+  else Show(s, s.currentRecord);
+  FunctionKeys();
+
+  int f = 1;
+  forms::Visit v;
+  for (;;) {
+    v = forms::VisitField(s, f, v);
+    const int next = forms::NextField(s, f, v.exit, v.cursorColumn);
+    if (next != 0) {
+      f = next;
+      continue;
+    }
+    const Next what = HandleKey(p, f, v.exit);
+    if (what == Next::kEnd) break;
+    if (what == Next::kFirstField) f = 1;
+    v = forms::Visit{};  // a session key is never replayed over a protected field
+  }
+
+  if (g_indexChanged) {
+    console::Locate(25, 2);
+    console::PrintColored(kSavingIndexes, 248);
+    console::Refresh();
+    forms::SaveIndexes(s, s.recordCount);
+  }
+  s.file[1].Flush();
+}
+
+}  // namespace mainlog

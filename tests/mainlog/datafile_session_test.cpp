@@ -1,0 +1,117 @@
+// Data-file sessions run in-process on a headless console: the file limits, the index
+// capacity and a record that cannot be written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/errortrap.h"
+#include "console/screen.h"
+#include "console/screenlib.h"
+#include "console/terminal/headless.h"
+#include "mainlog/datafile.h"
+
+namespace mainlog {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char tmpl[] = "/tmp/vltr-datafile-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
+      fs::copy_file(e.path(), dir_ / e.path().filename());
+    fs::current_path(dir_);
+    console::StartHeadlessConsole("");
+    console::InstallErrorTrap({.policy = console::TrapPolicy::kResumeAtMenu,
+                               .waitOnNotFound = true,
+                               .numberSteps = false,
+                               .closeAll = nullptr});
+    p_.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  }
+  void TearDown() override {
+    forms::CloseForm(p_.forms);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  // MISC.DAT of n live records.
+  static void MiscRecords(int n) {
+    std::string rec(51, ' ');
+    rec.replace(1, 4, "Type");
+    std::ofstream out("MISC.DAT", std::ios::binary);
+    for (int i = 0; i < n; ++i) out << rec;
+  }
+  bool ScreenHas(const std::string& text) {
+    return console::ScreenText().find(text) != std::string::npos;
+  }
+  void Run(const std::string& script) {
+    console::StartHeadlessConsole(script);
+    RunDataFile(p_, "MISC");
+  }
+  fs::path old_, dir_;
+  Vltrlog p_;
+};
+
+TEST_F(DataFile, AFullFileRefusesTheNewRecordAndEndsTheSession) {
+  MiscRecords(forms::kMaxRecords);
+  Run("\"Another\" F2 Space");
+  EXPECT_TRUE(ScreenHas("THIS FILE IS FULL"));
+  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kMaxRecords);
+  // Shift-F2 is refused the same way.
+  Run("F3 S-F2 Space");
+  EXPECT_TRUE(ScreenHas("THIS FILE IS FULL"));
+  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kMaxRecords);
+}
+
+TEST_F(DataFile, TheIndexRoomOf500EndsTheSessionWithTheIndexSaved) {
+  MiscRecords(2);
+  std::string script = "\"Copy\"";
+  for (int i = 0; i < 500; ++i) script += " S-F2";
+  Run(script + " Space");
+  EXPECT_TRUE(ScreenHas("NO ROOM LEFT IN THE INDEX"));
+  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * 502);
+  EXPECT_EQ(fs::file_size("MTYPE.NDX"), 7u + 2 * 503);
+  // The next session loads the index with new room: one more record goes in.
+  Run("\"More\" F2 Esc");
+  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * 503);
+  EXPECT_EQ(fs::file_size("MTYPE.NDX"), 7u + 2 * 504);
+}
+
+TEST_F(DataFile, ARecordThatCannotBeWrittenGoesToTheErrorTrap) {
+  fs::create_symlink("/dev/full", "MISC.DAT");
+  // Retry once, then abandon: the session is left for the menu.
+  EXPECT_THROW(Run("\"Lost?\" F2 \"r\" \"a\""), console::Abandoned);
+  EXPECT_NE(console::RowText(25).find("DISK FULL"), std::string::npos);
+}
+
+TEST_F(DataFile, AChangedFormIsStoredBeforeF4WhenTheUserSaysYes) {
+  MiscRecords(2);
+  Run("F4 \"Edited\" F4 \"y\" Esc");
+  std::ifstream in("MISC.DAT", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(all.size(), 102u);
+  EXPECT_EQ(all.substr(1, 6), "Edited");
+  EXPECT_EQ(all.substr(52, 4), "Type");
+  // The session went on to record 2 and was left on it without a question.
+  EXPECT_EQ(p_.forms.currentRecord, 2);
+}
+
+TEST_F(DataFile, APrinterThatIsNotReadyPrintsNothingAndSaysNothing) {
+  MiscRecords(1);
+  setenv("VLTR_LPT1", (dir_ / "no-such-folder" / "out.prn").c_str(), 1);
+  Run("F4 F8 Esc");
+  unsetenv("VLTR_LPT1");
+  EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
+  EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos);
+  // Ready again: the form goes to the default printer file.
+  Run("F4 F8 Esc");
+  EXPECT_TRUE(fs::exists("LPT1.PRN"));
+}
+
+}  // namespace
+}  // namespace mainlog
