@@ -101,4 +101,80 @@ TEST_F(CalculatorE2e, TirePressureFromTheSpecialMenuAndBack) {
   EXPECT_TRUE(s.Running());
 }
 
+// The title fields and the teeth of a set with one chainring and two cogs.
+void TypeSet(PtySession& s, const std::string& title, const std::string& ring) {
+  s.Send(title);
+  s.Send(keys::kEnter);
+  s.Send(keys::kEnter);
+  s.Send(keys::kEnter);
+  s.Send("2");
+  s.Send(keys::kEnter);
+  s.Send("1");
+  s.Send("27");
+  s.Send(keys::kEnter);
+  s.Send("90");
+  s.Send(keys::kEnter);
+  s.Send("n");
+  s.Send(ring);
+  s.Send("15");
+  s.Send("13");  // sorted to 13, 15 when left
+}
+
+TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
+  PtySession s(Vltrlog());
+  Special(s, 1);
+  ASSERT_TRUE(s.WaitForText("Gear Calculator"));
+  ASSERT_TRUE(s.WaitForRow(25, "F9-Print"));
+  // A first set: its table is worked out as the teeth are left.
+  TypeSet(s, "Road", "42");
+  ASSERT_TRUE(s.WaitForRow(5, "13\u2502  87.2"));
+  EXPECT_TRUE(RowHas(s, 7, "15\u2502  75.6"));
+  EXPECT_TRUE(RowHas(s, 19, "Gear Inch Table"));
+  // F2 stores it as set 1 and shows a blank form; a second set is set 2.
+  s.Send(keys::kF2);
+  ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Road"); }));
+  TypeSet(s, "Track", "48");
+  ASSERT_TRUE(s.WaitForRow(5, "13\u2502  99.7"));
+  s.Send(keys::kF2);
+  ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Track"); }));
+  EXPECT_TRUE(s.WaitUntil([&] { return fs::file_size(dir_ / "vltrgc.DAT") == 2u * 78; }));
+  // Browsing: the blank form stands after set 2 just saved, so F4 gives a blank form again
+  // (now after the last set), then set 1, then set 2.
+  s.Send(keys::kF4);
+  s.Send(keys::kF4);
+  ASSERT_TRUE(s.WaitForRow(3, "Road"));
+  ASSERT_TRUE(s.WaitForRow(5, "87.2"));
+  s.Send(keys::kF4);
+  ASSERT_TRUE(s.WaitForRow(3, "Track"));
+  // Deleting the last set: the question, the blank form, and the next new set takes its place.
+  s.Send(keys::kF7);
+  ASSERT_TRUE(s.WaitForRow(25, "DELETE this Record!  Are you sure? (Y/N)"));
+  s.Send(" ");
+  ASSERT_TRUE(s.WaitForRow(25, "F9-Print"));
+  ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Track"); }));
+  TypeSet(s, "Hills", "34");
+  ASSERT_TRUE(s.WaitForRow(5, "13\u2502  70.6"));
+  s.Send(keys::kF2);
+  ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Hills"); }));
+  const std::string dat = ReadFile(dir_ / "vltrgc.DAT");
+  ASSERT_EQ(dat.size(), 2u * 78);
+  EXPECT_EQ(dat.substr(78 + 1, 5), "Hills");
+  // F3 from the blank form after that save goes back past set 2 to set 1.
+  s.Send(keys::kF3);
+  ASSERT_TRUE(s.WaitForRow(3, "Road"));
+  // Esc on a changed form answered Yes saves it and stays in the form.
+  s.Send(keys::kCtrlHome);
+  s.Send("Roads");
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForRow(25, "This form has changed!  Do you want to save it now?"));
+  s.Send("y");
+  ASSERT_TRUE(s.WaitForRow(25, "F9-Print"));
+  EXPECT_TRUE(RowHas(s, 3, "Roads"));
+  EXPECT_TRUE(s.WaitUntil([&] { return ReadFile(dir_ / "vltrgc.DAT").substr(1, 5) == "Roads"; }));
+  // A further Esc leaves, and vltrlog begins afresh.
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Cyclist's Training Log"));
+  EXPECT_TRUE(s.Running());
+}
+
 }  // namespace
