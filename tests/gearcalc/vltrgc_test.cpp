@@ -277,5 +277,41 @@ TEST_F(VltrgcTest, BrowsingAsksToSaveAChangedSet) {
   EXPECT_EQ(ShownTitle(), "Eins        ");
 }
 
+TEST_F(VltrgcTest, F9PrintsTheGraphsOfTheSetShown) {
+  EXPECT_FALSE(Run(TypeSet("Road") + "F9 \"f\" \"gears.txt\" Enter \"n\""));
+  const std::string printed = calctest::ReadFile(dir_ / "gears.txt");
+  EXPECT_NE(printed.find("Road---Gear Inch Table"), std::string::npos);
+  EXPECT_NE(printed.find("\r\n 42x13 +"), std::string::npos);
+  EXPECT_NE(printed.find("\r\n 42x15 +"), std::string::npos);
+  EXPECT_EQ(printed.find(" 42x17"), std::string::npos);  // cog 3 is not in use
+  EXPECT_EQ(console::ReadScreenText(19, 7, 27), "      Gear Inch Table      ");
+}
+
+TEST_F(VltrgcTest, HelpShowsTheCalculatorsPageThenTheGeneralOne) {
+  EXPECT_FALSE(Run("F1"));
+  EXPECT_NE(console::ReadScreenText(5, 1, 80).find("GEAR CALCULATOR"), std::string::npos);
+  EXPECT_FALSE(Run("F1 Space"));
+  EXPECT_NE(console::ReadScreenText(1, 1, 80).find("Help"), std::string::npos);
+  EXPECT_FALSE(Run("F1 Esc"));
+  EXPECT_EQ(console::ReadScreenText(3, 4, 5), "Title");
+}
+
+TEST(VltrgcProgram, LeavingStartsTheMainLogWithTheKeysLeft) {
+  calctest::Logbook book("vltrgc", {"VLTRGC.FRM", "VLTRGC.VLL", "VLTRLIB.VLL"});
+  EXPECT_EQ(book.Run("Esc \"x\""), 0);
+  EXPECT_TRUE(book.Returned());
+  EXPECT_EQ(book.File("returned.txt"), "started \"x\"");
+  EXPECT_EQ(book.File("vltrgc.DAT").size(), 0u);
+}
+
+TEST(VltrgcProgram, AMissingScreenLibraryIsToldAndTheMainLogComesBack) {
+  calctest::Logbook book("vltrgc", {"VLTRGC.FRM", "VLTRLIB.VLL"});
+  book.Run("Snap \"k\"");
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_NE(calctest::Logbook::RowOf(screens[0], 25).find("vltrgc.VLL lacks"), std::string::npos);
+  EXPECT_TRUE(book.Returned());
+}
+
 }  // namespace
 }  // namespace gearcalc
