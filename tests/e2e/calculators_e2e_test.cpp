@@ -124,7 +124,7 @@ TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
   PtySession s(Vltrlog());
   Special(s, 1);
   ASSERT_TRUE(s.WaitForText("Gear Calculator"));
-  ASSERT_TRUE(s.WaitForRow(25, "F9-Print"));
+  ASSERT_TRUE(s.WaitForRow(25, "F9-Prn"));
   // A first set: its table is worked out as the teeth are left.
   TypeSet(s, "Road", "42");
   ASSERT_TRUE(s.WaitForRow(5, "13\u2502  87.2"));
@@ -150,7 +150,7 @@ TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
   s.Send(keys::kF7);
   ASSERT_TRUE(s.WaitForRow(25, "DELETE this Record!  Are you sure? (Y/N)"));
   s.Send(" ");
-  ASSERT_TRUE(s.WaitForRow(25, "F9-Print"));
+  ASSERT_TRUE(s.WaitForRow(25, "F9-Prn"));
   ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Track"); }));
   TypeSet(s, "Hills", "34");
   ASSERT_TRUE(s.WaitForRow(5, "13\u2502  70.6"));
@@ -168,7 +168,7 @@ TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForRow(25, "This form has changed!  Do you want to save it now?"));
   s.Send("y");
-  ASSERT_TRUE(s.WaitForRow(25, "F9-Print"));
+  ASSERT_TRUE(s.WaitForRow(25, "F9-Prn"));
   EXPECT_TRUE(RowHas(s, 3, "Roads"));
   EXPECT_TRUE(s.WaitUntil([&] { return ReadFile(dir_ / "vltrgc.DAT").substr(1, 5) == "Roads"; }));
   // A further Esc leaves, and vltrlog begins afresh.

@@ -157,7 +157,7 @@ TEST_F(VltrgcTest, DeleteAsksAndMarksTheStoredSet) {
     EXPECT_EQ(StoredTitle(1), "One         ");
     // The next set (record 3) is shown after a deletion.
     ExpectAt(k.deleted ? 3 : 2, false, 3);
-    EXPECT_EQ(console::ReadScreenText(25, 1, 8), "F1-Help ");
+    EXPECT_EQ(console::ReadScreenText(25, 1, 9), " F1-Help ");
   }
 }
 
