@@ -277,6 +277,24 @@ TEST_F(VltrgcTest, BrowsingAsksToSaveAChangedSet) {
   EXPECT_EQ(ShownTitle(), "Eins        ");
 }
 
+TEST_F(VltrgcTest, AFullFileOpensOnItsLastSetAndTakesNoNewOne) {
+  std::vector<std::string> records(forms::kMaxRecords, Record("Old"));
+  StoreSets(records);
+  const size_t size = static_cast<size_t>(forms::kMaxRecords) * kRecordLength;
+  // Save as new: the notice, a key, and the calculator leaves without writing.
+  EXPECT_TRUE(Run("S-F2 \"k\""));
+  EXPECT_NE(console::ReadScreenText(10, 1, 80).find("THIS FILE IS FULL"), std::string::npos);
+  EXPECT_EQ(File().size(), size);
+  // The set shown is still written back: that appends nothing.
+  EXPECT_FALSE(Run("\"Last\" F2"));
+  ExpectAt(forms::kMaxRecords, false, forms::kMaxRecords);
+  EXPECT_EQ(File().size(), size);
+  EXPECT_EQ(StoredTitle(forms::kMaxRecords), "Last        ");
+  // From the blank form after the last set a new one is refused the same way.
+  EXPECT_TRUE(Run("F4 " + TypeSet("New") + "F2 \"k\""));
+  EXPECT_EQ(File().size(), size);
+}
+
 TEST_F(VltrgcTest, F9PrintsTheGraphsOfTheSetShown) {
   EXPECT_FALSE(Run(TypeSet("Road") + "F9 \"f\" \"gears.txt\" Enter \"n\""));
   const std::string printed = calctest::ReadFile(dir_ / "gears.txt");
