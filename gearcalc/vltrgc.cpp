@@ -95,6 +95,7 @@ void ShowBlankForm(Calculator& c) {
   console::ShowScreen(kBackgroundScreen, c.library);
   c.form.formChanged = false;
   c.tables = GearTables{};
+  ++c.formsShown;
 }
 
 void ShowNewSet(Calculator& c) {
@@ -347,8 +348,7 @@ void RunFormLoop(Calculator& c) {
     }
 
     Outcome outcome = Outcome::kDone;
-    const int shown = c.currentGearSet;
-    const bool wasNew = c.newSetShown;
+    const int formsShown = c.formsShown;
     switch (code) {
       case scan::kF1: console::ShowHelp(kFormName, c.general, c.library); break;
       case scan::kF2: outcome = Save(c); break;
@@ -383,7 +383,7 @@ void RunFormLoop(Calculator& c) {
     }
     if (outcome == Outcome::kLeave) return;
     // Another set or a new blank form: editing starts again at its first field.
-    if (c.currentGearSet != shown || c.newSetShown != wasNew || (wasNew && code == scan::kF2)) {
+    if (c.formsShown != formsShown) {
       f = 1;
       backwards = false;
       previous = {};

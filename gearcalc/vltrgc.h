@@ -27,6 +27,7 @@ struct Calculator {
   int currentGearSet = 1;  // the set shown; gearSetCount + 1 for a new one
   bool newSetShown = true;
   GearTables tables;       // as last worked out
+  int formsShown = 0;      // counts every drawing of the form for another set or a new one
 };
 
 // Loads the libraries, opens the form and vltrgc.DAT, and shows a blank form for a new set.

@@ -263,6 +263,12 @@ TEST_F(VltrgcTest, EscOnAChangedFormAnsweredYesSavesAndStays) {
   EXPECT_TRUE(c_.form.formChanged);
   // An unchanged form leaves at once.
   EXPECT_TRUE(Run("F4 Esc"));
+  // A new set saved so goes to the file, and the fresh blank form starts at its first field.
+  EXPECT_FALSE(Run("\"Two\" Enter Enter Esc Enter"));
+  EXPECT_EQ(StoredTitle(2), "Two         ");
+  ExpectAt(2, true, 2);
+  EXPECT_EQ(console::CursorRow(), 3);
+  EXPECT_EQ(console::CursorColumn(), 12);
 }
 
 TEST_F(VltrgcTest, BrowsingAsksToSaveAChangedSet) {
