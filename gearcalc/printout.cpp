@@ -1,15 +1,12 @@
 #include "gearcalc/printout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "console/errortrap.h"
 #include "console/files.h"
+#include "console/printer.h"
 #include "console/screen.h"
 
 namespace gearcalc {
@@ -242,25 +239,17 @@ bool WritePrintoutToFile(std::string_view fileName, std::string_view bytes) {
   return WriteLinesAppending(fileName, bytes);
 }
 
-std::string Printer1Path() {
-  const char* dest = std::getenv("VLTR_LPT1");
-  return dest && *dest ? std::string(dest) : std::string("LPT1.PRN");
-}
-
-bool Printer1Ready() {
-  const std::string path = Printer1Path();
-  if (path.front() == '|') return false;
-  int fd = ::open(console::ResolveDosName(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                  0644);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 bool WritePrintoutToPrinter1(std::string_view bytes) {
-  const std::string path = Printer1Path();
-  if (path.front() == '|') return false;
-  return WriteLinesAppending(path, bytes);
+  // The printer layer keeps the first write fault; the trap reports it once, at the end.
+  console::PrinterStream printer = console::OpenPrinter(1);
+  bool written = printer.IsOpen();
+  if (written) {
+    for (const std::string& line : PrintoutLines(bytes))
+      if (!printer.WriteLine(line)) break;
+    written = printer.Close();
+  }
+  if (!written) console::TrapError(console::ErrorNumberFromErrno(printer.Error() ? printer.Error() : EIO));
+  return written;
 }
 
 }  // namespace gearcalc

@@ -26,11 +26,8 @@ std::vector<std::string> PrintoutLines(std::string_view bytes);
 // abandoned at the error trap is skipped and the rest goes on. False when anything failed.
 bool WritePrintoutToFile(std::string_view fileName, std::string_view bytes);
 
-// Printer 1 until the printer layer is wired in: the destination file of VLTR_LPT1, or
-// LPT1.PRN in the current directory, appended to. A "|command" destination is not served
-// here and counts as not ready.
-std::string Printer1Path();
-bool Printer1Ready();
+// Printer 1 through the printer layer (VLTR_LPT1, default LPT1.PRN): the lines as one
+// printout. A fault goes to the error trap; false when anything failed.
 bool WritePrintoutToPrinter1(std::string_view bytes);
 
 }  // namespace gearcalc

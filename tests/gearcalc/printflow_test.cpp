@@ -67,7 +67,7 @@ TEST_F(PrintFlowTest, AnswersLeadToTheirDestination) {
       {"\"f\" \"gearsx\" BkSp \".txt\" Enter \"n\"", nullptr, true, 0, "gears.txt", false},
       {"\"F\" \"gears.txt\" Enter Esc", nullptr, false, 1, nullptr, false},
       {"\"p\" \"Y\"", "printer.out", true, 0, "printer.out", true},
-      {"\"P\"", "|lp -o raw", false, 1, nullptr, false},  // not ready: no second question
+      {"\"P\"", "|vltr-no-such-printer", false, 1, nullptr, false},  // not ready: no second question
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -11,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "console/errortrap.h"
+#include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 
@@ -180,15 +181,20 @@ TEST_F(PrintoutFilesTest, FileIsCreatedEmptyAndPrinterIsAppendedTo) {
 
   const fs::path printer = dir_ / "printer.out";
   ::setenv("VLTR_LPT1", printer.c_str(), 1);
-  EXPECT_EQ(Printer1Path(), printer.string());
-  ASSERT_TRUE(Printer1Ready());
+  ASSERT_TRUE(console::PrinterReady(1));
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
   EXPECT_TRUE(ReadBytes(printer) == pages + pages);
 
-  ::setenv("VLTR_LPT1", "|lp -o raw", 1);
-  EXPECT_FALSE(Printer1Ready());
+  // A printer command that cannot be started is not ready, and nothing counts as printed.
+  ::setenv("VLTR_LPT1", "|vltr-no-such-printer -o raw", 1);
+  EXPECT_FALSE(console::PrinterReady(1));
   EXPECT_FALSE(WritePrintoutToPrinter1(pages));
+  // A command receives the printout on its standard input.
+  const fs::path piped = dir_ / "piped.out";
+  ::setenv("VLTR_LPT1", ("|/usr/bin/dd status=none of=" + piped.string()).c_str(), 1);
+  ASSERT_TRUE(WritePrintoutToPrinter1(pages));
+  EXPECT_TRUE(ReadBytes(piped) == pages);
 }
 
 }  // namespace

@@ -1,0 +1,410 @@
+#include "gearcalc/vltrgc.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/errortrap.h"
+#include "console/files.h"
+#include "console/help.h"
+#include "console/keys.h"
+#include "console/launch.h"
+#include "console/options.h"
+#include "console/screen.h"
+#include "console/tones.h"
+#include "forms/editor.h"
+#include "gearcalc/printflow.h"
+
+namespace gearcalc {
+namespace {
+
+namespace scan = console::scan;
+namespace ch = console::ch;
+
+constexpr const char* kUsage =
+    "Usage: vltrgc [/B]\n"
+    "The gear calculator, in the current directory (a logbook): gear inch, feet per\n"
+    "revolution and miles per hour tables of gear sets kept in vltrgc.DAT, and the gear\n"
+    "inch graphs printed to printer 1 (VLTR_LPT1) or a file. Esc returns to vltrlog.\n"
+    "/B chooses the monochrome colours.\n";
+
+void TellAndWait(const std::string& text) {
+  forms::ShowMessage(text);
+  console::WaitAnyKey();
+}
+
+std::string TextOf(const forms::FormSession& s, int f) {
+  const forms::FieldInfoData i = forms::FieldInfo(s, f);
+  return forms::FieldText(i.row, i.first, i.last);
+}
+
+double NumberOf(const forms::FormSession& s, int f) {
+  const forms::FieldInfoData i = forms::FieldInfo(s, f);
+  return forms::Val(forms::NumericText(i.row, i.first, i.last));
+}
+
+bool BlankOnScreen(const forms::FormSession& s, int f) {
+  return TextOf(s, f).find_first_not_of(' ') == std::string::npos;
+}
+
+// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables; a blank
+// count is accepted (nothing is in use yet).
+bool CountAccepted(const forms::FormSession& s, int f) {
+  if (BlankOnScreen(s, f)) return true;
+  const double v = NumberOf(s, f);
+  const int most = f == field::kCogCount ? kMaxCogs : kMaxChainrings;
+  return v >= 1 && v <= most;
+}
+
+bool FieldInUse(int f, const GearSet& set) {
+  if (f >= field::kChainring1 && f < field::kCog1)
+    return f - field::kChainring1 < ChainringsInUse(set);
+  if (f >= field::kCog1 && f <= field::kLast) return f - field::kCog1 < CogsInUse(set);
+  return true;
+}
+
+// Moves on from a field not in use in the direction of the last movement.
+int SkipUnused(int f, bool backwards, const GearSet& set, int fieldCount) {
+  while (!FieldInUse(f, set)) {
+    if (backwards) f = f > 1 ? f - 1 : fieldCount;
+    else f = f < fieldCount ? f + 1 : 1;
+  }
+  return f;
+}
+
+// The tables with the counts the form holds now (the values stay as last worked out).
+bool CountsInUse(Calculator& c, GearSet& set) {
+  set = GearSetOnScreen(c.form);
+  c.tables.cogCount = CogsInUse(set);
+  c.tables.chainringCount = ChainringsInUse(set);
+  return c.tables.cogCount > 0 && c.tables.chainringCount > 0;
+}
+
+void DrawTablesOfSet(Calculator& c) {
+  const GearSet set = GearSetOnScreen(c.form);
+  c.tables = ComputeGearTables(set);
+  if (c.tables.cogCount == 0 || c.tables.chainringCount == 0) return;
+  DrawGrid(c.tables.chainringCount, c.tables.cogCount);
+  BlankUnusedCogRows(c.tables.cogCount);
+  ShowGearInchTable(c.tables);
+}
+
+// The background with empty fields; the counters are the caller's.
+void ShowBlankForm(Calculator& c) {
+  console::ShowScreen(kBackgroundScreen, c.library);
+  c.form.formChanged = false;
+  c.tables = GearTables{};
+  ++c.formsShown;
+}
+
+void ShowNewSet(Calculator& c) {
+  c.currentGearSet = c.gearSetCount + 1;
+  c.newSetShown = true;
+  ShowBlankForm(c);
+}
+
+// Shows record r, deleted or not, with its grid and gear inch table.
+void ShowStoredSet(Calculator& c, int r) {
+  forms::FormSession& s = c.form;
+  c.currentGearSet = r;
+  c.newSetShown = false;
+  ShowBlankForm(c);
+  if (!forms::ReadRecord(s, 1, r)) return;
+  for (int f = 1; f <= forms::FieldCount(s); ++f) forms::ShowField(s, f, true);
+  DrawTablesOfSet(c);
+}
+
+bool DeletedAt(Calculator& c, int r) {
+  return forms::ReadRecord(c.form, 1, r) && DeletedSetRead(c.form);
+}
+
+void FullFileNotice(Calculator& c) {
+  console::ClearKeyQueue();
+  console::ShowScreen("32KLIMIT", c.general);
+  console::WaitAnyKey();
+}
+
+enum class Outcome { kDone, kNotDone, kLeave };
+
+// F2. A write that the error trap abandoned leaves the form as it was, still changed.
+Outcome Save(Calculator& c) {
+  forms::FormSession& s = c.form;
+  if (!c.newSetShown) {
+    // Writing a stored set back appends nothing, so a full file does not stop it.
+    if (!forms::StoreRecord(s, c.currentGearSet)) return Outcome::kNotDone;
+    s.formChanged = false;
+    return Outcome::kDone;
+  }
+  if (c.gearSetCount >= forms::kMaxRecords) {
+    FullFileNotice(c);
+    return Outcome::kLeave;
+  }
+  const int r = c.gearSetCount + 1;
+  if (!forms::StoreRecord(s, r)) return Outcome::kNotDone;
+  c.gearSetCount = r;
+  ShowBlankForm(c);
+  c.currentGearSet = r;  // the blank form stands after the set just saved
+  return Outcome::kDone;
+}
+
+// Shift-F2: the form as a new set; it stays on screen as a copy.
+Outcome SaveAsNew(Calculator& c) {
+  if (c.gearSetCount >= forms::kMaxRecords) {
+    FullFileNotice(c);
+    return Outcome::kLeave;
+  }
+  if (!forms::StoreRecord(c.form, c.gearSetCount + 1)) return Outcome::kNotDone;
+  ++c.gearSetCount;
+  c.form.formChanged = false;
+  return Outcome::kDone;
+}
+
+void BlankRow25() {
+  console::Locate(25, 2);
+  console::PrintColored(std::string(78, ' '), 11);
+}
+
+// Before F3, F4 and leaving: kDone goes on (saved or not), kNotDone stops the key.
+Outcome AskToSave(Calculator& c) {
+  if (!c.form.formChanged) return Outcome::kDone;
+  console::BeepError();
+  BlankRow25();
+  console::Locate(25, 7);
+  const int answer = forms::AskYesNo(kSaveQuestion, 1);
+  console::ShowScreen(kKeyLineScreen, c.library);
+  if (answer == 2) return Outcome::kNotDone;
+  if (answer == 0) return Outcome::kDone;
+  return Save(c);
+}
+
+Outcome PreviousSet(Calculator& c) {
+  const Outcome asked = AskToSave(c);
+  if (asked != Outcome::kDone) return asked;
+  c.newSetShown = false;
+  if (c.currentGearSet > 1) {
+    int r = c.currentGearSet - 1;
+    while (DeletedAt(c, r) && r > 1) --r;
+    ShowStoredSet(c, r);
+  } else {
+    ShowNewSet(c);
+  }
+  return Outcome::kDone;
+}
+
+Outcome NextSet(Calculator& c) {
+  const Outcome asked = AskToSave(c);
+  if (asked != Outcome::kDone) return asked;
+  c.newSetShown = false;
+  int r = c.currentGearSet;
+  if (r < c.gearSetCount) {
+    ++r;
+    while (r <= c.gearSetCount && DeletedAt(c, r)) ++r;
+    if (r > c.gearSetCount) ShowNewSet(c);
+    else ShowStoredSet(c, r);
+  } else if (r == c.gearSetCount || c.gearSetCount == 0) {
+    ShowNewSet(c);
+  } else {
+    ShowStoredSet(c, 1);
+  }
+  return Outcome::kDone;
+}
+
+// F7. While a new set is shown there is nothing stored to delete: only the error tone, so
+// that the set just saved (the blank form's current set) is never deleted by it.
+void DeleteSet(Calculator& c) {
+  if (c.newSetShown) {
+    console::BeepError();
+    return;
+  }
+  console::Locate(25, 2);
+  console::PrintColored(kDeleteQuestion, 112);
+  console::Locate(25, 58);
+  bool yes = false;
+  for (;;) {
+    const console::KeyEvent k = console::WaitKey();
+    if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y')) {
+      yes = true;
+      break;
+    }
+    if (k.IsChar('N') || k.IsChar('n')) break;
+  }
+  console::ShowScreen(kKeyLineScreen, c.library);
+  if (!yes) return;
+  forms::FormSession& s = c.form;
+  const int r = c.currentGearSet;
+  // The stored set is marked, not what the form may hold since.
+  if (!forms::ReadRecord(s, 1, r)) return;
+  forms::SetCellText(s, field::kTitle1, 1, "!");
+  s.record[1][0] = '!';
+  if (!forms::WriteRecord(s, 1, r)) return;
+  console::BeepError();
+  if (r == c.gearSetCount) {
+    --c.gearSetCount;  // the next new set takes its place
+    ShowNewSet(c);
+  } else {
+    ShowStoredSet(c, r + 1);
+  }
+}
+
+void ShowTableKey(Calculator& c, GearTable table) {
+  GearSet set;
+  if (CountsInUse(c, set)) ShowTable(table, c.tables);
+}
+
+// A teeth field was left: sorted teeth go back into their fields.
+void RecomputeTables(Calculator& c) {
+  GearSet set = GearSetOnScreen(c.form);
+  bool sorted = false;
+  c.tables = RecomputeAfterTeethEdit(set, &sorted);
+  if (!sorted) return;
+  for (int r = 0; r < ChainringsInUse(set); ++r)
+    forms::ShowNumber(c.form, field::kChainring1 + r, set.chainrings[static_cast<size_t>(r)],
+                      forms::ft::kInteger);
+  for (int k = 0; k < CogsInUse(set); ++k)
+    forms::ShowNumber(c.form, field::kCog1 + k, set.cogs[static_cast<size_t>(k)],
+                      forms::ft::kInteger);
+}
+
+bool MovesBackwards(int code) {
+  return code == scan::kUp || code == scan::kLeft || code == scan::kShiftTab ||
+         code == scan::kCtrlEnd;
+}
+
+}  // namespace
+
+GearSet GearSetOnScreen(const forms::FormSession& s) {
+  GearSet g;
+  for (int k = 0; k < 3; ++k) g.titles[static_cast<size_t>(k)] = TextOf(s, field::kTitle1 + k);
+  g.cogCount = TeethFromField(NumberOf(s, field::kCogCount));
+  g.chainringCount = TeethFromField(NumberOf(s, field::kChainringCount));
+  g.wheelDiameter = NumberOf(s, field::kWheelDiameter);
+  g.cadence = NumberOf(s, field::kCadence);
+  g.markBadCombinations = TextOf(s, field::kMarkBadCombinations);
+  for (int r = 0; r < kMaxChainrings; ++r)
+    g.chainrings[static_cast<size_t>(r)] = TeethFromField(NumberOf(s, field::kChainring1 + r));
+  for (int k = 0; k < kMaxCogs; ++k)
+    g.cogs[static_cast<size_t>(k)] = TeethFromField(NumberOf(s, field::kCog1 + k));
+  return g;
+}
+
+bool DeletedSetRead(const forms::FormSession& s) {
+  const std::string title = forms::CellText(s, field::kTitle1, 1);
+  return (!title.empty() && title[0] == '!') || forms::IsDeleted(s, 1);
+}
+
+bool StartCalculator(Calculator& c) {
+  c.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  c.library = console::LoadLibrary(kLibraryFile, console::LibraryWordsForFile(kLibraryFile));
+  forms::FormSession& s = c.form;
+  s.colours = c.startup.colours;
+  if (!console::FileExists(std::string(kFormName) + ".FRM")) {
+    TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
+    return false;
+  }
+  const int count = forms::OpenForm(s, kFormName);
+  if (count < 0) {
+    console::WaitAnyKey();
+    return false;
+  }
+  if (forms::FieldCount(s) < field::kLast) {
+    TellAndWait("The form vltrgc.FRM lacks fields of a gear set.  Press a key.");
+    return false;
+  }
+  if (console::FindScreen(kBackgroundScreen, c.library) == 0) {
+    TellAndWait("The screen library vltrgc.VLL lacks the form's screen.  Press a key.");
+    return false;
+  }
+  c.gearSetCount = count;
+  if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
+  else ShowNewSet(c);
+  console::ShowScreen(kKeyLineScreen, c.library);
+  return true;
+}
+
+void RunFormLoop(Calculator& c) {
+  forms::FormSession& s = c.form;
+  const int fieldCount = forms::FieldCount(s);
+  int f = 1;
+  bool backwards = false;
+  forms::Visit previous;
+  for (;;) {
+    f = SkipUnused(f, backwards, GearSetOnScreen(s), fieldCount);
+    const forms::Visit v = forms::VisitField(s, f, previous);
+    previous = v;
+    const int code = v.exit.code;
+    if ((f == field::kCogCount || f == field::kChainringCount) && !CountAccepted(s, f)) {
+      console::BeepError();
+      continue;
+    }
+    if (f == field::kCogCount || f == field::kChainringCount) {
+      const GearSet set = GearSetOnScreen(s);
+      // The grid follows either count, so that rows of cogs newly in use get their lines.
+      if (f == field::kChainringCount || v.changed)
+        DrawGrid(ChainringsInUse(set), CogsInUse(set));
+      if (f == field::kCogCount) BlankUnusedCogRows(CogsInUse(set));
+    } else if (IsTeethField(f)) {
+      RecomputeTables(c);
+    }
+
+    Outcome outcome = Outcome::kDone;
+    const int formsShown = c.formsShown;
+    switch (code) {
+      case scan::kF1: console::ShowHelp(kFormName, c.general, c.library); break;
+      case scan::kF2: outcome = Save(c); break;
+      case scan::kShiftF2: outcome = SaveAsNew(c); break;
+      case scan::kF3: outcome = PreviousSet(c); break;
+      case scan::kF4: outcome = NextSet(c); break;
+      case scan::kF5: ShowTableKey(c, GearTable::kGearInches); break;
+      case scan::kF6: ShowTableKey(c, GearTable::kFeetPerRev); break;
+      case scan::kF7: DeleteSet(c); break;
+      case scan::kF8: ShowTableKey(c, GearTable::kMilesPerHour); break;
+      case scan::kF9: {
+        GearSet set;
+        if (CountsInUse(c, set)) PrintGearGraphs(set, c.tables);
+        break;
+      }
+      case scan::kShiftF3:
+      case scan::kShiftF4: break;
+      default:
+        if (v.exit.IsKey(ch::kEsc)) {
+          if (!s.formChanged) return;
+          const Outcome asked = AskToSave(c);
+          if (asked == Outcome::kLeave) return;
+          // No leaves; Yes saves and stays; Esc stays.
+          if (asked == Outcome::kDone && s.formChanged) return;
+          break;
+        }
+        if (const int next = forms::NextField(s, f, v.exit, v.cursorColumn)) {
+          backwards = MovesBackwards(code);
+          f = next;
+        }
+        break;
+    }
+    if (outcome == Outcome::kLeave) return;
+    // Another set or a new blank form: editing starts again at its first field.
+    if (c.formsShown != formsShown) {
+      f = 1;
+      backwards = false;
+      previous = {};
+    }
+  }
+}
+
+void LeaveToMainLog(Calculator& c) {
+  forms::CloseForm(c.form);
+  if (::access(console::SiblingPath("vltrlog").c_str(), X_OK) == 0) console::RunProgram("VLTRLOG");
+  console::ExitProgram(0);
+}
+
+int Main(int argc, char** argv) {
+  if (console::HandleCommonOptions(argc, argv, "vltrgc", kUsage)) return 0;
+  console::StartConsole("vltrgc");
+  console::InstallErrorTrap({.policy = console::TrapPolicy::kContinueNotDone});
+  Calculator c;
+  c.startup = console::RunStartup(console::CommandTail(argc, argv));
+  if (StartCalculator(c)) RunFormLoop(c);
+  LeaveToMainLog(c);
+}
+
+}  // namespace gearcalc

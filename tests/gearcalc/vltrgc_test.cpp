@@ -1,0 +1,341 @@
+// The gear calculator's form loop over the installed form: storing, browsing over deleted
+// sets, deleting, the tables' keys and the save question.
+#include "gearcalc/vltrgc.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/errortrap.h"
+#include "console/screen.h"
+#include "console/terminal/headless.h"
+#include "tests/gearcalc/calc_run.h"
+
+namespace gearcalc {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRecordLength = 78;
+
+// A gear set of 1 chainring (42) and 2 cogs (13, 15) typed from field 1; the cursor ends
+// back on field 1, the teeth fields not in use being passed over.
+std::string TypeSet(const std::string& title) {
+  return "\"" + title + "\" Enter Enter Enter \"2\" Enter \"1\" \"27\" Enter \"90\" Enter \"n\" "
+         "\"42\" \"13\" \"15\" ";
+}
+
+std::string Record(const std::string& title, bool deleted = false) {
+  std::string r(kRecordLength, ' ');
+  r.replace(1, title.size(), title);
+  if (deleted) r[0] = r[1] = '!';
+  return r;
+}
+
+class VltrgcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console::InstallErrorTrap({console::TrapPolicy::kContinueNotDone});
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("vltr_vltrgc_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* f : {"VLTRGC.FRM", "VLTRGC.VLL", "VLTRLIB.VLL"})
+      fs::copy_file(fs::path(VLTR_SHARE_DIR) / f, dir_ / f);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void StoreSets(const std::vector<std::string>& records) {
+    std::string bytes;
+    for (const auto& r : records) bytes += r;
+    calctest::WriteFile(dir_ / "vltrgc.DAT", bytes);
+  }
+  // Runs the calculator on the script; true when the user left it.
+  bool Run(const std::string& script) {
+    console::StartHeadlessConsole(script);
+    console::Screen() = console::ScreenBuffer{};
+    c_ = Calculator{};
+    c_.startup = console::RunStartup("");
+    if (!StartCalculator(c_)) return true;
+    try {
+      RunFormLoop(c_);
+    } catch (const console::ScriptExhausted&) {
+      forms::CloseForm(c_.form);
+      return false;
+    }
+    forms::CloseForm(c_.form);
+    return true;
+  }
+  std::string File() const { return calctest::ReadFile(dir_ / "vltrgc.DAT"); }
+  std::string StoredTitle(int r) const { return File().substr((r - 1) * kRecordLength + 1, 12); }
+  static std::string ShownTitle() { return console::ReadScreenText(3, 12, 12); }
+  void ExpectAt(int current, bool newSet, int count) const {
+    EXPECT_EQ(c_.currentGearSet, current);
+    EXPECT_EQ(c_.newSetShown, newSet);
+    EXPECT_EQ(c_.gearSetCount, count);
+  }
+
+  fs::path old_, dir_;
+  Calculator c_;
+};
+
+TEST_F(VltrgcTest, TheFormDefinitionHasTheGearSetFields) {
+  Run("");
+  EXPECT_EQ(forms::FieldCount(c_.form), field::kLast);
+  EXPECT_EQ(forms::RecordLength(c_.form), kRecordLength);
+}
+
+TEST_F(VltrgcTest, FirstSetOfAnEmptyFileThenPreviousShowsTheBlankFormAgain) {
+  EXPECT_FALSE(Run(TypeSet("Road") + "F2"));
+  ExpectAt(1, true, 1);
+  EXPECT_EQ(File().size(), static_cast<size_t>(kRecordLength));
+  EXPECT_EQ(StoredTitle(1), "Road        ");
+  EXPECT_EQ(ShownTitle(), std::string(12, ' '));
+  // F3 from there: the current set is 1, so the blank form comes again.
+  fs::remove(dir_ / "vltrgc.DAT");
+  EXPECT_FALSE(Run(TypeSet("Road") + "F2 F3"));
+  ExpectAt(2, true, 1);
+  EXPECT_EQ(ShownTitle(), std::string(12, ' '));
+}
+
+TEST_F(VltrgcTest, NextFromTheBlankFormIsRecordOneAndPreviousFromOneIsTheBlankForm) {
+  StoreSets({Record("One"), Record("Two")});
+  EXPECT_FALSE(Run("F4"));
+  ExpectAt(1, false, 2);
+  EXPECT_EQ(ShownTitle(), "One         ");
+  EXPECT_FALSE(Run("F4 F3"));
+  ExpectAt(3, true, 2);
+  EXPECT_EQ(ShownTitle(), std::string(12, ' '));
+  // The sets and the blank form in a cycle.
+  EXPECT_FALSE(Run("F4 F4 F4 F4"));
+  ExpectAt(1, false, 2);
+}
+
+TEST_F(VltrgcTest, BrowsingPassesOverDeletedSets) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    const char* keys;
+    int current;
+    bool newSet;
+  } cases[] = {
+      {"back over a run to the first one kept", {Record("One"), Record("Two"), Record("x", true), Record("x", true)}, "F3", 2, false},
+      {"back over a run down to record 1, shown deleted", {Record("x", true), Record("x", true), Record("x", true)}, "F3", 1, false},
+      {"forward over a run", {Record("One"), Record("x", true), Record("Three")}, "F4 F4", 3, false},
+      {"forward past the last: the blank form", {Record("One"), Record("x", true)}, "F4 F4", 3, true},
+      {"record 1 from the blank form even when deleted", {Record("x", true), Record("Two")}, "F4", 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    StoreSets(k.records);
+    EXPECT_FALSE(Run(k.keys));
+    ExpectAt(k.current, k.newSet, static_cast<int>(k.records.size()));
+  }
+}
+
+TEST_F(VltrgcTest, DeleteAsksAndMarksTheStoredSet) {
+  struct Case {
+    const char* answer;
+    bool deleted;
+  } cases[] = {{"Space", true}, {"\"y\"", true}, {"\"Y\"", true}, {"\"n\"", false},
+               {"\"x\" \"q\" \"N\"", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.answer);
+    StoreSets({Record("One"), Record("Two"), Record("Three")});
+    EXPECT_FALSE(Run(std::string("F4 F4 F7 ") + k.answer));
+    EXPECT_EQ(StoredTitle(2)[0] == '!', k.deleted);
+    EXPECT_EQ(File()[kRecordLength] == '!', k.deleted);
+    EXPECT_EQ(StoredTitle(1), "One         ");
+    // The next set (record 3) is shown after a deletion.
+    ExpectAt(k.deleted ? 3 : 2, false, 3);
+    EXPECT_EQ(console::ReadScreenText(25, 1, 9), " F1-Help ");
+  }
+}
+
+TEST_F(VltrgcTest, TheQuestionOfDeleteStandsOnRow25) {
+  StoreSets({Record("One")});
+  EXPECT_FALSE(Run("F4 F7"));
+  EXPECT_EQ(console::ReadScreenText(25, 2, 78), std::string(kDeleteQuestion));
+  EXPECT_EQ(console::CellAttr(console::CellAt(25, 2)), 112);
+  EXPECT_EQ(console::CursorColumn(), 58);
+}
+
+TEST_F(VltrgcTest, DeletingTheLastSetLetsTheNextNewSetTakeItsPlace) {
+  StoreSets({Record("One"), Record("Two")});
+  EXPECT_FALSE(Run("F3 F7 Space"));  // from the blank form back to record 2, deleted
+  ExpectAt(2, true, 1);
+  EXPECT_EQ(StoredTitle(2)[0], '!');
+  StoreSets({Record("One"), Record("Two")});
+  EXPECT_FALSE(Run("F3 F7 Space " + TypeSet("New") + "F2"));
+  EXPECT_EQ(File().size(), static_cast<size_t>(2 * kRecordLength));
+  EXPECT_EQ(StoredTitle(2), "New         ");
+  EXPECT_EQ(File()[kRecordLength], ' ');
+  ExpectAt(2, true, 2);
+}
+
+TEST_F(VltrgcTest, DeleteOnTheBlankFormTouchesNothing) {
+  StoreSets({Record("One")});
+  // Also right after a new set was saved, when the blank form stands after it.
+  EXPECT_FALSE(Run("F7 Snap " + TypeSet("Two") + "F2 F7 \"y\""));
+  // Two error tones, and the notice of the stored form.
+  EXPECT_EQ(console::HeadlessBellCount(), 3);
+  EXPECT_EQ(StoredTitle(1), "One         ");
+  EXPECT_EQ(StoredTitle(2), "Two         ");
+  ExpectAt(2, true, 2);
+}
+
+TEST_F(VltrgcTest, SaveAsNewKeepsTheFormAndWritesACopy) {
+  StoreSets({Record("One")});
+  EXPECT_FALSE(Run("F4 \"Copy\" S-F2"));
+  EXPECT_EQ(StoredTitle(1), "One         ");
+  EXPECT_EQ(StoredTitle(2), "Copy        ");
+  EXPECT_EQ(ShownTitle(), "Copy        ");
+  ExpectAt(1, false, 2);
+  EXPECT_FALSE(c_.form.formChanged);
+}
+
+TEST_F(VltrgcTest, TableKeysDoNothingWhileACountIsZero) {
+  for (const char* key : {"F5", "F6", "F8", "F9"}) {
+    SCOPED_TRACE(key);
+    // Cogs typed, chainrings not.
+    EXPECT_FALSE(Run(std::string("Enter Enter Enter \"2\" Enter ") + key));
+    EXPECT_EQ(console::ReadScreenText(19, 7, 27), std::string(27, ' '));
+    EXPECT_EQ(console::ReadScreenText(21, 7, 27), std::string(27, ' '));
+    EXPECT_EQ(console::HeadlessBellCount(), 0);
+  }
+}
+
+TEST_F(VltrgcTest, TableKeysShowTheirTables) {
+  const std::string set = TypeSet("Road");
+  EXPECT_FALSE(Run(set + "F6"));
+  EXPECT_EQ(console::ReadScreenText(19, 7, 27), " Feet Per Revolution Table ");
+  EXPECT_EQ(console::ReadScreenText(5, 45, 6), " 22.84");
+  EXPECT_FALSE(Run(set + "F8 F5"));
+  EXPECT_EQ(console::ReadScreenText(19, 7, 27), "      Gear Inch Table      ");
+  EXPECT_EQ(console::ReadScreenText(5, 45, 6), "  87.2");
+  EXPECT_EQ(console::ReadScreenText(7, 45, 6), "  75.6");
+}
+
+TEST_F(VltrgcTest, CountsOutsideTheTablesAreRefused) {
+  // 11 cogs and 6 chainrings beep and stay in the field until a count in range is typed.
+  EXPECT_FALSE(Run("Enter Enter Enter \"11\" \"3\" Enter \"6\" \"2\""));
+  EXPECT_EQ(console::HeadlessBellCount(), 2);
+  EXPECT_EQ(console::ReadScreenText(7, 26, 2), " 3");
+  EXPECT_EQ(console::ReadScreenText(8, 27, 1), "2");
+  EXPECT_EQ(console::CursorRow(), 10);  // on to the wheel diameter
+}
+
+TEST_F(VltrgcTest, TeethAreSortedAndUnusedFieldsPassedOver) {
+  // Cogs 21, 13, 17 with three in use show 13, 17, 21 once the last is left; from there
+  // Enter passes over cogs 4 to 10 to field 1, and Shift-Tab back over them to cog 3.
+  EXPECT_FALSE(Run("Enter Enter Enter \"3\" Enter \"1\" \"27\" Enter \"90\" Enter \"n\" \"42\" "
+                   "\"21\" \"13\" \"17\" Snap S-Tab"));
+  EXPECT_EQ(console::ReadScreenText(5, 42, 2), "13");
+  EXPECT_EQ(console::ReadScreenText(7, 42, 2), "17");
+  EXPECT_EQ(console::ReadScreenText(9, 42, 2), "21");
+  EXPECT_EQ(console::CursorRow(), 9);
+  EXPECT_EQ(console::CursorColumn(), 42);
+}
+
+TEST_F(VltrgcTest, EscOnAChangedFormAnsweredYesSavesAndStays) {
+  StoreSets({Record("One")});
+  EXPECT_FALSE(Run("F4 \"Uno\" Esc Enter"));
+  EXPECT_EQ(StoredTitle(1), "Uno         ");
+  EXPECT_EQ(ShownTitle(), "Uno         ");
+  ExpectAt(1, false, 1);
+  EXPECT_FALSE(c_.form.formChanged);
+  // A further Esc leaves.
+  EXPECT_TRUE(Run("F4 \"Uno\" Esc Enter Esc"));
+  // No leaves without saving; Esc stays.
+  EXPECT_TRUE(Run("F4 \"Eins\" Esc \"n\""));
+  EXPECT_EQ(StoredTitle(1), "Uno         ");
+  EXPECT_FALSE(Run("F4 \"Eins\" Esc Esc"));
+  EXPECT_EQ(ShownTitle(), "Eins        ");
+  EXPECT_TRUE(c_.form.formChanged);
+  // An unchanged form leaves at once.
+  EXPECT_TRUE(Run("F4 Esc"));
+  // A new set saved so goes to the file, and the fresh blank form starts at its first field.
+  EXPECT_FALSE(Run("\"Two\" Enter Enter Esc Enter"));
+  EXPECT_EQ(StoredTitle(2), "Two         ");
+  ExpectAt(2, true, 2);
+  EXPECT_EQ(console::CursorRow(), 3);
+  EXPECT_EQ(console::CursorColumn(), 12);
+}
+
+TEST_F(VltrgcTest, BrowsingAsksToSaveAChangedSet) {
+  StoreSets({Record("One"), Record("Two")});
+  // Yes saves record 1 before record 2 is shown; Esc keeps record 1 on screen.
+  EXPECT_FALSE(Run("F4 \"Uno\" F4 \"y\""));
+  EXPECT_EQ(StoredTitle(1), "Uno         ");
+  ExpectAt(2, false, 2);
+  EXPECT_FALSE(Run("F4 \"Eins\" F4 Esc"));
+  ExpectAt(1, false, 2);
+  EXPECT_EQ(StoredTitle(1), "Uno         ");
+  EXPECT_EQ(ShownTitle(), "Eins        ");
+}
+
+TEST_F(VltrgcTest, AFullFileOpensOnItsLastSetAndTakesNoNewOne) {
+  std::vector<std::string> records(forms::kMaxRecords, Record("Old"));
+  StoreSets(records);
+  const size_t size = static_cast<size_t>(forms::kMaxRecords) * kRecordLength;
+  // Save as new: the notice, a key, and the calculator leaves without writing.
+  EXPECT_TRUE(Run("S-F2 \"k\""));
+  EXPECT_NE(console::ReadScreenText(10, 1, 80).find("THIS FILE IS FULL"), std::string::npos);
+  EXPECT_EQ(File().size(), size);
+  // The set shown is still written back: that appends nothing.
+  EXPECT_FALSE(Run("\"Last\" F2"));
+  ExpectAt(forms::kMaxRecords, false, forms::kMaxRecords);
+  EXPECT_EQ(File().size(), size);
+  EXPECT_EQ(StoredTitle(forms::kMaxRecords), "Last        ");
+  // From the blank form after the last set a new one is refused the same way.
+  EXPECT_TRUE(Run("F4 " + TypeSet("New") + "F2 \"k\""));
+  EXPECT_EQ(File().size(), size);
+}
+
+TEST_F(VltrgcTest, F9PrintsTheGraphsOfTheSetShown) {
+  EXPECT_FALSE(Run(TypeSet("Road") + "F9 \"f\" \"gears.txt\" Enter \"n\""));
+  const std::string printed = calctest::ReadFile(dir_ / "gears.txt");
+  EXPECT_NE(printed.find("Road---Gear Inch Table"), std::string::npos);
+  EXPECT_NE(printed.find("\r\n 42x13 +"), std::string::npos);
+  EXPECT_NE(printed.find("\r\n 42x15 +"), std::string::npos);
+  EXPECT_EQ(printed.find(" 42x17"), std::string::npos);  // cog 3 is not in use
+  EXPECT_EQ(console::ReadScreenText(19, 7, 27), "      Gear Inch Table      ");
+}
+
+TEST_F(VltrgcTest, HelpShowsTheCalculatorsPageThenTheGeneralOne) {
+  EXPECT_FALSE(Run("F1"));
+  EXPECT_NE(console::ReadScreenText(5, 1, 80).find("GEAR CALCULATOR"), std::string::npos);
+  EXPECT_FALSE(Run("F1 Space"));
+  EXPECT_NE(console::ReadScreenText(1, 1, 80).find("Help"), std::string::npos);
+  EXPECT_FALSE(Run("F1 Esc"));
+  EXPECT_EQ(console::ReadScreenText(3, 4, 5), "Title");
+}
+
+TEST(VltrgcProgram, LeavingStartsTheMainLogWithTheKeysLeft) {
+  calctest::Logbook book("vltrgc", {"VLTRGC.FRM", "VLTRGC.VLL", "VLTRLIB.VLL"});
+  EXPECT_EQ(book.Run("Esc \"x\""), 0);
+  EXPECT_TRUE(book.Returned());
+  EXPECT_EQ(book.File("returned.txt"), "started \"x\"");
+  EXPECT_EQ(book.File("vltrgc.DAT").size(), 0u);
+}
+
+TEST(VltrgcProgram, AMissingScreenLibraryIsToldAndTheMainLogComesBack) {
+  calctest::Logbook book("vltrgc", {"VLTRGC.FRM", "VLTRLIB.VLL"});
+  book.Run("Snap \"k\"");
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_NE(calctest::Logbook::RowOf(screens[0], 25).find("vltrgc.VLL lacks"), std::string::npos);
+  EXPECT_TRUE(book.Returned());
+}
+
+}  // namespace
+}  // namespace gearcalc

@@ -1,0 +1,151 @@
+#include "tirecalc/vltrtp.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/errortrap.h"
+#include "console/files.h"
+#include "console/help.h"
+#include "console/keys.h"
+#include "console/launch.h"
+#include "console/options.h"
+#include "console/screen.h"
+#include "console/tones.h"
+#include "forms/editor.h"
+
+namespace tirecalc {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vltrtp [/B]\n"
+    "The tire pressure calculator, in the current directory (a logbook): pick the tire size,\n"
+    "type the weights of rider and bike, and the ideal pressure is shown. Esc returns to\n"
+    "vltrlog. /B chooses the monochrome colours.\n";
+
+void TellAndWait(const std::string& text) {
+  forms::ShowMessage(text);
+  console::WaitAnyKey();
+}
+
+void BlankRow25() {
+  console::Locate(25, 2);
+  console::PrintColored(std::string(78, ' '), 11);
+}
+
+enum class SaveAnswer { kSaved, kLeave, kStay };
+
+// Esc on a changed form: Yes appends it to the record file and a fresh form follows.
+SaveAnswer AskToSave(Calculator& c) {
+  forms::FormSession& s = c.form;
+  console::BeepError();
+  BlankRow25();
+  console::Locate(25, 7);
+  const int answer = forms::AskYesNo(kSaveQuestion, 1);
+  console::ShowScreen(kKeyLineScreen, c.library);
+  if (answer == 2) return SaveAnswer::kStay;
+  if (answer == 0) return SaveAnswer::kLeave;
+  if (s.recordCount >= forms::kMaxRecords) {
+    console::ClearKeyQueue();
+    console::ShowScreen("32KLIMIT", c.general);
+    console::WaitAnyKey();
+    return SaveAnswer::kLeave;
+  }
+  // A write that the error trap abandoned keeps the form as it is, still marked changed.
+  if (!forms::StoreRecord(s, s.recordCount + 1)) return SaveAnswer::kStay;
+  s.recordCount = forms::SlotRecordCount(s, 1);
+  s.formChanged = false;
+  return SaveAnswer::kSaved;
+}
+
+}  // namespace
+
+bool StartCalculator(Calculator& c) {
+  c.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  c.library = console::LoadLibrary(kLibraryFile, console::LibraryWordsForFile(kLibraryFile));
+  forms::FormSession& s = c.form;
+  s.colours = c.startup.colours;
+  if (!console::FileExists(std::string(kFormName) + ".FRM")) {
+    TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
+    return false;
+  }
+  if (forms::OpenForm(s, kFormName) < 0) {
+    console::WaitAnyKey();
+    return false;
+  }
+  if (console::FindScreen(kBackgroundScreen, c.library) == 0) {
+    TellAndWait("The screen library vltrtp.VLL lacks the form's screen.  Press a key.");
+    return false;
+  }
+  ShowBlankForm(c);
+  return true;
+}
+
+void ShowBlankForm(Calculator& c) {
+  forms::FormSession& s = c.form;
+  console::ShowScreen(kBackgroundScreen, c.library);
+  for (int f = 1; f <= forms::FieldCount(s); ++f)
+    if (forms::FieldWord(s, 1, f, forms::dw::kType) == forms::ft::kChoice)
+      forms::SetCellInt(s, f, 1, 0);
+  s.formChanged = false;
+  console::ShowScreen(kKeyLineScreen, c.library);
+  ShowCannotBlock();
+}
+
+TirePressure RecomputePressure(const forms::FormSession& s) {
+  auto info = [&](int f) { return forms::FieldInfo(s, f); };
+  const forms::FieldInfoData tire = info(field::kTireType), rider = info(field::kRiderWeight),
+                             bike = info(field::kBikeWeight);
+  const std::string tireText = forms::FieldText(tire.row, tire.first, tire.last);
+  const double riderWeight = forms::Val(forms::NumericText(rider.row, rider.first, rider.last));
+  const double bikeWeight = forms::Val(forms::NumericText(bike.row, bike.first, bike.last));
+  return UpdateTirePressure(tireText, riderWeight, bikeWeight);
+}
+
+void RunFormLoop(Calculator& c) {
+  forms::FormSession& s = c.form;
+  int f = 1;
+  forms::Visit previous;
+  for (;;) {
+    const forms::Visit v = forms::VisitField(s, f, previous);
+    RecomputePressure(s);
+    const forms::EditExit& exit = v.exit;
+    if (exit.code == console::scan::kF1) {
+      console::ShowHelp(kFormName, c.general, c.library);
+      continue;
+    }
+    if (exit.IsKey(console::ch::kEsc)) {
+      if (!s.formChanged) return;
+      switch (AskToSave(c)) {
+        case SaveAnswer::kLeave: return;
+        case SaveAnswer::kStay: continue;
+        case SaveAnswer::kSaved:
+          ShowBlankForm(c);
+          f = 1;
+          previous = {};
+          continue;
+      }
+    }
+    if (const int next = forms::NextField(s, f, exit, v.cursorColumn)) f = next;
+    previous = v;
+  }
+}
+
+void LeaveToMainLog(Calculator& c) {
+  forms::CloseForm(c.form);
+  if (::access(console::SiblingPath("vltrlog").c_str(), X_OK) == 0) console::RunProgram("VLTRLOG");
+  console::ExitProgram(0);
+}
+
+int Main(int argc, char** argv) {
+  if (console::HandleCommonOptions(argc, argv, "vltrtp", kUsage)) return 0;
+  console::StartConsole("vltrtp");
+  console::InstallErrorTrap({.policy = console::TrapPolicy::kContinueNotDone});
+  Calculator c;
+  c.startup = console::RunStartup(console::CommandTail(argc, argv));
+  if (StartCalculator(c)) RunFormLoop(c);
+  LeaveToMainLog(c);
+}
+
+}  // namespace tirecalc
