@@ -115,4 +115,9 @@ bool EndAndRun(std::string_view commandLine) {
   ExecOrDie(command->program, command->args);
 }
 
+void ReturnToMainLog() {
+  if (::access(SiblingPath("vltrlog").c_str(), X_OK) == 0) RunProgram("VLTRLOG");
+  ExitProgram(0);
+}
+
 }  // namespace console

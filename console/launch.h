@@ -33,6 +33,10 @@ std::string SiblingPath(std::string_view executable);
 // terminal is restored, exit status 127.
 [[noreturn]] void RunProgram(std::string_view program);
 
+// The way back to the main log program: vltrlog is started again when it is there;
+// otherwise this program simply ends (status 0).
+[[noreturn]] void ReturnToMainLog();
+
 // Ends this program so that the command line runs next, as if typed: "VLRPT RIDEDATE\r".
 // A line of only a carriage return ends the program with status 0. A line the keyboard
 // queue cannot hold (more than 15 keystrokes), or one that names no program, is refused:

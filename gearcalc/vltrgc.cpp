@@ -1,7 +1,5 @@
 #include "gearcalc/vltrgc.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "console/console.h"
@@ -393,8 +391,7 @@ void RunFormLoop(Calculator& c) {
 
 void LeaveToMainLog(Calculator& c) {
   forms::CloseForm(c.form);
-  if (::access(console::SiblingPath("vltrlog").c_str(), X_OK) == 0) console::RunProgram("VLTRLOG");
-  console::ExitProgram(0);
+  console::ReturnToMainLog();
 }
 
 int Main(int argc, char** argv) {
