@@ -1,4 +1,4 @@
-// Runs the fuzz target once on every file of the corpus folders given (without libFuzzer).
+// Runs a fuzz target once on every file of the corpus folders given (without libFuzzer).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
