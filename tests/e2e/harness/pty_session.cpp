@@ -37,6 +37,9 @@ int PcColour(const VTermColor& c, bool foreground) {
 
 
 
+// Quiet time after which a screen update counts as complete.
+constexpr int kSettleMs = 15;
+
 int Remaining(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return std::max<int>(0, static_cast<int>(left.count()));
@@ -209,7 +212,15 @@ bool PtySession::Running() {
   for (;;) {
     while (Pump(0)) {
     }
-    if (condition()) return ::testing::AssertionSuccess();
+    if (condition()) {
+      // A screen update can arrive in several writes: let the rest of it in, so that what
+      // the test reads next belongs to the same picture.
+      while (Pump(kSettleMs)) {
+        while (Pump(0)) {
+        }
+      }
+      if (condition()) return ::testing::AssertionSuccess();
+    }
     if (!Running()) {
       while (Pump(20)) {
       }
