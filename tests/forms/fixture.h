@@ -15,6 +15,7 @@
 #include "console/screenlib.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace fixture {
 
@@ -160,26 +161,18 @@ inline console::ScreenLibrary Library(const std::vector<RowScreen>& screens) {
 class DirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/vltr-forms-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::filesystem::current_path(dir_);
     console::StartHeadlessConsole("");
     console::Screen() = console::ScreenBuffer{};
     console::TrapSettings t;
     t.policy = console::TrapPolicy::kContinueNotDone;
     console::InstallErrorTrap(t);
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
   void Keys(const std::string& script) { console::StartHeadlessConsole(script); }
   std::string Span(int row, int first, int last) {
     return console::ReadScreenText(row, first, last - first + 1);
   }
-  std::filesystem::path old_;
-  std::string dir_;
+  testdir::TempDir temp_;
+  std::string dir_ = temp_.path().string();
 };
 
 }  // namespace fixture

@@ -21,6 +21,7 @@
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/format_frm.h"
 #include "tools/mkdata/vll_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -84,11 +85,7 @@ TEST(InstalledForms, CompileDumpCompileGivesTheSameBytes) {
 class Logbook : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/vltr-installed-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const auto& e : fs::directory_iterator(kShare)) fs::copy(e.path(), dir_ / e.path().filename());
-    fs::current_path(dir_);
+    testdir::CopyInstalledData(dir_);
     console::StartHeadlessConsole("");
     console::TrapSettings t;
     t.policy = console::TrapPolicy::kContinueNotDone;
@@ -96,10 +93,6 @@ class Logbook : public ::testing::Test {
     auto block = console::LoadImage("VLTRLOG.VLL");
     ASSERT_TRUE(block);
     library_ = mkdata::vll::ReadLibraryBlock(*block);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   // 1-based byte position of field f of the open form.
   int Position(const forms::FormSession& s, int f) { return s.cellOffset[1][f] + 1; }
@@ -110,7 +103,8 @@ class Logbook : public ::testing::Test {
       if (sc.name == name) return &sc;
     return nullptr;
   }
-  fs::path old_, dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   mkdata::vll::Library library_;
 };
 

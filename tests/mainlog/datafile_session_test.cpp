@@ -12,6 +12,7 @@
 #include "console/screenlib.h"
 #include "console/terminal/headless.h"
 #include "mainlog/datafile.h"
+#include "tests/support/temp_dir.h"
 
 namespace mainlog {
 namespace {
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 class DataFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/vltr-datafile-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
-      fs::copy_file(e.path(), dir_ / e.path().filename());
-    fs::current_path(dir_);
+    testdir::CopyInstalledData(dir_);
     console::StartHeadlessConsole("");
     console::InstallErrorTrap({.policy = console::TrapPolicy::kResumeAtMenu,
                                .waitOnNotFound = true,
@@ -36,8 +32,6 @@ class DataFile : public ::testing::Test {
   }
   void TearDown() override {
     forms::CloseForm(p_.forms);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   // MISC.DAT of n live records.
   static void MiscRecords(int n) {
@@ -53,7 +47,8 @@ class DataFile : public ::testing::Test {
     console::StartHeadlessConsole(script);
     RunDataFile(p_, "MISC");
   }
-  fs::path old_, dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   Vltrlog p_;
 };
 

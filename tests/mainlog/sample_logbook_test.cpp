@@ -13,6 +13,7 @@
 #include "console/calendar.h"
 #include "mainlog/computed_fields.h"
 #include "mainlog/sample_logbook.h"
+#include "tests/support/temp_dir.h"
 
 namespace mainlog {
 namespace {
@@ -38,21 +39,9 @@ struct Record {
 class Sample : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/vltr-sample-XXXXXX";
-    dir_ = mkdtemp(tmpl);
     Make(dir_);
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static void Make(const fs::path& d) {
-    fs::create_directories(d);
-    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
-      fs::copy_file(e.path(), d / e.path().filename(), fs::copy_options::skip_existing);
-  }
+  static void Make(const fs::path& d) { testdir::CopyInstalledData(d); }
   std::vector<Record> Records(const char* file, size_t length) {
     data_[file] = Bytes(file);
     const auto& b = data_[file];
@@ -61,7 +50,8 @@ class Sample : public ::testing::Test {
     for (size_t at = 0; at + length <= b.size(); at += length) out.push_back({b.data() + at});
     return out;
   }
-  fs::path old_, dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   std::map<std::string, std::vector<uint8_t>> data_;
 };
 

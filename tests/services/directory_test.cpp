@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tempdir.h"
+#include "tests/support/temp_dir.h"
 
 namespace console {
 namespace {

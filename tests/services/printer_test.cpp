@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "console/screen.h"
-#include "tempdir.h"
+#include "tests/support/temp_dir.h"
 
 namespace console {
 namespace {

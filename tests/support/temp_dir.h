@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory that is the current directory for one test.
+// A fresh directory that is the current directory for one test, and the installed data
+// copied into a directory so that it is a logbook.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +12,7 @@ namespace testdir {
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/vltr-services-XXXXXX";
+    char tmpl[] = "/tmp/vltr-test-XXXXXX";
     path_ = ::mkdtemp(tmpl);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
@@ -29,6 +30,14 @@ class TempDir {
  private:
   std::filesystem::path path_, old_;
 };
+
+// Copies the compiled installed data into dir (files already there are kept).
+inline void CopyInstalledData(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (const auto& e : std::filesystem::directory_iterator(VLTR_SHARE_DIR))
+    std::filesystem::copy_file(e.path(), dir / e.path().filename(),
+                               std::filesystem::copy_options::skip_existing);
+}
 
 inline void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
