@@ -33,3 +33,34 @@ function(vltr_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "VLTR_SOUND=off")
 endfunction()
+
+# vltr_compile_data(SOURCE OUTPUTS_VAR): data source NAME.EXT.txt compiled by mkdata into
+# ${VLTR_SHARE_DIR}/NAME.EXT; the output is appended to OUTPUTS_VAR.
+function(vltr_compile_data src outputs_var)
+  get_filename_component(file ${src} NAME)
+  string(REGEX REPLACE "\\.txt$" "" name ${file})
+  set(out ${VLTR_SHARE_DIR}/${name})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+  add_custom_command(OUTPUT ${out}
+    COMMAND mkdata compile ${src} ${out}
+    DEPENDS mkdata ${src}
+    COMMENT "mkdata ${rel}"
+    VERBATIM)
+  set(${outputs_var} ${${outputs_var}} ${out} PARENT_SCOPE)
+endfunction()
+
+# vltr_form_library(LIBRARY OUTPUTS_VAR FORM_SOURCES...): the screen library LIBRARY (e.g.
+# VLTRLOG.VLL) made of the screens of the form sources, in the order given.
+function(vltr_form_library library outputs_var)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/form_library.cmake)
+  set(text ${CMAKE_CURRENT_BINARY_DIR}/${library}.txt)
+  set(out ${VLTR_SHARE_DIR}/${library})
+  string(REPLACE ";" "|" form_list "${ARGN}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${text} -DSOURCES=${form_list} -P ${script}
+    COMMAND mkdata compile ${text} ${out}
+    DEPENDS mkdata ${ARGN} ${script}
+    COMMENT "mkdata ${library} from the form sources"
+    VERBATIM)
+  set(${outputs_var} ${${outputs_var}} ${out} PARENT_SCOPE)
+endfunction()

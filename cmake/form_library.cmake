@@ -1,7 +1,7 @@
-# Writes the source of the form library VLTRLOG.VLL: the colour declarations and the
-# screens of every form source, in the order given. Run with -DOUT=file -DSOURCES=a|b|c.
+# Writes the source of a form library (VLTRLOG.VLL, VLTRGC.VLL, ...): the colour
+# declarations and the screens of every form source, in the order given. Run with -DOUT=file -DSOURCES=a|b|c.
 string(REPLACE "|" ";" sources "${SOURCES}")
-set(text "# VLTRLOG.VLL: the form library, made from the screens of the form sources.\n")
+set(text "# A form library, made from the screens of the form sources.\n")
 foreach(src ${sources})
   file(STRINGS ${src} lines ENCODING UTF-8)
   set(inside FALSE)
