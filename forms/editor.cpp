@@ -296,6 +296,14 @@ int AskYesNo(std::string_view q, int answer) {
   return result;
 }
 
+int AskSaveChangedForm(int lastColumn) {
+  console::BeepError();
+  console::Locate(25, 2);
+  console::PrintColored(std::string(lastColumn - 1, ' '), 11);
+  console::Locate(25, 7);
+  return AskYesNo("This form has changed!  Do you want to save it now?   ", 1);
+}
+
 namespace {
 
 EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed) {

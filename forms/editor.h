@@ -48,6 +48,11 @@ int CheckDate(std::string& text, bool dayFirst = false);
 // The Yes/No chooser at the cursor: 1 Yes, 0 No, 2 Esc; answer 1 starts on Yes.
 int AskYesNo(std::string_view question, int answer);
 
+// The question before a changed form is dropped, on row 25: BeepError, row 25 blanked from
+// column 2 to lastColumn in attribute 11, "This form has changed!  Do you want to save it
+// now?" at column 7 starting on Yes. 1 Yes, 0 No, 2 Esc. The caller redraws its key line.
+int AskSaveChangedForm(int lastColumn = 79);
+
 // Edits field f of the open form by its display type (step 4 of the form loop).
 EditExit EditField(FormSession& s, int f, bool& fieldChanged);
 

@@ -158,18 +158,10 @@ Outcome SaveAsNew(Calculator& c) {
   return Outcome::kDone;
 }
 
-void BlankRow25() {
-  console::Locate(25, 2);
-  console::PrintColored(std::string(78, ' '), 11);
-}
-
 // Before F3, F4 and leaving: kDone goes on (saved or not), kNotDone stops the key.
 Outcome AskToSave(Calculator& c) {
   if (!c.form.formChanged) return Outcome::kDone;
-  console::BeepError();
-  BlankRow25();
-  console::Locate(25, 7);
-  const int answer = forms::AskYesNo(kSaveQuestion, 1);
+  const int answer = forms::AskSaveChangedForm();
   console::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return Outcome::kNotDone;
   if (answer == 0) return Outcome::kDone;

@@ -14,7 +14,6 @@ constexpr std::string_view kFormName = "vltrgc";
 constexpr std::string_view kLibraryFile = "vltrgc.VLL";
 constexpr std::string_view kBackgroundScreen = "VLTRGC";
 constexpr std::string_view kKeyLineScreen = "VLTRGCFK";
-constexpr std::string_view kSaveQuestion = "This form has changed!  Do you want to save it now?   ";
 constexpr std::string_view kDeleteQuestion =
     "                DELETE this Record!  Are you sure? (Y/N)                      ";
 

@@ -25,7 +25,6 @@ using console::KeyEvent;
 namespace scan = console::scan;
 namespace ch = console::ch;
 
-constexpr const char* kSaveQuestion = "This form has changed!  Do you want to save it now?   ";
 constexpr const char* kDeleteQuestion =
     "                DELETE this Record!  Are you sure? (Y/N)                      ";
 constexpr const char* kSavingIndexes =
@@ -205,11 +204,7 @@ void PrintForm() {
 
 // The save question on row 25: 1 Yes, 0 No, 2 Esc.
 int SaveQuestion(int lastColumn) {
-  console::BeepError();
-  console::Locate(25, 2);
-  console::PrintColored(std::string(lastColumn - 1, ' '), 11);
-  console::Locate(25, 7);
-  int a = forms::AskYesNo(kSaveQuestion, 1);
+  int a = forms::AskSaveChangedForm(lastColumn);
   FunctionKeys();
   return a;
 }

@@ -27,20 +27,12 @@ void TellAndWait(const std::string& text) {
   console::WaitAnyKey();
 }
 
-void BlankRow25() {
-  console::Locate(25, 2);
-  console::PrintColored(std::string(78, ' '), 11);
-}
-
 enum class SaveAnswer { kSaved, kLeave, kStay };
 
 // Esc on a changed form: Yes appends it to the record file and a fresh form follows.
 SaveAnswer AskToSave(Calculator& c) {
   forms::FormSession& s = c.form;
-  console::BeepError();
-  BlankRow25();
-  console::Locate(25, 7);
-  const int answer = forms::AskYesNo(kSaveQuestion, 1);
+  const int answer = forms::AskSaveChangedForm();
   console::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return SaveAnswer::kStay;
   if (answer == 0) return SaveAnswer::kLeave;

@@ -14,7 +14,6 @@ constexpr std::string_view kFormName = "vltrtp";
 constexpr std::string_view kLibraryFile = "vltrtp.VLL";
 constexpr std::string_view kBackgroundScreen = "VLTRTP";
 constexpr std::string_view kKeyLineScreen = "VLTRTPF0";
-constexpr std::string_view kSaveQuestion = "This form has changed!  Do you want to save it now?   ";
 
 struct Calculator {
   console::StartupState startup;
