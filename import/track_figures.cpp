@@ -74,7 +74,9 @@ void CompleteFromPoints(Activity& a) {
   const auto& pts = a.points;
   if (pts.empty()) return;
   if (!a.start) a.start = pts.front().time;
-  if (!a.elapsedTime) a.elapsedTime = pts.back().time - *a.start;
+  // A track that ends before the timer's time is cut short: it tells no time with stops.
+  const double span = pts.back().time - *a.start;
+  if (!a.elapsedTime && span >= 0 && (!a.timerTime || span >= *a.timerTime)) a.elapsedTime = span;
   if (!a.timerTime) a.timerTime = a.elapsedTime;
   if (!a.distance) a.distance = TrackDistance(pts);
   if (!a.avgSpeed && a.distance && *a.timerTime > 0) a.avgSpeed = *a.distance / *a.timerTime;

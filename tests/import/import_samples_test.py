@@ -1,0 +1,333 @@
+"""vltrlog --import over real recordings, checked against figures worked out here from
+their track points (with the FIT SDK for FIT files, ElementTree for TCX and GPX), and
+vltrlog --export read back with Python's csv module."""
+import csv
+import io
+import json
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+from datetime import datetime
+
+VLTRLOG = os.environ["VLTRLOG"]
+SHARE = os.environ["VLTR_SHARE_DIR"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "data")
+SDK = os.path.join(HERE, "node_modules", "@garmin", "fitsdk")
+TZ = "America/Denver"
+FIT_EPOCH = 631065600
+SEMICIRCLE = 180 / 2**31
+
+# (file, how its device averages power, tolerance of the average power). Devices are set
+# to count the seconds without pedalling or not ("nonzero"), and one counts its sensor's
+# dropouts as zero; the two-minute ride's device average leaves out seconds that its
+# records show, which is 2 % of so short a ride.
+SAMPLES = [
+    ("Edge810-Vector-2013-08-16-15-35-10.fit", "with zeros", 0.02),
+    ("elemnt-bolt-no-application-id-inside-developer-data-id.fit", "dropouts as zero", 0.03),
+    ("garmin-edge-820-bike.fit", "with zeros", 0.02),
+    ("sample-activity-indoor-trainer.fit", "with zeros", 0.02),
+    ("garmin_connect.tcx", "nonzero", 0.02),
+    ("run.gpx", "with zeros", 0.02),
+]
+
+
+def read(path, mode="rb"):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def haversine(a, b):
+    r = math.pi / 180
+    dlat, dlon = (b[0] - a[0]) * r, (b[1] - a[1]) * r
+    h = math.sin(dlat / 2) ** 2 + math.cos(a[0] * r) * math.cos(b[0] * r) * math.sin(dlon / 2) ** 2
+    return 2 * 6371008.8 * math.asin(min(1, math.sqrt(h)))
+
+
+def iso(text):
+    return datetime.fromisoformat(text.strip().replace("Z", "+00:00")).timestamp()
+
+
+def local(name):
+    """Tag name without its namespace."""
+    return name.rsplit("}", 1)[-1]
+
+
+def points_of(path):
+    """Track points as dicts: t (unix seconds), pos (lat, lon), dist (m), power."""
+    if path.endswith(".fit"):
+        out = subprocess.run(["node", os.path.join(HERE, "sdk_decode.mjs"), path],
+                             check=True, capture_output=True, text=True).stdout
+        pts = []
+        for r in json.loads(out)["record"]:
+            p = {"t": r["timestamp"] + FIT_EPOCH, "dist": r.get("distance"), "power": r.get("power")}
+            if "positionLat" in r and "positionLong" in r:
+                p["pos"] = (r["positionLat"] * SEMICIRCLE, r["positionLong"] * SEMICIRCLE)
+            pts.append(p)
+        return pts
+    pts = []
+    for e in ET.parse(path).getroot().iter():
+        if local(e.tag) not in ("Trackpoint", "trkpt"):
+            continue
+        p = {"dist": None, "power": None}
+        for c in e.iter():
+            tag = local(c.tag)
+            if tag in ("Time", "time"):
+                p["t"] = iso(c.text)
+            elif tag == "DistanceMeters":
+                p["dist"] = float(c.text)
+            elif tag == "Watts":
+                p["power"] = int(c.text)
+            elif tag == "LatitudeDegrees":
+                p["lat"] = float(c.text)
+            elif tag == "LongitudeDegrees":
+                p["pos"] = (p.pop("lat"), float(c.text))
+        if "lat" in e.attrib:
+            p["pos"] = (float(e.attrib["lat"]), float(e.attrib["lon"]))
+        if "t" in p:
+            pts.append(p)
+    return pts
+
+
+def figures(pts, power_rule):
+    """What the track says: start, time from first to last point, miles, average power."""
+    dists = [p["dist"] for p in pts if p["dist"] is not None]
+    if dists:
+        metres = dists[-1] - dists[0]
+    else:
+        pos = [p["pos"] for p in pts if "pos" in p]
+        metres = sum(haversine(a, b) for a, b in zip(pos, pos[1:]))
+    powers = [p["power"] for p in pts if p["power"] is not None]
+    if power_rule == "nonzero":
+        powers = [w for w in powers if w > 0]
+    elif power_rule == "dropouts as zero" and powers:
+        powers = [p["power"] or 0 for p in pts]
+    seconds = pts[-1]["t"] - pts[0]["t"]
+    miles = metres / 1609.344
+    return {
+        "start": pts[0]["t"],
+        "seconds": seconds,
+        "miles": miles,
+        "mph": miles / (seconds / 3600) if seconds else 0,
+        "power": sum(powers) / len(powers) if powers else None,
+    }
+
+
+class Logbook:
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="vltr-import-")
+        subprocess.run([VLTRLOG, "--init", self.dir], check=True, capture_output=True,
+                       env=self.env())
+
+    def env(self):
+        e = dict(os.environ, TZ=TZ, VLTR_SOUND="off", VLTR_SHARE=SHARE)
+        return e
+
+    def run(self, *args, keys=None):
+        env = self.env()
+        if keys is not None:
+            env["VLTR_KEYS"] = keys
+            env["VLTR_SCREEN_DUMP"] = os.path.join(self.dir, "dump.txt")
+        return subprocess.run([VLTRLOG, *args], cwd=self.dir, capture_output=True, text=True,
+                              env=env, timeout=120)
+
+    def rides(self):
+        r = self.run("--export", "RIDE")
+        assert r.returncode == 0, r.stderr
+        return list(csv.DictReader(io.StringIO(r.stdout, newline="")))
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def near(a, b, share):
+    return abs(a - b) <= share * max(abs(a), abs(b)) + 1e-9
+
+
+class ImportedRidesMatchTheirTracks(unittest.TestCase):
+    def test_each_sample(self):
+        for name, power_rule, power_share in SAMPLES:
+            with self.subTest(name):
+                if name.endswith(".fit") and not os.path.isdir(SDK):
+                    self.skipTest("the FIT SDK is not installed (tools/install-deps.sh)")
+                book = Logbook()
+                try:
+                    r = book.run("--import", os.path.join(DATA, name))
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertIn(": added", r.stdout)
+                    [ride] = book.rides()
+                    f = figures(points_of(os.path.join(DATA, name)), power_rule)
+                    os.environ["TZ"] = TZ
+                    time.tzset()
+                    start = time.localtime(f["start"])
+                    self.assertEqual(ride["RDATE"], time.strftime("%Y-%m-%d", start))
+                    hour = start.tm_hour % 12 or 12
+                    self.assertEqual((int(ride["STARTHR"]), ride["AMPM"]),
+                                     (hour, "A" if start.tm_hour < 12 else "P"))
+                    seconds = int(ride["HOURS"]) * 3600 + int(ride["MINUTES"]) * 60 + int(ride["SECONDS"])
+                    self.assertTrue(near(seconds, f["seconds"], 0.02), (seconds, f["seconds"]))
+                    self.assertTrue(near(float(ride["MILES"]), f["miles"], 0.02) or
+                                    abs(float(ride["MILES"]) - f["miles"]) <= 0.005,
+                                    (ride["MILES"], f["miles"]))
+                    self.assertTrue(near(float(ride["AVGSPEED"]), f["mph"], 0.02) or
+                                    abs(float(ride["AVGSPEED"]) - f["mph"]) <= 0.05,
+                                    (ride["AVGSPEED"], f["mph"]))
+                    if f["power"] is None:
+                        self.assertEqual(ride["AVGPOWER"], "0")
+                    else:
+                        self.assertTrue(near(int(ride["AVGPOWER"]), f["power"], power_share),
+                                        (ride["AVGPOWER"], f["power"]))
+                    self.assertEqual(ride["NOTE1"], ("Imported from " + name)[:40])
+                finally:
+                    book.close()
+
+
+class ImportingAgain(unittest.TestCase):
+    def setUp(self):
+        self.book = Logbook()
+
+    def tearDown(self):
+        self.book.close()
+
+    def test_the_same_files_again_add_nothing(self):
+        files = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")]
+        first = self.book.run("--import", *files)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        with open(ride_file, "rb") as f:
+            before = f.read()
+        again = self.book.run("--import", *files)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(again.stdout.count("already in the log, not added again"), 2)
+        self.assertIn("0 rides added, 2 already in the log", again.stdout)
+        with open(ride_file, "rb") as f:
+            self.assertEqual(f.read(), before)
+
+    def test_the_same_ride_from_a_second_device_is_not_added(self):
+        if not os.path.isdir(SDK):
+            self.skipTest("the FIT SDK is not installed")
+        r = self.book.run("--import", os.path.join(DATA, "garmin-edge-820-bike.fit"),
+                          os.path.join(DATA, "garmin-fenix-5-bike.fit"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("garmin-fenix-5-bike.fit: ride of", r.stdout)
+        self.assertIn("already in the log", r.stdout)
+        self.assertEqual(len(self.book.rides()), 1)
+
+    def test_damaged_files_are_named_and_the_others_imported(self):
+        fit = read(os.path.join(DATA, "garmin-edge-820-bike.fit"))
+        cases = {
+            "cut.fit": fit[: len(fit) // 2],
+            "flipped.fit": fit[:100] + bytes([fit[100] ^ 0x40]) + fit[101:],
+            "notes.gpx": b"these are my notes, not a track\n",
+            "empty.tcx": b"",
+        }
+        paths = []
+        for name, data in cases.items():
+            p = os.path.join(self.book.dir, name)
+            with open(p, "wb") as f:
+                f.write(data)
+            paths.append(p)
+        r = self.book.run("--import", *paths, os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        for name in cases:
+            self.assertIn(name + ": not imported: ", r.stderr)
+        self.assertIn("cut.fit: not imported: truncated", r.stderr)
+        self.assertIn("flipped.fit: not imported: damaged: the file's CRC does not match", r.stderr)
+        self.assertIn("notes.gpx: not imported: not readable XML", r.stderr)
+        self.assertIn("1 ride added, 0 already in the log, 4 files not imported", r.stdout)
+        self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
+
+    def test_a_full_ride_file_stops_the_import_with_the_forms_message(self):
+        # One record short of full: the first file fills it, the second is refused whole.
+        blank = b" " * 280
+        with open(os.path.join(self.book.dir, "RIDE.DAT"), "wb") as f:
+            f.write(blank * 32764)
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"),
+                          os.path.join(DATA, "garmin_connect.tcx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("run.gpx: ride of", r.stdout)
+        self.assertIn("garmin_connect.tcx: not imported: RIDE.DAT is full: it holds 32,765 records",
+                      r.stderr)
+        self.assertEqual(os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")), 32765 * 280)
+
+
+class ImportedRideInTheForm(unittest.TestCase):
+    def test_the_ride_form_shows_the_imported_ride(self):
+        book = Logbook()
+        try:
+            self.assertEqual(book.run("--import", os.path.join(DATA, "garmin_connect.tcx")).returncode, 0)
+            r = book.run(keys="Enter F3 Snap")
+            self.assertEqual(r.returncode, 3, r.stderr)
+            with open(os.path.join(book.dir, "dump.txt"), encoding="utf-8") as f:
+                screen = f.read().split("--\n")[0]
+            rows = screen.split("\n")
+            # Started 5 PM in Denver on March 5th (00:23 UTC on the 6th).
+            self.assertIn("Date   03-05-2020", rows[1])
+            self.assertIn("Started  5 PM", rows[2])
+            self.assertIn("Miles     1.05", rows[3])
+            self.assertIn("Day    -Thursday", rows[9])
+            self.assertIn("Imported from garmin_connect.tcx", rows[19])
+        finally:
+            book.close()
+
+
+class ExportAsCsv(unittest.TestCase):
+    def test_live_records_with_the_header_and_quoting(self):
+        book = Logbook()
+        try:
+            odd = os.path.join(book.dir, 'Sunday, "easy".gpx')
+            shutil.copy(os.path.join(DATA, "run.gpx"), odd)
+            r = book.run("--import", os.path.join(DATA, "garmin_connect.tcx"), odd)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            # A third ride, deleted as F7 deletes: its status byte.
+            tour = os.path.join(book.dir, "tour.tcx")
+            text = read(os.path.join(DATA, "garmin_connect.tcx"), "r")
+            with open(tour, "w", encoding="utf-8") as f:
+                f.write(text.replace("2020-03-06T", "2020-03-07T"))
+            self.assertEqual(book.run("--import", tour).returncode, 0)
+            with open(os.path.join(book.dir, "RIDE.DAT"), "r+b") as f:
+                f.seek(2 * 280)
+                f.write(b"!")
+            out = os.path.join(book.dir, "rides.csv")
+            r = book.run("--export", "ride", "--output", out)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(out, "rb") as f:
+                raw = f.read()
+            self.assertIn(b'"Imported from Sunday, ""easy"".gpx"', raw)
+            with open(out, newline="", encoding="utf-8") as f:
+                rows = list(csv.reader(f))
+            with open(os.path.join(HERE, "..", "..", "data", "forms", "RIDE.FRM.txt")) as f:
+                form = [line.split()[2] for line in f if line.startswith("field ")]
+            self.assertEqual(rows[0], form)
+            self.assertEqual(len(rows), 3)
+            notes = [dict(zip(rows[0], row))["NOTE1"] for row in rows[1:]]
+            self.assertEqual(notes, ["Imported from garmin_connect.tcx", 'Imported from Sunday, "easy".gpx'])
+            self.assertEqual(dict(zip(rows[0], rows[2]))["AMPM"], "P")
+            self.assertEqual(dict(zip(rows[0], rows[1]))["RDATE"], "2020-03-05")
+            self.assertTrue(all(len(row) == len(form) for row in rows))
+        finally:
+            book.close()
+
+    def test_names_that_are_not_record_files(self):
+        book = Logbook()
+        try:
+            for name, message in (("../etc", "is not the name of a record file"),
+                                  ("NOSUCH", "has no form NOSUCH.FRM"),
+                                  ("RIDE", "has no record file RIDE.DAT")):
+                with self.subTest(name):
+                    out = os.path.join(book.dir, "out.csv")
+                    r = book.run("--export", name, "--output", out)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertIn(message, r.stderr)
+                    self.assertFalse(os.path.exists(out))
+        finally:
+            book.close()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
