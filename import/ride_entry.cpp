@@ -14,7 +14,19 @@ constexpr double kMphPerMetrePerSecond = 3600 / kMetresPerMile;
 // A gap between points longer than this is a pause, not time spent in a zone.
 constexpr double kLongestZoneStep = 30;
 
+// A figure a ride can have: finite, not negative, below a bound far past any ride. A file
+// that states another is taken as not stating it.
+std::optional<double> Sane(std::optional<double> v, double bound = 1e7) {
+  if (!v || !std::isfinite(*v) || *v < 0 || *v > bound) return std::nullopt;
+  return v;
+}
+std::optional<int> Sane(std::optional<int> v) {
+  if (!v || *v < 0 || *v > 32767) return std::nullopt;
+  return v;
+}
+
 std::optional<int> Feet(std::optional<double> metres) {
+  metres = Sane(metres);
   if (!metres) return std::nullopt;
   return static_cast<int>(std::lround(*metres / kMetresPerFoot));
 }
@@ -60,29 +72,31 @@ RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
   e.startHour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   e.amPm = local.tm_hour < 12 ? 'A' : 'P';
 
-  const long ride = std::lround(a.timerTime.value_or(0));
+  // The hours field holds two digits: a longer time is no ride of the log.
+  constexpr double kLongest = 99 * 3600 + 59 * 60 + 59;
+  const long ride = std::lround(Sane(a.timerTime, kLongest).value_or(0));
   e.hours = static_cast<int>(ride / 3600);
   e.minutes = static_cast<int>(ride / 60 % 60);
   e.seconds = static_cast<int>(ride % 60);
-  if (a.elapsedTime) {
-    const long minutes = std::lround(*a.elapsedTime / 60);
+  if (auto elapsed = Sane(a.elapsedTime, kLongest)) {
+    const long minutes = std::lround(*elapsed / 60);
     e.elapsedHours = static_cast<int>(minutes / 60);
     e.elapsedMinutes = static_cast<int>(minutes % 60);
     e.haveElapsed = true;
   }
-  if (a.distance) e.miles = *a.distance / kMetresPerMile;
-  if (a.maxSpeed) e.maxSpeed = *a.maxSpeed * kMphPerMetrePerSecond;
+  if (auto d = Sane(a.distance)) e.miles = *d / kMetresPerMile;
+  if (auto v = Sane(a.maxSpeed, 1000)) e.maxSpeed = *v * kMphPerMetrePerSecond;
   e.climbed = Feet(a.ascent);
   e.descent = Feet(a.descent);
   e.highPoint = Feet(a.highPoint);
-  e.avgHr = a.avgHeartRate;
-  e.maxHr = a.maxHeartRate;
-  e.cadence = a.avgCadence;
-  e.maxCadence = a.maxCadence;
-  e.avgPower = a.avgPower;
-  e.maxPower = a.maxPower;
-  e.calories = a.calories;
-  e.laps = a.laps;
+  e.avgHr = Sane(a.avgHeartRate);
+  e.maxHr = Sane(a.maxHeartRate);
+  e.cadence = Sane(a.avgCadence);
+  e.maxCadence = Sane(a.maxCadence);
+  e.avgPower = Sane(a.avgPower);
+  e.maxPower = Sane(a.maxPower);
+  e.calories = Sane(a.calories);
+  e.laps = Sane(a.laps);
   e.indoor = a.indoor;
   if (zones) e.zoneSeconds = ZoneSeconds(a.points, *zones);
   e.fileNote = "Imported from " + fileName;

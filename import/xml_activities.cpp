@@ -16,9 +16,11 @@ using xml::Child;
 using xml::ChildNumber;
 using xml::LocalName;
 
+// A whole number of a file; one beyond any figure of a ride is kept at the bound, so that
+// sums of laps stay inside an int.
 std::optional<int> Rounded(std::optional<double> v) {
   if (!v) return std::nullopt;
-  return static_cast<int>(std::lround(*v));
+  return static_cast<int>(std::lround(std::clamp(*v, -1e6, 1e6)));
 }
 
 // A document parsed whole, or the parser's reason.
@@ -51,7 +53,7 @@ struct LapSums {
     if (t) time += *t, haveTime = true;
     if (auto d = ChildNumber(lap, "DistanceMeters")) distance += *d, haveDistance = true;
     Max(maxSpeed, ChildNumber(lap, "MaximumSpeed"));
-    if (auto c = Rounded(ChildNumber(lap, "Calories"))) calories = calories.value_or(0) + *c;
+    if (auto c = Rounded(ChildNumber(lap, "Calories"))) calories = std::min(calories.value_or(0) + *c, 1000000);
     Max(maxHr, Rounded(ChildNumber(Child(lap, "MaximumHeartRateBpm"), "Value")));
     const double w = t.value_or(0);
     if (auto hr = ChildNumber(Child(lap, "AverageHeartRateBpm"), "Value")) hrSum += *hr * w, hrTime += w;
