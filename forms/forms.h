@@ -199,7 +199,5 @@ double Val(std::string_view text);
 bool ShowGeneralScreen(const FormSession& s, std::string_view name);
 bool ShowFormScreen(const FormSession& s);
 
-// Row 25 message (padded to 78 characters) with BeepError.
-void ShowMessage(std::string_view text);
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "services/errortrap.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/forms.h"
@@ -147,14 +148,6 @@ bool ShowFormScreen(const FormSession& s) {
   return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms) != 0;
 }
 
-void ShowMessage(std::string_view text) {
-  std::string line(text.substr(0, 78));
-  line.resize(78, ' ');
-  console::Locate(25, 2);
-  console::PrintColored(line, 112);
-  console::BeepError();
-}
-
 void CloseForm(FormSession& s) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     s.file[slot].Close();
@@ -202,7 +195,7 @@ int OpenForm(FormSession& s, std::string_view name) {
     if (why == "missing") {
       services::TrapError(53);
     } else {
-      ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      services::ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
     }
     return -1;
   }

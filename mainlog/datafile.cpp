@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "services/program.h"
 #include "services/help.h"
 #include "console/keys.h"
 #include "services/printer.h"
@@ -148,7 +149,7 @@ void Browse(forms::FormSession& s, int d) {
 void Delete(forms::FormSession& s) {
   if (s.newRecord || s.currentRecord > s.recordCount || s.currentRecord < 1) {
     // Nothing stored to delete: say so, and leave the file and the form as they are.
-    forms::ShowMessage(kNothingToDelete);
+    services::ShowMessage(kNothingToDelete);
     console::WaitAnyKey();
     FunctionKeys();
     return;
