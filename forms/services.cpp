@@ -1,7 +1,7 @@
 #include "forms/services.h"
 
 #include "services/calendar.h"
-#include "picklist/vertmenu.h"
+#include "picklist/pick_list.h"
 
 namespace forms::svc {
 
