@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "console/files.h"
-#include "console/printer.h"
+#include "services/files.h"
+#include "services/printer.h"
 
 namespace charts {
 namespace {
@@ -23,7 +23,7 @@ int EpsonDots(const Framebuffer& fb) { return fb.mode == GraphicsMode::kHerc720x
 }  // namespace
 
 char ReadPrinterType() {
-  std::ifstream in(console::ResolveDosName("SYSTEM.DAT"), std::ios::binary);
+  std::ifstream in(services::ResolveDosName("SYSTEM.DAT"), std::ios::binary);
   if (!in) return 0;
   in.seekg(128);
   char c = 0;
@@ -106,7 +106,7 @@ std::string PrinterStream(const Framebuffer& fb, char type) {
 }
 
 bool SendToPrinter(std::string_view bytes) {
-  console::PrinterStream printer = console::OpenPrinter(1);
+  services::PrinterStream printer = services::OpenPrinter(1);
   if (!printer.IsOpen()) return false;
   bool ok = printer.Write(bytes);
   return printer.Close() && ok;

@@ -4,11 +4,11 @@
 
 #include "charts/graphics/draw.h"
 #include "charts/image.h"
-#include "console/launch.h"
+#include "services/launch.h"
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "console/options.h"
+#include "services/options.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
@@ -88,7 +88,7 @@ constexpr const char* kUsage =
     "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
 
 int Main(int argc, char** argv) {
-  if (console::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
+  if (services::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
   console::StartConsole("vlgrph");
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent()) {
@@ -111,7 +111,7 @@ int Main(int argc, char** argv) {
   KeyLoop(cs, kind);
   ClearImage(kind);
   console::ClearScreen();
-  console::RunProgram("VLTRLOG");
+  services::RunProgram("VLTRLOG");
 }
 
 }  // namespace charts

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files.h"
-#include "console/screenlib.h"
+#include "services/files.h"
+#include "services/screenlib.h"
 #include "console/startup.h"
 
 namespace forms {
@@ -80,8 +80,8 @@ struct Criteria {
 
 // The screen libraries the engine draws from; the program owns them (none: nothing drawn).
 struct ScreenSources {
-  const console::ScreenLibrary* general = nullptr;  // "STAND-BY", "FUNKEY"
-  const console::ScreenLibrary* forms = nullptr;    // the form backgrounds
+  const services::ScreenLibrary* general = nullptr;  // "STAND-BY", "FUNKEY"
+  const services::ScreenLibrary* forms = nullptr;    // the form backgrounds
 };
 
 // The session's computed fields, run after field f was left (the ride and goals forms).
@@ -94,7 +94,7 @@ struct FormSession {
   std::array<FormColumn, kSlots + 1> form{};
   // Base names of the slots' files; an empty name is a closed slot.
   std::array<std::string, kSlots + 1> fileName;
-  std::array<console::RecordFile, kSlots + 1> file;
+  std::array<services::RecordFile, kSlots + 1> file;
   // Record buffer per slot; the field-value table's cells are spans of it.
   std::array<std::vector<uint8_t>, kSlots + 1> record;
   std::array<std::array<int, kMaxFields + 1>, kSlots + 1> cellOffset{};
@@ -199,7 +199,5 @@ double Val(std::string_view text);
 bool ShowGeneralScreen(const FormSession& s, std::string_view name);
 bool ShowFormScreen(const FormSession& s);
 
-// Row 25 message (padded to 78 characters) with BeepError.
-void ShowMessage(std::string_view text);
 
 }  // namespace forms

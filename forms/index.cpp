@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/files.h"
+#include "services/files.h"
 #include "console/screen.h"
 
 namespace forms {
@@ -70,8 +70,8 @@ std::vector<int16_t> RebuildIndex(FormSession& s, int f, std::string_view fileNa
       work[first + i] = IndexKey(s, f, 1);
     }
   }
-  auto bytes = console::BytesFromWords(std::span<const int16_t>(work.data(), count + 1));
-  console::SaveImageAtomically(fileName, bytes);
+  auto bytes = services::BytesFromWords(std::span<const int16_t>(work.data(), count + 1));
+  services::SaveImageAtomically(fileName, bytes);
   return work;
 }
 
@@ -104,7 +104,7 @@ void LoadIndexes(FormSession& s) {
       }
       const std::string name = IndexFileName(s, column, g);
       std::vector<int16_t> rebuilt;
-      bool present = !name.empty() && console::FileExists(name);
+      bool present = !name.empty() && services::FileExists(name);
       if (!present && !name.empty() && column == 1 && Room() >= count + 1) {
         rebuilt = RebuildIndex(s, f, name, count);
         present = true;
@@ -112,12 +112,12 @@ void LoadIndexes(FormSession& s) {
       if (present) {
         std::vector<int16_t> words;
         if (rebuilt.empty()) {
-          auto block = console::LoadImage(name);
-          if (block) words = console::WordsFromBytes(*block);
+          auto block = services::LoadImage(name);
+          if (block) words = services::WordsFromBytes(*block);
         } else {
           words.assign(rebuilt.begin(), rebuilt.begin() + count + 1);
         }
-        long size = console::FileSize(name);
+        long size = services::FileSize(name);
         long fromLength = size >= 8 ? (size - 8) / 2 : -1;
         long entries = std::min<long>(fromLength, static_cast<long>(words.size()) - 1);
         if (column == 1 && entries != count) entries = -1;  // out of step: rebuild below
@@ -167,7 +167,7 @@ bool SaveIndex(FormSession& s, int k, int id, int count) {
   out[0] = 0;
   const std::string name = IndexFileName(s, 1, id);
   if (name.empty()) return false;
-  return console::SaveImageAtomically(name, console::BytesFromWords(out));
+  return services::SaveImageAtomically(name, services::BytesFromWords(out));
 }
 
 void SaveIndexes(FormSession& s, int count) {

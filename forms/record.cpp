@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/errortrap.h"
+#include "services/errortrap.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/forms.h"
@@ -122,12 +123,12 @@ std::string CheckFormWords(std::span<const int16_t> w) {
 
 bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why) {
   std::string file = std::string(name) + ".FRM";
-  auto block = console::LoadImage(file);
+  auto block = services::LoadImage(file);
   if (!block) {
     if (why) *why = "missing";
     return false;
   }
-  auto words = console::WordsFromBytes(*block);
+  auto words = services::WordsFromBytes(*block);
   if (words.size() > static_cast<size_t>(kFormWords)) words.resize(kFormWords);
   std::string bad = CheckFormWords(words);
   if (!bad.empty()) {
@@ -140,19 +141,11 @@ bool LoadForm(FormSession& s, int column, std::string_view name, std::string* wh
 }
 
 bool ShowGeneralScreen(const FormSession& s, std::string_view name) {
-  return s.screens.general && console::ShowScreen(name, *s.screens.general) != 0;
+  return s.screens.general && services::ShowScreen(name, *s.screens.general) != 0;
 }
 
 bool ShowFormScreen(const FormSession& s) {
-  return s.screens.forms && console::ShowScreen(s.name, *s.screens.forms) != 0;
-}
-
-void ShowMessage(std::string_view text) {
-  std::string line(text.substr(0, 78));
-  line.resize(78, ' ');
-  console::Locate(25, 2);
-  console::PrintColored(line, 112);
-  console::BeepError();
+  return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms) != 0;
 }
 
 void CloseForm(FormSession& s) {
@@ -180,7 +173,7 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   if (offset > len) {
     // The fields do not fit into the record: a fault of the form itself.
     s.fileName[slot].clear();
-    console::TrapError(50);
+    services::TrapError(50);
     return false;
   }
   if (!s.file[slot].Open(std::string(name) + ".DAT", len)) {
@@ -200,9 +193,9 @@ int OpenForm(FormSession& s, std::string_view name) {
   std::string why;
   if (!LoadForm(s, 1, name, &why)) {
     if (why == "missing") {
-      console::TrapError(53);
+      services::TrapError(53);
     } else {
-      ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      services::ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
     }
     return -1;
   }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/help.h"
+#include "services/program.h"
+#include "services/help.h"
 #include "console/keys.h"
-#include "console/printer.h"
+#include "services/printer.h"
 #include "console/screen.h"
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/tones.h"
 #include "forms/editor.h"
 #include "forms/index.h"
@@ -37,7 +38,7 @@ Vltrlog* g_program = nullptr;
 bool g_indexChanged = false;
 
 bool ShowGeneral(std::string_view name) {
-  return g_program && console::ShowScreen(name, g_program->general) != 0;
+  return g_program && services::ShowScreen(name, g_program->general) != 0;
 }
 void FunctionKeys() { ShowGeneral("FUNKEY"); }
 
@@ -148,7 +149,7 @@ void Browse(forms::FormSession& s, int d) {
 void Delete(forms::FormSession& s) {
   if (s.newRecord || s.currentRecord > s.recordCount || s.currentRecord < 1) {
     // Nothing stored to delete: say so, and leave the file and the form as they are.
-    forms::ShowMessage(kNothingToDelete);
+    services::ShowMessage(kNothingToDelete);
     console::WaitAnyKey();
     FunctionKeys();
     return;
@@ -188,7 +189,7 @@ void PrintForm() {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
-  if (console::PrinterReady(1)) {
+  if (services::PrinterReady(1)) {
     std::vector<std::string> lines(3);
     for (int r = 1; r <= console::kRows; ++r) {
       std::string row;
@@ -197,7 +198,7 @@ void PrintForm() {
       lines.push_back(row);
     }
     lines.insert(lines.end(), 4, "");
-    (void)console::PrintLines(1, lines);
+    (void)services::PrintLines(1, lines);
   }
   FunctionKeys();
 }
@@ -233,7 +234,7 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
       AfterShowing(s);
       return Next::kFirstField;
     }
-    if (code == scan::kF1) console::ShowHelp(s.name, p.general, p.formLibrary);
+    if (code == scan::kF1) services::ShowHelp(s.name, p.general, p.formLibrary);
     if (code == scan::kShiftF3 || code == scan::kShiftF4) {
       forms::SearchKey(s, code == scan::kShiftF4 ? 1 : -1);
       AfterShowing(s);
@@ -243,7 +244,7 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
   }
   if (esc) return Leave(p) ? Next::kEnd : Next::kSameField;
   switch (code) {
-    case scan::kF1: console::ShowHelp(s.name, p.general, p.formLibrary); return Next::kSameField;
+    case scan::kF1: services::ShowHelp(s.name, p.general, p.formLibrary); return Next::kSameField;
     case scan::kF2: return StoreForm(s) ? Next::kEnd : Next::kFirstField;
     case scan::kShiftF2: return StoreAsAdditional(s) ? Next::kEnd : Next::kSameField;
     case scan::kF3:
@@ -315,7 +316,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   g_program = &p;
   g_indexChanged = false;
   forms::CloseForm(s);
-  p.formLibrary = console::LoadLibrary("VLTRLOG.VLL", console::LibraryWordsForFile("VLTRLOG.VLL"));
+  p.formLibrary = services::LoadLibrary("VLTRLOG.VLL", services::LibraryWordsForFile("VLTRLOG.VLL"));
   const std::string name = Upper(base);
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
@@ -331,7 +332,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
   console::SetColour(7, 0);
   console::ClearScreen();
-  if (console::ShowScreen(name, p.formLibrary) == 0) return;
+  if (services::ShowScreen(name, p.formLibrary) == 0) return;
   p.lastFileName = name;
   if (s.currentRecord == s.recordCount + 1) mainlog::NewBlankRecord(s);
   else Show(s, s.currentRecord);

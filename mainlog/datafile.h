@@ -8,7 +8,7 @@
 namespace mainlog {
 
 // The whole session on the record file NAME ("Ride", "Bike", ..., "MISC"); returns to the
-// menu loop. Faults the error trap abandons unwind through it (console::Abandoned).
+// menu loop. Faults the error trap abandons unwind through it (services::Abandoned).
 void RunDataFile(Vltrlog& p, std::string_view name);
 
 // The form empty for a new record: the background again, record count + 1 as the current

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/errortrap.h"
-#include "console/help.h"
+#include "services/errortrap.h"
+#include "services/help.h"
 #include "console/keycheck.h"
 #include "console/keys.h"
-#include "console/options.h"
+#include "services/options.h"
 #include "console/screen.h"
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/startup.h"
 #include "console/terminal/terminal.h"
 #include "mainlog/datafile.h"
@@ -47,7 +47,7 @@ constexpr const char* kFileNames[] = {"", "Ride", "Bike", "Route", "Events", "Ri
 void Farewell(Vltrlog& p) {
   console::SetColour(7, 0);
   console::ClearScreen();
-  console::ShowScreen("BANNERAP", p.general);
+  services::ShowScreen("BANNERAP", p.general);
   console::Locate(23, 17);
   console::PrintColored("     Thanks for choosing and using VLTRLOG!     ", console::kKeepColour);
   console::Locate(24, 79);
@@ -67,7 +67,7 @@ void Farewell(Vltrlog& p) {
 
 // One pass of the menu: the banner, the menu bar until a choice, then the choice.
 void MenuPass(Vltrlog& p) {
-  console::ShowScreen("BANNERAP", p.general);
+  services::ShowScreen("BANNERAP", p.general);
   int mode = menumode::kOpen;
   console::KeyEvent key;
   PullDownState state;
@@ -78,7 +78,7 @@ void MenuPass(Vltrlog& p) {
   // Esc in the main menu leaves everything as it is: the menu opens again where it was.
   if (key.IsChar(console::ch::kEsc)) return;
   switch (p.menu) {
-    case 0: console::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
+    case 0: services::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
     case 6: Farewell(p); break;
     case 1:
       if (p.item >= 1 && p.item <= 8) {
@@ -102,26 +102,26 @@ int RunMenu(int argc, char** argv) {
   Vltrlog p;
   g_program = &p;
   console::StartConsole("vltrlog");
-  console::InstallErrorTrap({.policy = console::TrapPolicy::kResumeAtMenu,
+  services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                              .waitOnNotFound = true,
                              .numberSteps = false,
                              .closeAll = CloseAllFiles});
   p.startup = console::RunStartup(console::CommandTail(argc, argv));
-  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   // A library that cannot be read, is damaged or holds no banner would leave a blank screen
   // unexplained.
   if (p.general.missing || p.general.damaged ||
-      console::FindScreen("BANNERAP", p.general) == 0) {
+      services::FindScreen("BANNERAP", p.general) == 0) {
     try {
-      console::TrapError(53);
-    } catch (const console::Abandoned&) {
+      services::TrapError(53);
+    } catch (const services::Abandoned&) {
       // The menu comes all the same, on whatever the library could draw.
     }
   }
   for (;;) {
     try {
       MenuPass(p);
-    } catch (const console::Abandoned&) {
+    } catch (const services::Abandoned&) {
       // The trap gave up the choice in progress; the banner and menu come back.
     }
   }
@@ -130,7 +130,7 @@ int RunMenu(int argc, char** argv) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  if (console::HandleCommonOptions(argc, argv, "vltrlog", kUsage)) return 0;
+  if (services::HandleCommonOptions(argc, argv, "vltrlog", kUsage)) return 0;
   if (argc >= 2 && std::strcmp(argv[1], "--init") == 0) {
     bool sample = argc >= 3 && std::strcmp(argv[2], "--sample") == 0;
     int dirArg = sample ? 3 : 2;

@@ -13,11 +13,11 @@ using fixture::Field;
 using fixture::Rec;
 
 // The function-key line and the form's background, one row each.
-const console::ScreenLibrary& General() {
+const services::ScreenLibrary& General() {
   static const auto lib = fixture::Library({{"FUNKEY", 25, " F1 Help  F2 Store"}});
   return lib;
 }
-const console::ScreenLibrary& FormLibrary() {
+const services::ScreenLibrary& FormLibrary() {
   static const auto lib = fixture::Library({{"PEOPLE", 1, " People"}});
   return lib;
 }

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 #include "console/screen.h"
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/terminal/headless.h"
 #include "mainlog/datafile.h"
 #include "tests/support/temp_dir.h"
@@ -24,11 +24,11 @@ class DataFile : public ::testing::Test {
   void SetUp() override {
     testdir::CopyInstalledData(dir_);
     console::StartHeadlessConsole("");
-    console::InstallErrorTrap({.policy = console::TrapPolicy::kResumeAtMenu,
+    services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                                .waitOnNotFound = true,
                                .numberSteps = false,
                                .closeAll = nullptr});
-    p_.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+    p_.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   }
   void TearDown() override {
     forms::CloseForm(p_.forms);
@@ -80,7 +80,7 @@ TEST_F(DataFile, TheIndexRoomOf500EndsTheSessionWithTheIndexSaved) {
 TEST_F(DataFile, ARecordThatCannotBeWrittenGoesToTheErrorTrap) {
   fs::create_symlink("/dev/full", "MISC.DAT");
   // Retry once, then abandon: the session is left for the menu.
-  EXPECT_THROW(Run("\"Lost?\" F2 \"r\" \"a\""), console::Abandoned);
+  EXPECT_THROW(Run("\"Lost?\" F2 \"r\" \"a\""), services::Abandoned);
   EXPECT_NE(console::RowText(25).find("DISK FULL"), std::string::npos);
 }
 

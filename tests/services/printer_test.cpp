@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "services/printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,8 @@
 #include "console/screen.h"
 #include "tests/support/temp_dir.h"
 
-namespace console {
+namespace services {
+using namespace console;
 namespace {
 
 class PrinterTest : public ::testing::Test {
@@ -156,4 +157,4 @@ TEST(PrinterNumber, DeviceNames) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

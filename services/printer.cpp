@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "services/printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "console/files.h"
+#include "services/files.h"
 #include "console/screen.h"
 
-namespace console {
+namespace services {
 namespace {
 
 std::vector<std::string> SplitWords(std::string_view text) {
@@ -329,9 +329,9 @@ bool PrintLines(int printer, const std::vector<std::string>& lines) {
 
 void PrintScreen(int& printer) {
   std::string all;
-  all.reserve(kRows * (kCols + 2));
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) all += static_cast<char>(CellChar(CellAt(r, c)));
+  all.reserve(console::kRows * (console::kCols + 2));
+  for (int r = 1; r <= console::kRows; ++r) {
+    for (int c = 1; c <= console::kCols; ++c) all += static_cast<char>(console::CellChar(console::CellAt(r, c)));
     all += "\r\n";
   }
   PrinterStream s;
@@ -343,4 +343,4 @@ void PrintScreen(int& printer) {
   if (!s.Close()) printer = -1;
 }
 
-}  // namespace console
+}  // namespace services

@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace console {
+namespace services {
 
 constexpr int kPrinterCount = 3;
 
@@ -69,4 +69,4 @@ bool PrintLines(int printer, const std::vector<std::string>& lines);
 // argument is set to -1 when the printer cannot be opened or reports an error.
 void PrintScreen(int& printer);
 
-}  // namespace console
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "picklist/vertmenu.h"
+#include "picklist/pick_list.h"
 
 #include <gtest/gtest.h>
 

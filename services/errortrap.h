@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace console {
+namespace services {
 
 // How a program goes on after an abandoned error.
 enum class TrapPolicy {
@@ -55,4 +55,4 @@ bool Guarded(Op&& op) {
   }
 }
 
-}  // namespace console
+}  // namespace services
