@@ -172,6 +172,8 @@ void SetCellDouble(FormSession& s, int f, int slot, double v);
 double CellNumber(const FormSession& s, int f, int slot, int displayType);
 
 bool ReadRecord(FormSession& s, int slot, int r);
+// Whether the open form marks any of its own fields as indexed.
+bool HasOwnIndexes(const FormSession& s);
 bool IsDeleted(const FormSession& s, int slot);
 // Writes the slot's record buffer as record r.
 bool WriteRecord(FormSession& s, int slot, int r);

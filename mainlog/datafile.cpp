@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "services/help.h"
 #include "console/keys.h"
@@ -353,13 +354,14 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
     v = forms::Visit{};  // a session key is never replayed over a protected field
   }
 
+  bool indexesSaved = true;
   if (g_indexChanged) {
     console::Locate(25, 2);
     console::PrintColored(kSavingIndexes, 248);
     console::Refresh();
-    forms::SaveIndexes(s, s.recordCount);
+    indexesSaved = forms::SaveIndexes(s, s.recordCount);
   }
-  s.file[1].Flush();
+  if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
 }
 
 }  // namespace mainlog

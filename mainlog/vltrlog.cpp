@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "services/program.h"
 #include "services/errortrap.h"
 #include "services/help.h"
 #include "console/keycheck.h"
@@ -99,6 +100,7 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
   g_program = &p;
   console::StartConsole("vltrlog");
