@@ -190,7 +190,9 @@ void PrintForm() {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
-  if (services::PrinterReady(1)) {
+  if (!services::PrinterReady(1)) {
+    services::TellAndWait(services::PrinterNotReadyMessage(1));
+  } else {
     std::vector<std::string> lines(3);
     for (int r = 1; r <= console::kRows; ++r) {
       std::string row;
@@ -199,7 +201,8 @@ void PrintForm() {
       lines.push_back(row);
     }
     lines.insert(lines.end(), 4, "");
-    (void)services::PrintLines(1, lines);
+    if (auto printed = services::PrintLines(1, lines); !printed)
+      services::TellAndWait(printed.message());
   }
   FunctionKeys();
 }
