@@ -98,7 +98,7 @@ std::string EpsonStream(const Framebuffer& fb) {
   return out;
 }
 
-std::string PrinterStream(const Framebuffer& fb, char type) {
+std::string StreamForPrinterType(const Framebuffer& fb, char type) {
   if (type == 'E') return EpsonStream(fb);
   if (type == 'H') return HpStream(fb, "150");
   if (type == 'h') return HpStream(fb, " 75");

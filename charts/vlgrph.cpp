@@ -47,7 +47,7 @@ bool PrepareChart(ChartScreen& cs, int detected, std::string& error) {
 }
 
 void PrintChart(ChartScreen& cs) {
-  std::string stream = PrinterStream(cs.fb, ReadPrinterType());
+  std::string stream = StreamForPrinterType(cs.fb, ReadPrinterType());
   if (stream.empty()) {
     console::BeepError();
     return;

@@ -104,11 +104,11 @@ TEST(Printout, PrinterTypeFromSystemRecordOne) {
   chartstest::WriteText(dir.path() / "SYSTEM.DAT", record + std::string(129, 'E'));
   EXPECT_EQ(ReadPrinterType(), 'h');
   Framebuffer fb = MakeFramebuffer(GraphicsMode::kVga640x480x16);
-  EXPECT_EQ(PrinterStream(fb, 'h').substr(0, 7), "\x1b*t 75R");
-  EXPECT_EQ(PrinterStream(fb, 'H').substr(0, 7), "\x1b*t150R");
-  EXPECT_EQ(PrinterStream(fb, 'E').substr(0, 2), "\x1b" "3");
-  EXPECT_TRUE(PrinterStream(fb, 'X').empty());
-  EXPECT_TRUE(PrinterStream(fb, 'e').empty());
+  EXPECT_EQ(StreamForPrinterType(fb, 'h').substr(0, 7), "\x1b*t 75R");
+  EXPECT_EQ(StreamForPrinterType(fb, 'H').substr(0, 7), "\x1b*t150R");
+  EXPECT_EQ(StreamForPrinterType(fb, 'E').substr(0, 2), "\x1b" "3");
+  EXPECT_TRUE(StreamForPrinterType(fb, 'X').empty());
+  EXPECT_TRUE(StreamForPrinterType(fb, 'e').empty());
 }
 
 TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {

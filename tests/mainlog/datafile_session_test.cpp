@@ -27,7 +27,7 @@ class DataFile : public ::testing::Test {
     services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                                .waitOnNotFound = true,
                                .numberSteps = false,
-                               .closeAll = nullptr});
+                               .closeAll = {}});
     p_.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   }
   void TearDown() override {
