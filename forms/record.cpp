@@ -174,7 +174,7 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   if (offset > len) {
     // The fields do not fit into the record: a fault of the form itself.
     s.fileName[slot].clear();
-    services::TrapError(50);
+    services::TrapError(50, std::string(name) + ".FRM", "has fields that do not fit its record");
     return false;
   }
   if (!s.file[slot].Open(std::string(name) + ".DAT", len)) {
@@ -186,7 +186,7 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   return true;
 }
 
-int OpenForm(FormSession& s, std::string_view name) {
+int OpenForm(FormSession& s, std::string_view name, std::string* damaged) {
   CloseForm(s);
   for (int c = 1; c <= kSlots; ++c) s.form[c].fill(0);
   s.indexes = {};
@@ -194,9 +194,11 @@ int OpenForm(FormSession& s, std::string_view name) {
   std::string why;
   if (!LoadForm(s, 1, name, &why)) {
     if (why == "missing") {
-      services::TrapError(53);
+      services::TrapError(53, std::string(name) + ".FRM");
     } else {
-      services::ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      const std::string message = "The form " + std::string(name) + ".FRM cannot be used: " + why + ".";
+      if (damaged) *damaged = message;
+      else services::ShowMessage(message);
     }
     return -1;
   }

@@ -287,9 +287,10 @@ bool StartCalculator(Calculator& c) {
     services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
     return false;
   }
-  const int count = forms::OpenForm(s, kFormName);
+  std::string damaged;
+  const int count = forms::OpenForm(s, kFormName, &damaged);
   if (count < 0) {
-    console::WaitAnyKey();
+    if (!damaged.empty()) services::TellAndWait(damaged + "  Press a key.");
     return false;
   }
   if (forms::FieldCount(s) < field::kLast) {

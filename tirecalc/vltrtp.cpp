@@ -55,8 +55,9 @@ bool StartCalculator(Calculator& c) {
     services::TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
     return false;
   }
-  if (forms::OpenForm(s, kFormName) < 0) {
-    console::WaitAnyKey();
+  std::string damaged;
+  if (forms::OpenForm(s, kFormName, &damaged) < 0) {
+    if (!damaged.empty()) services::TellAndWait(damaged + "  Press a key.");
     return false;
   }
   if (services::FindScreen(kBackgroundScreen, c.library) == 0) {

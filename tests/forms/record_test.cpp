@@ -272,7 +272,8 @@ TEST_F(RecordFiles, FieldsWiderThanTheRecordFailThroughTheTrap) {
   fixture::WriteForm("WIDE", 10, {{1, 1, 9, 9, 1}, {2, 1, 9, 5, 1}});
   FormSession s;
   EXPECT_EQ(OpenForm(s, "WIDE"), -1);
-  EXPECT_NE(console::RowText(25).find("A system Error Occurred, # 50"), std::string::npos);
+  EXPECT_NE(console::RowText(25).find("WIDE.FRM has fields that do not fit its record (error # 50)"),
+            std::string::npos) << console::RowText(25);
 }
 
 TEST_F(RecordFiles, DamagedFormsAreRefusedWithAMessage) {
