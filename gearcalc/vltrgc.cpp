@@ -287,10 +287,10 @@ bool StartCalculator(Calculator& c) {
     services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
     return false;
   }
-  std::string damaged;
-  const int count = forms::OpenForm(s, kFormName, &damaged);
+  std::string notice;
+  const int count = forms::OpenForm(s, kFormName, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
   if (count < 0) {
-    if (!damaged.empty()) services::TellAndWait(damaged + "  Press a key.");
     return false;
   }
   if (forms::FieldCount(s) < field::kLast) {

@@ -322,11 +322,10 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.formChanged = false;
   s.criteria.Clear();
   // A form or screen that cannot be used says so and waits, so the menu does not cover it.
-  std::string damaged;
-  if (forms::OpenForm(s, name, &damaged) < 0) {
-    if (!damaged.empty()) services::TellAndWait(damaged + "  Press a key.");
-    return;
-  }
+  std::string notice;
+  const int opened = forms::OpenForm(s, name, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) return;
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;

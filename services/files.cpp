@@ -253,6 +253,13 @@ long RecordFile::Count() const {
   return static_cast<long>(st.st_size / length_);
 }
 
+long RecordFile::PartialBytes() const {
+  if (fd_ < 0) return 0;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return 0;
+  return static_cast<long>(st.st_size % length_);
+}
+
 bool RecordFile::Read(long n, std::span<uint8_t> out) const { return ReadMany(n, 1, out); }
 
 bool RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const {
