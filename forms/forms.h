@@ -173,8 +173,11 @@ std::string CheckFormWords(std::span<const int16_t> words);
 // Loads NAME.FRM into a column. False (with the reason) when missing or damaged.
 bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why);
 
-// OpenForm: the number of records, or -1 when the form could not be opened.
-int OpenForm(FormSession& s, std::string_view name);
+// OpenForm: the number of records, or -1 when the form could not be opened. A missing file
+// went to the error trap. What the rider must be told (a damaged form; a record file that
+// ends in part of a record or holds more records than can be used) goes into *notice for the
+// caller to show and wait on; without it, it is shown on row 25 at once.
+int OpenForm(FormSession& s, std::string_view name, std::string* notice = nullptr);
 bool OpenRecordFile(FormSession& s, int slot, std::string_view name);
 void LinkLookups(FormSession& s);
 void BuildChoiceLists(FormSession& s);

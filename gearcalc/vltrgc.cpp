@@ -287,9 +287,10 @@ bool StartCalculator(Calculator& c) {
     services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
     return false;
   }
-  const int count = forms::OpenForm(s, kFormName);
+  std::string notice;
+  const int count = forms::OpenForm(s, kFormName, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
   if (count < 0) {
-    console::WaitAnyKey();
     return false;
   }
   if (forms::FieldCount(s) < field::kLast) {

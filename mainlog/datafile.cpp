@@ -321,14 +321,22 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
   s.criteria.Clear();
-  if (forms::OpenForm(s, name) < 0) return;
+  // A form or screen that cannot be used says so and waits, so the menu does not cover it.
+  std::string notice;
+  const int opened = forms::OpenForm(s, name, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) return;
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
   s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
   console::SetColour(7, 0);
   console::ClearScreen();
-  if (services::ShowScreen(name, p.formLibrary) == 0) return;
+  if (services::ShowScreen(name, p.formLibrary) == 0) {
+    services::TellAndWait("VLTRLOG.VLL has no usable screen for " + name +
+                          ": it is missing or damaged.  Press a key.");
+    return;
+  }
   p.lastFileName = name;
   if (s.currentRecord == s.recordCount + 1) mainlog::StartNewRecord(s);
   else Show(s, s.currentRecord);
