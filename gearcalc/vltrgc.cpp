@@ -8,7 +8,7 @@
 #include "services/help.h"
 #include "console/keys.h"
 #include "services/launch.h"
-#include "services/options.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/editor.h"
@@ -26,11 +26,6 @@ constexpr const char* kUsage =
     "revolution and miles per hour tables of gear sets kept in vltrgc.DAT, and the gear\n"
     "inch graphs printed to printer 1 (VLTR_LPT1) or a file. Esc returns to vltrlog.\n"
     "/B chooses the monochrome colours.\n";
-
-void TellAndWait(const std::string& text) {
-  forms::ShowMessage(text);
-  console::WaitAnyKey();
-}
 
 std::string TextOf(const forms::FormSession& s, int f) {
   const forms::FieldInfoData i = forms::FieldInfo(s, f);
@@ -289,20 +284,21 @@ bool StartCalculator(Calculator& c) {
   forms::FormSession& s = c.form;
   s.colours = c.startup.colours;
   if (!services::FileExists(std::string(kFormName) + ".FRM")) {
-    TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
+    services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
     return false;
   }
-  const int count = forms::OpenForm(s, kFormName);
+  std::string notice;
+  const int count = forms::OpenForm(s, kFormName, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
   if (count < 0) {
-    console::WaitAnyKey();
     return false;
   }
   if (forms::FieldCount(s) < field::kLast) {
-    TellAndWait("The form vltrgc.FRM lacks fields of a gear set.  Press a key.");
+    services::TellAndWait("The form vltrgc.FRM lacks fields of a gear set.  Press a key.");
     return false;
   }
   if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
-    TellAndWait("The screen library vltrgc.VLL lacks the form's screen.  Press a key.");
+    services::TellAndWait("The screen library vltrgc.VLL lacks the form's screen.  Press a key.");
     return false;
   }
   c.gearSetCount = count;
@@ -383,15 +379,16 @@ void RunFormLoop(Calculator& c) {
 
 void LeaveToMainLog(Calculator& c) {
   forms::CloseForm(c.form);
-  services::ReturnToMainLog();
+  services::LeaveToMainLog();
 }
 
 int Main(int argc, char** argv) {
-  if (services::HandleCommonOptions(argc, argv, "vltrgc", kUsage)) return 0;
-  console::StartConsole("vltrgc");
-  services::InstallErrorTrap({.policy = services::TrapPolicy::kContinueNotDone});
+  auto program = services::StartProgram(
+      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
+  if (!program) return 0;
   Calculator c;
-  c.startup = console::RunStartup(console::CommandTail(argc, argv));
+  c.startup = program->startup;
   if (StartCalculator(c)) RunFormLoop(c);
   LeaveToMainLog(c);
 }

@@ -8,7 +8,7 @@
 #include "services/help.h"
 #include "console/keys.h"
 #include "services/launch.h"
-#include "services/options.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/editor.h"
@@ -21,11 +21,6 @@ constexpr const char* kUsage =
     "The tire pressure calculator, in the current directory (a logbook): pick the tire size,\n"
     "type the weights of rider and bike, and the ideal pressure is shown. Esc returns to\n"
     "vltrlog. /B chooses the monochrome colours.\n";
-
-void TellAndWait(const std::string& text) {
-  forms::ShowMessage(text);
-  console::WaitAnyKey();
-}
 
 enum class SaveAnswer { kSaved, kLeave, kStay };
 
@@ -57,15 +52,17 @@ bool StartCalculator(Calculator& c) {
   forms::FormSession& s = c.form;
   s.colours = c.startup.colours;
   if (!services::FileExists(std::string(kFormName) + ".FRM")) {
-    TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
+    services::TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
     return false;
   }
-  if (forms::OpenForm(s, kFormName) < 0) {
-    console::WaitAnyKey();
+  std::string notice;
+  const int opened = forms::OpenForm(s, kFormName, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) {
     return false;
   }
   if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
-    TellAndWait("The screen library vltrtp.VLL lacks the form's screen.  Press a key.");
+    services::TellAndWait("The screen library vltrtp.VLL lacks the form's screen.  Press a key.");
     return false;
   }
   ShowBlankForm(c);
@@ -124,15 +121,16 @@ void RunFormLoop(Calculator& c) {
 
 void LeaveToMainLog(Calculator& c) {
   forms::CloseForm(c.form);
-  services::ReturnToMainLog();
+  services::LeaveToMainLog();
 }
 
 int Main(int argc, char** argv) {
-  if (services::HandleCommonOptions(argc, argv, "vltrtp", kUsage)) return 0;
-  console::StartConsole("vltrtp");
-  services::InstallErrorTrap({.policy = services::TrapPolicy::kContinueNotDone});
+  auto program = services::StartProgram(
+      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
+  if (!program) return 0;
   Calculator c;
-  c.startup = console::RunStartup(console::CommandTail(argc, argv));
+  c.startup = program->startup;
   if (StartCalculator(c)) RunFormLoop(c);
   LeaveToMainLog(c);
 }

@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libpugixml-dev nodejs
   tmux sqlite3 libsqlite3-dev
+  man-db groff-base dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
