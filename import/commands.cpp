@@ -13,6 +13,7 @@
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
 #include "mainlog/logbook.h"
+#include "services/program.h"
 
 namespace rideimport {
 namespace {
@@ -66,10 +67,10 @@ int RunImport(const std::vector<std::string>& files) {
     std::fputs(kNotALogbook, stderr);
     return 1;
   }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   RideStore store;
-  std::string why;
-  if (!store.Open(&why)) {
-    std::fprintf(stderr, "vltrlog: %s\n", why.c_str());
+  if (services::Result<void> opened = store.Open(); !opened) {
+    std::fprintf(stderr, "vltrlog: %s\n", opened.message().c_str());
     return 1;
   }
   int status = 0;
@@ -135,11 +136,11 @@ int RunExport(const std::string& name, const std::string& outputFile) {
     std::fputs(kNotALogbook, stderr);
     return 1;
   }
-  std::string why;
+  services::TakeLockOrEnd(services::LogbookAccess::kRead, "vltrlog");
   if (outputFile.empty()) {
     std::ostringstream csv;
-    if (!ExportCsv(name, csv, &why)) {
-      std::fprintf(stderr, "vltrlog: %s\n", why.c_str());
+    if (services::Result<void> done = ExportCsv(name, csv); !done) {
+      std::fprintf(stderr, "vltrlog: %s\n", done.message().c_str());
       return 1;
     }
     std::cout << csv.str() << std::flush;
@@ -153,10 +154,10 @@ int RunExport(const std::string& name, const std::string& outputFile) {
       std::fprintf(stderr, "vltrlog: %s cannot be written: %s\n", outputFile.c_str(), std::strerror(errno));
       return 1;
     }
-    if (!ExportCsv(name, out, &why)) {
+    if (services::Result<void> done = ExportCsv(name, out); !done) {
       out.close();
       std::remove(temp.c_str());
-      std::fprintf(stderr, "vltrlog: %s\n", why.c_str());
+      std::fprintf(stderr, "vltrlog: %s\n", done.message().c_str());
       return 1;
     }
     out.flush();

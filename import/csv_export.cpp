@@ -112,24 +112,20 @@ std::string CsvField(std::string_view v) {
   return out + "\"";
 }
 
-bool ExportCsv(std::string_view nameIn, std::ostream& out, std::string* why) {
+services::Result<void> ExportCsv(std::string_view nameIn, std::ostream& out) {
   const std::string name = Upper(nameIn);
   if (!forms::SafeBaseName(name)) {
-    *why = "\"" + std::string(nameIn) + "\" is not the name of a record file (1 to 8 letters, as RIDE)";
-    return false;
+    return services::Fail("\"" + std::string(nameIn) + "\" is not the name of a record file (1 to 8 letters, as RIDE)");
   }
   if (!services::FileExists(name + ".FRM")) {
-    *why = "this logbook has no form " + name + ".FRM";
-    return false;
+    return services::Fail("this logbook has no form " + name + ".FRM");
   }
   if (!services::FileExists(name + ".DAT")) {
-    *why = "this logbook has no record file " + name + ".DAT";
-    return false;
+    return services::Fail("this logbook has no record file " + name + ".DAT");
   }
   forms::FormSession s;
   if (forms::OpenForm(s, name) < 0) {
-    *why = "the form " + name + ".FRM cannot be used";
-    return false;
+    return services::Fail("the form " + name + ".FRM cannot be used");
   }
   const int n = forms::FieldCount(s, 1);
   std::string line;
@@ -145,7 +141,7 @@ bool ExportCsv(std::string_view nameIn, std::ostream& out, std::string* why) {
     out << line << "\r\n";
   }
   forms::CloseForm(s);
-  return true;
+  return {};
 }
 
 }  // namespace rideimport

@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "services/result.h"
+
 namespace rideimport {
 
 // One CSV field: quoted when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view value);
 
-// Writes NAME.DAT of the current directory as CSV to out. False with why when NAME has
-// no form or no record file; out is then untouched.
-bool ExportCsv(std::string_view name, std::ostream& out, std::string* why);
+// Writes NAME.DAT of the current directory as CSV to out. Fails when NAME has no form or no
+// record file; out is then untouched.
+services::Result<void> ExportCsv(std::string_view name, std::ostream& out);
 
 }  // namespace rideimport

@@ -9,6 +9,7 @@
 #include "mainlog/computed_fields.h"
 #include "services/calendar.h"
 #include "services/files.h"
+#include "services/logbook_lock.h"
 
 namespace rideimport {
 namespace {
@@ -129,35 +130,32 @@ struct RideStore::Session {
 RideStore::RideStore() : s_(std::make_unique<Session>()) {}
 RideStore::~RideStore() { Close(); }
 
-bool RideStore::Open(std::string* why) {
+services::Result<void> RideStore::Open() {
   forms::FormSession& s = s_->forms;
-  if (!services::FileExists("RIDE.FRM")) {
-    *why = "this logbook has no ride form (RIDE.FRM)";
-    return false;
-  }
-  if (forms::OpenForm(s, "RIDE") < 0) {
-    *why = "the ride file RIDE.DAT cannot be opened";
-    return false;
-  }
+  if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
+  if (forms::OpenForm(s, "RIDE") < 0) return services::Fail("RIDE.DAT cannot be opened");
+  // A new record would have to go over the unfinished one: the form session says so too.
+  if (s.file[1].PartialBytes() > 0)
+    return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
   forms::LoadIndexes(s);
   for (int r = 1; r <= s.recordCount; ++r)
     if (forms::ReadRecord(s, 1, r) && !forms::IsDeleted(s, 1)) logged_.push_back(KeyOfRecord(s));
 
-  if (services::FileExists("SYSTEM.FRM")) {
+  if (services::FileExists("SYSTEM.FRM") && services::FileExists("SYSTEM.DAT")) {
     forms::FormSession system;
     if (forms::OpenForm(system, "SYSTEM") >= 1 && forms::ReadRecord(system, 1, 1) &&
         !forms::IsDeleted(system, 1))
       zones_ = ZonesOf(forms::CellInt(system, sf::kThresholdHr, 1), forms::CellInt(system, sf::kMaxHr, 1));
     forms::CloseForm(system);
   }
-  return true;
+  return {};
 }
 
 void RideStore::Close() {
   forms::FormSession& s = s_->forms;
   if (s.name.empty()) return;
-  forms::SaveIndexes(s, s.recordCount);
-  s.file[1].Flush();
+  const bool indexesSaved = !s.indexesChanged || forms::SaveIndexes(s, s.recordCount);
+  if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
   forms::CloseForm(s);
   s.name.clear();
 }
@@ -207,6 +205,7 @@ bool RideStore::Append(const std::vector<RideEntry>& rides) {
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0) forms::UpdateIndexKey(s, f, r);
     if (!forms::WriteRecord(s, 1, r)) return false;
+    s.indexesChanged = true;
     s.recordCount = r;
     logged_.push_back(KeyOf(e));
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/ride_entry.h"
+#include "services/result.h"
 
 namespace rideimport {
 
@@ -19,9 +20,9 @@ class RideStore {
   RideStore(const RideStore&) = delete;
   RideStore& operator=(const RideStore&) = delete;
 
-  // Opens RIDE with its indexes in the current directory; false (with why) when it cannot.
-  bool Open(std::string* why);
-  // Saves the indexes and pushes the records to the disk.
+  // Opens RIDE with its indexes in the current directory.
+  services::Result<void> Open();
+  // Saves the indexes and pushes the records to the disk; the ride file is then settled.
   void Close();
 
   // The zones of the personal data (SYSTEM), when it holds a threshold or maximum rate.
@@ -30,7 +31,7 @@ class RideStore {
   bool IsLogged(const RideEntry& e) const;
   // Records that can still be added before the file is full.
   int Room() const;
-  // Appends the rides, all or (on a fault the error trap reports) as far as they went.
+  // Appends the rides; false only when a write failed and the error trap has said so.
   bool Append(const std::vector<RideEntry>& rides);
 
   // The same ride: date and start hour equal, miles and ride time (or the time with stops)

@@ -2,6 +2,7 @@
 their track points (with the FIT SDK for FIT files, ElementTree for TCX and GPX), and
 vltrlog --export read back with Python's csv module."""
 import csv
+import fcntl
 import io
 import json
 import math
@@ -15,6 +16,7 @@ import xml.etree.ElementTree as ET
 from datetime import datetime
 
 VLTRLOG = os.environ["VLTRLOG"]
+RECAPGEN = os.path.join(os.path.dirname(VLTRLOG), "recapgen")
 SHARE = os.environ["VLTR_SHARE_DIR"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")
@@ -128,12 +130,12 @@ class Logbook:
         e = dict(os.environ, TZ=TZ, VLTR_SOUND="off", VLTR_SHARE=SHARE)
         return e
 
-    def run(self, *args, keys=None):
+    def run(self, *args, keys=None, program=VLTRLOG):
         env = self.env()
         if keys is not None:
             env["VLTR_KEYS"] = keys
             env["VLTR_SCREEN_DUMP"] = os.path.join(self.dir, "dump.txt")
-        return subprocess.run([VLTRLOG, *args], cwd=self.dir, capture_output=True, text=True,
+        return subprocess.run([program, *args], cwd=self.dir, capture_output=True, text=True,
                               env=env, timeout=120)
 
     def rides(self):
@@ -256,6 +258,25 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual(os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")), 32765 * 280)
 
 
+    def test_a_ride_file_ending_in_part_of_a_record_is_left_as_it_is(self):
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        with open(ride_file, "wb") as f:
+            f.write(b" " * (2 * 280 + 17))
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
+        self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
+
+    def test_another_writer_in_the_logbook_stops_the_import(self):
+        with open(os.path.join(self.book.dir, "VLTRLOG.LCK"), "a+b") as lock:
+            fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertTrue(r.stderr.startswith("vltrlog: "), r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.book.dir, "RIDE.DAT")) and
+                         os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")) > 0)
+
+
 class ImportedRideInTheForm(unittest.TestCase):
     def test_the_ride_form_shows_the_imported_ride(self):
         book = Logbook()
@@ -272,6 +293,24 @@ class ImportedRideInTheForm(unittest.TestCase):
             self.assertIn("Miles     1.05", rows[3])
             self.assertIn("Day    -Thursday", rows[9])
             self.assertIn("Imported from garmin_connect.tcx", rows[19])
+        finally:
+            book.close()
+
+
+    def test_the_monthly_summary_counts_the_imported_rides(self):
+        if not os.path.isdir(SDK):
+            self.skipTest("the FIT SDK is not installed")
+        book = Logbook()
+        try:
+            r = book.run("--import", os.path.join(DATA, "Edge810-Vector-2013-08-16-15-35-10.fit"),
+                         os.path.join(DATA, "garmin-edge-820-bike.fit"))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            book.run(keys='"8" Enter "2013" Enter Enter Enter Esc', program=RECAPGEN)
+            summary = read(os.path.join(book.dir, "08-2013.SUM"), "r")
+            lines = {line.split("  ")[0]: line.split() for line in summary.splitlines()}
+            self.assertEqual(lines["All Rides"][-6:-4], ["1", "25.69"])
+            self.assertIn("Day of Week=Friday", summary)
+            self.assertIn("Hour Started=12", summary)
         finally:
             book.close()
 
