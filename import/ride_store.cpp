@@ -29,26 +29,6 @@ constexpr double kSameShare = 0.02;
 constexpr double kMilesRounding = 0.01;
 constexpr int kSecondsRounding = 60, kMinutesRounding = 2;
 
-// Every field empty as a new form stores it: blanks, numbers 0, no date, no choice.
-void BlankRecord(forms::FormSession& s) {
-  auto& b = s.record[1];
-  std::fill(b.begin(), b.end(), ' ');
-  const int n = forms::FieldCount(s, 1);
-  for (int f = 1; f <= n; ++f) {
-    switch (forms::FieldWord(s, 1, f, forms::dw::kType)) {
-      case forms::ft::kInteger:
-      case forms::ft::kChoice:
-      case forms::ft::kLookDisplay: forms::SetCellInt(s, f, 1, 0); break;
-      case forms::ft::kSingle: forms::SetCellSingle(s, f, 1, 0); break;
-      case forms::ft::kDouble:
-      case forms::ft::kMoney: forms::SetCellDouble(s, f, 1, 0); break;
-      case forms::ft::kDate:
-      case forms::ft::kDateDayFirst: forms::SetCellInt(s, f, 1, forms::kNoDate); break;
-      default: break;
-    }
-  }
-}
-
 void SetInt(forms::FormSession& s, int f, std::optional<int> v) {
   if (v) forms::SetCellInt(s, f, 1, *v);
 }
@@ -61,7 +41,7 @@ double Rounded(double v, int decimals) {
 
 void Fill(forms::FormSession& s, const RideEntry& e) {
   using namespace mainlog::ride;
-  BlankRecord(s);
+  forms::ClearRecord(s);
   forms::SetCellInt(s, kDate, 1, services::DateToSerial(e.date));
   forms::SetCellInt(s, kHours, 1, e.hours);
   forms::SetCellInt(s, kMinutes, 1, e.minutes);
