@@ -277,6 +277,32 @@ class ImportingAgain(unittest.TestCase):
                          os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")) > 0)
 
 
+    def test_many_rides_in_one_run_keep_every_index_key(self):
+        # More rides than the loaded indexes take at once: each new record keeps its key.
+        paths = []
+        for day in range(620):
+            t = 1600000000 + day * 86400
+            stamp = lambda s: time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(s))
+            p = os.path.join(self.book.dir, f"day{day}.gpx")
+            with open(p, "w") as f:
+                f.write(f'<gpx creator="test"><trk><trkseg>'
+                        f'<trkpt lat="45" lon="7"><time>{stamp(t)}</time></trkpt>'
+                        f'<trkpt lat="45.01" lon="7"><time>{stamp(t + 300)}</time></trkpt>'
+                        f'</trkseg></trk></gpx>')
+            paths.append(p)
+        r = self.book.run("--import", *paths)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("620 rides added", r.stdout)
+        indexes = sorted(n for n in os.listdir(self.book.dir) if n.endswith(".NDX"))
+        self.assertIn("RDATE.NDX", indexes)
+        saved = {n: read(os.path.join(self.book.dir, n)) for n in indexes}
+        for n in indexes:
+            os.remove(os.path.join(self.book.dir, n))
+        self.book.run(keys="Enter Esc")  # the ride form rebuilds the indexes from the records
+        for n in indexes:
+            self.assertEqual(read(os.path.join(self.book.dir, n)), saved[n], n)
+
+
 class ImportedRideInTheForm(unittest.TestCase):
     def test_the_ride_form_shows_the_imported_ride(self):
         book = Logbook()
