@@ -121,10 +121,11 @@ def figures(pts, power_rule):
 
 
 class Logbook:
-    def __init__(self):
+    def __init__(self, sample=False):
         self.dir = tempfile.mkdtemp(prefix="vltr-import-")
-        subprocess.run([VLTRLOG, "--init", self.dir], check=True, capture_output=True,
-                       env=self.env())
+        init = ["--init", "--sample"] if sample else ["--init"]
+        subprocess.run([VLTRLOG, *init, self.dir], check=True, capture_output=True,
+                       env=dict(self.env(), VLTR_TODAY="06-01-2026"))
 
     def env(self):
         e = dict(os.environ, TZ=TZ, VLTR_SOUND="off", VLTR_SHARE=SHARE)
@@ -138,10 +139,13 @@ class Logbook:
         return subprocess.run([program, *args], cwd=self.dir, capture_output=True, text=True,
                               env=env, timeout=120)
 
-    def rides(self):
-        r = self.run("--export", "RIDE")
+    def records(self, name):
+        r = self.run("--export", name)
         assert r.returncode == 0, r.stderr
         return list(csv.DictReader(io.StringIO(r.stdout, newline="")))
+
+    def rides(self):
+        return self.records("RIDE")
 
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -345,7 +349,7 @@ class ExportAsCsv(unittest.TestCase):
     def test_live_records_with_the_header_and_quoting(self):
         book = Logbook()
         try:
-            odd = os.path.join(book.dir, 'Sunday, "easy".gpx')
+            odd = os.path.join(book.dir, 'Café, "easy".gpx')
             shutil.copy(os.path.join(DATA, "run.gpx"), odd)
             r = book.run("--import", os.path.join(DATA, "garmin_connect.tcx"), odd)
             self.assertEqual(r.returncode, 0, r.stderr)
@@ -363,7 +367,7 @@ class ExportAsCsv(unittest.TestCase):
             self.assertEqual(r.returncode, 0, r.stderr)
             with open(out, "rb") as f:
                 raw = f.read()
-            self.assertIn(b'"Imported from Sunday, ""easy"".gpx"', raw)
+            self.assertIn('"Imported from Café, ""easy"".gpx"'.encode("utf-8"), raw)
             with open(out, newline="", encoding="utf-8") as f:
                 rows = list(csv.reader(f))
             with open(os.path.join(HERE, "..", "..", "data", "forms", "RIDE.FRM.txt")) as f:
@@ -371,10 +375,38 @@ class ExportAsCsv(unittest.TestCase):
             self.assertEqual(rows[0], form)
             self.assertEqual(len(rows), 3)
             notes = [dict(zip(rows[0], row))["NOTE1"] for row in rows[1:]]
-            self.assertEqual(notes, ["Imported from garmin_connect.tcx", 'Imported from Sunday, "easy".gpx'])
+            self.assertEqual(notes, ["Imported from garmin_connect.tcx", 'Imported from Café, "easy".gpx'])
             self.assertEqual(dict(zip(rows[0], rows[2]))["AMPM"], "P")
             self.assertEqual(dict(zip(rows[0], rows[1]))["RDATE"], "2020-03-05")
             self.assertTrue(all(len(row) == len(form) for row in rows))
+        finally:
+            book.close()
+
+    def test_choices_by_name_and_the_riders_heart_zones(self):
+        # The sample log: bikes and routes to choose, a threshold heart rate of 168.
+        book = Logbook(sample=True)
+        try:
+            rides = book.records("RIDE")
+            names = {b["BIKENAME"] for b in book.records("BIKE")}
+            self.assertGreater(len(rides), 100)
+            self.assertTrue(all(r["RBIKE"] in names and r["RBIKE"] for r in rides), names)
+            self.assertTrue(all(len(r["RDATE"]) == 10 and r["RDATE"][4] == "-" for r in rides))
+            if not os.path.isdir(SDK):
+                self.skipTest("the FIT SDK is not installed")
+            name = "Edge810-Vector-2013-08-16-15-35-10.fit"
+            self.assertEqual(book.run("--import", os.path.join(DATA, name)).returncode, 0)
+            ride = book.rides()[-1]
+            self.assertEqual(ride["RBIKE"], "")
+            zones = [int(ride[f"Z{z}HOURS"]) * 3600 + int(ride[f"Z{z}MIN"]) * 60 + int(ride[f"Z{z}SEC"])
+                     for z in (1, 2, 3)]
+            out = subprocess.run(["node", os.path.join(HERE, "sdk_decode.mjs"), os.path.join(DATA, name)],
+                                 check=True, capture_output=True, text=True).stdout
+            hr = [r.get("heartRate") for r in json.loads(out)["record"]]
+            # One-second records: the seconds below 85 % of 168, below 168, and from 168 up.
+            expected = [sum(1 for h in hr[:-1] if h is not None and lo <= h < hi)
+                        for lo, hi in ((0, 143), (143, 168), (168, 999))]
+            for got, want in zip(zones, expected):
+                self.assertTrue(near(got, want, 0.02) or abs(got - want) <= 2, (zones, expected))
         finally:
             book.close()
 
