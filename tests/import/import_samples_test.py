@@ -7,6 +7,7 @@ import io
 import json
 import math
 import os
+import pty
 import shutil
 import subprocess
 import tempfile
@@ -305,6 +306,30 @@ class ImportingAgain(unittest.TestCase):
         self.book.run(keys="Enter Esc")  # the ride form rebuilds the indexes from the records
         for n in indexes:
             self.assertEqual(read(os.path.join(self.book.dir, n)), saved[n], n)
+
+
+    def test_a_terminal_sees_how_far_many_files_have_got(self):
+        paths = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")] * 3
+        master, slave = pty.openpty()
+        p = subprocess.Popen([VLTRLOG, "--import", *paths], cwd=self.book.dir, env=self.book.env(),
+                             stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        out = p.communicate(timeout=60)[0].decode()
+        os.close(master)
+        self.assertEqual(p.returncode, 0)
+        self.assertIn(b"\r[" + b"#" * 20 + b" " * 20 + b"] 3 of 6 files", seen)
+        self.assertTrue(seen.endswith(b" " * 70 + b"\r"), seen[-80:])  # the bar is cleared
+        self.assertIn("2 rides added, 4 already in the log", out)
+        self.assertNotIn("files\r", out)
 
 
 class ImportedRideInTheForm(unittest.TestCase):
