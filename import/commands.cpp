@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -68,6 +69,7 @@ int RunImport(const std::vector<std::string>& files) {
     return 1;
   }
   services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
+  tzset();  // the rider's TZ for every ride's local date and hour
   RideStore store;
   if (services::Result<void> opened = store.Open(); !opened) {
     std::fprintf(stderr, "vltrlog: %s\n", opened.message().c_str());

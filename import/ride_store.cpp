@@ -105,6 +105,7 @@ bool Near(double a, double b, double rounding) {
 
 struct RideStore::Session {
   forms::FormSession forms;
+  bool indexesLoaded = false;  // only then are the ride file and its indexes in step at the end
 };
 
 RideStore::RideStore() : s_(std::make_unique<Session>()) {}
@@ -118,6 +119,7 @@ services::Result<void> RideStore::Open() {
   if (s.file[1].PartialBytes() > 0)
     return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
   forms::LoadIndexes(s);
+  s_->indexesLoaded = true;
   for (int r = 1; r <= s.recordCount; ++r)
     if (forms::ReadRecord(s, 1, r) && !forms::IsDeleted(s, 1)) logged_.push_back(KeyOfRecord(s));
 
@@ -134,8 +136,10 @@ services::Result<void> RideStore::Open() {
 void RideStore::Close() {
   forms::FormSession& s = s_->forms;
   if (s.name.empty()) return;
-  const bool indexesSaved = !s.indexesChanged || forms::SaveIndexes(s, s.recordCount);
-  if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
+  if (s_->indexesLoaded) {
+    const bool indexesSaved = !s.indexesChanged || forms::SaveIndexes(s, s.recordCount);
+    if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
+  }
   forms::CloseForm(s);
   s.name.clear();
 }
