@@ -85,6 +85,7 @@ int RunImport(const std::vector<std::string>& files) {
     Recording rec = ReadRecordingFile(path);
     std::vector<RideEntry> rides;
     std::vector<std::string> lines;
+    int logged = 0;
     if (rec.error.empty()) {
       for (const Activity& a : rec.activities) {
         RideEntry e = MakeRideEntry(a, name, store.Zones());
@@ -97,7 +98,7 @@ int RunImport(const std::vector<std::string>& files) {
           twice = twice || RideStore::SameRide(RideStore::KeyOf(r), RideStore::KeyOf(e));
         if (store.IsLogged(e) || twice) {
           lines.push_back(path + ": " + Describe(e) + ": already in the log, not added again");
-          ++known;
+          ++logged;
         } else {
           lines.push_back(path + ": " + Describe(e) + ": added");
           rides.push_back(std::move(e));
@@ -114,15 +115,18 @@ int RunImport(const std::vector<std::string>& files) {
     }
     if (static_cast<int>(rides.size()) > store.Room()) {
       std::fprintf(stderr, "vltrlog: %s: not imported: %s\n", path.c_str(), kFileFull);
+      ++failed;
       status = 1;
       break;
     }
     if (!store.Append(rides)) {
       std::fprintf(stderr, "vltrlog: %s: not imported: RIDE.DAT could not be written\n", path.c_str());
+      ++failed;
       status = 1;
       break;
     }
     added += static_cast<int>(rides.size());
+    known += logged;
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
     std::fflush(stdout);
   }
