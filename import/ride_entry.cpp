@@ -85,7 +85,7 @@ RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
     e.haveElapsed = true;
   }
   if (auto d = Sane(a.distance)) e.miles = *d / kMetresPerMile;
-  if (auto v = Sane(a.maxSpeed, 1000)) e.maxSpeed = *v * kMphPerMetrePerSecond;
+  if (auto v = Sane(a.maxSpeed, 440)) e.maxSpeed = *v * kMphPerMetrePerSecond;  // the field shows 999.9
   e.climbed = Feet(a.ascent);
   e.descent = Feet(a.descent);
   e.highPoint = Feet(a.highPoint);
