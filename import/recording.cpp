@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -29,6 +30,11 @@ std::string Extension(const std::string& path) {
 
 Recording ReadRecordingFile(const std::string& path) {
   Recording rec;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    rec.error = "not a file";
+    return rec;
+  }
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     rec.error = std::string("cannot be read: ") + std::strerror(errno);

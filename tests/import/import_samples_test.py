@@ -239,14 +239,17 @@ class ImportingAgain(unittest.TestCase):
             with open(p, "wb") as f:
                 f.write(data)
             paths.append(p)
+        paths += [os.path.join(self.book.dir, "missing.fit"), DATA]
         r = self.book.run("--import", *paths, os.path.join(DATA, "run.gpx"))
         self.assertEqual(r.returncode, 1)
         for name in cases:
             self.assertIn(name + ": not imported: ", r.stderr)
+        self.assertIn("missing.fit: not imported: cannot be read: No such file or directory", r.stderr)
+        self.assertIn(DATA + ": not imported: not a file", r.stderr)
         self.assertIn("cut.fit: not imported: truncated", r.stderr)
         self.assertIn("flipped.fit: not imported: damaged: the file's CRC does not match", r.stderr)
         self.assertIn("notes.gpx: not imported: not readable XML", r.stderr)
-        self.assertIn("1 ride added, 0 already in the log, 4 files not imported", r.stdout)
+        self.assertIn("1 ride added, 0 already in the log, 6 files not imported", r.stdout)
         self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
 
     def test_a_full_ride_file_stops_the_import_with_the_forms_message(self):
