@@ -16,40 +16,10 @@ namespace summary {
 namespace {
 
 namespace fs = std::filesystem;
+using summary_test::ExpectSameLines;
+using summary_test::FixtureLines;
 using summary_test::Record;
-
-// The lines of a hand-written fixture (LF line ends in the source tree).
-std::vector<std::string> FixtureLines(const std::string& name) {
-  std::istringstream in(testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/tests/summary/fixtures/" + name));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A summary file's lines; every line must end with CR LF.
-std::vector<std::string> SummaryLines(const std::string& name) {
-  const std::string text = testdir::ReadFile(name);
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << name << " has a line without CR LF: " << text.substr(at);
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-void ExpectSameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
-  for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-    const std::string a = i < actual.size() ? actual[i] : "<missing>";
-    const std::string e = i < expected.size() ? expected[i] : "<missing>";
-    EXPECT_EQ(a, e) << "line " << i + 1;
-  }
-}
+using summary_test::SummaryLines;
 
 class FixtureLogbook : public ::testing::Test {
  protected:

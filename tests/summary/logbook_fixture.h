@@ -52,6 +52,12 @@ std::string RideRecord(const RideSpec& r);
 // The rides of the fixture, in file order.
 const std::vector<RideSpec>& FixtureRides();
 
+// The lines of a hand-written summary file of tests/summary/fixtures (LF line ends there).
+std::vector<std::string> FixtureLines(const std::string& name);
+// The lines of a summary file the program wrote; a line without CR LF fails the test.
+std::vector<std::string> SummaryLines(const std::string& path);
+void ExpectSameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected);
+
 // Writes the fixture's record files into dir (the installed data is copied in as well).
 void WriteFixtureLogbook(const std::filesystem::path& dir);
 
