@@ -105,7 +105,8 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
 
   std::vector<std::string> kinds(1);
   for (int k = 0; k < kKindCount; ++k) kinds.emplace_back(KindName(static_cast<SummaryKind>(k)));
-  int choice = 1, mode = picklist::vmode::kModal;
+  int choice = 1;
+  picklist::ListMode mode = picklist::ListMode::kModal;
   std::string key;
   picklist::VertMenuState state;
   console::Locate(6, 20);
@@ -126,7 +127,8 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
     }
     std::vector<std::string> items(1);
     for (const ListName& n : *names) items.push_back(n.name);
-    int item = 1, itemMode = picklist::vmode::kModal;
+    int item = 1;
+    picklist::ListMode itemMode = picklist::ListMode::kModal;
     picklist::VertMenuState itemState;
     console::Locate(8, 30);
     picklist::VertMenu(items, item, list.nameLength + 2, 24, key, itemMode, colours, itemState);
