@@ -177,11 +177,12 @@ void OfferPrintout(const SummaryRequest& request, const CompiledSummary& compile
     if (!AnyKeyButEsc()) return;
     if (!services::PrinterReady(1)) {
       console::ClearScreen();
-      services::ShowMessage("Printer 1 is not ready.");
+      services::ShowMessage(services::PrinterNotReadyMessage(1));
       continue;
     }
-    if (PrintSummary(compiled)) return;
-    services::ShowMessage("The summary could not be printed on printer 1.");
+    auto printed = services::PrintLines(1, PrintoutLines(compiled));
+    if (printed) return;
+    services::ShowMessage(printed.message());
   }
 }
 
@@ -214,32 +215,28 @@ void RunSummary(const console::ColourSet& colours) {
 
 }  // namespace
 
-bool PrintSummary(const CompiledSummary& compiled) {
-  services::PrinterStream printer = services::OpenPrinter(1);
-  if (!printer.IsOpen()) return false;
+std::vector<std::string> PrintoutLines(const CompiledSummary& compiled) {
   const std::vector<std::string>& lines = compiled.lines;
-  auto header = [&] {
-    for (int i = 0; i < compiled.headerLines; ++i) {
-      printer.WriteLine(lines[static_cast<size_t>(i)]);
-      if (i + 1 == compiled.titleLines)
-        printer.WriteLine("                                            (continued)");
-    }
-  };
+  std::vector<std::string> out;
   int count = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    printer.WriteLine(lines[i]);
+    out.push_back(lines[i]);
     if (++count == kPageLines && i + 1 < lines.size()) {
-      printer.Write("\f");
-      header();
+      // A form feed, then the header again with "(continued)" after the title.
+      for (int h = 0; h < compiled.headerLines; ++h) {
+        out.push_back((h == 0 ? "\f" : "") + lines[static_cast<size_t>(h)]);
+        if (h + 1 == compiled.titleLines)
+          out.push_back("                                            (continued)");
+      }
       count = kContinuedPageStart;
     }
   }
-  return printer.Close();
+  return out;
 }
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}});
+      argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}, services::LogbookAccess::kRead});
   if (!program) return 0;
   RunSummary(program->startup.colours);
   services::LeaveToMainLog();

@@ -138,7 +138,7 @@ TEST_F(Recapgen, PrintsOnPrinterOneWithContinuedPages) {
 TEST_F(Recapgen, APrinterNotReadyAsksAgain) {
   fs::create_directory(book_.Dir() / "LPT1.PRN");  // cannot be opened for writing
   ASSERT_EQ(book_.Run(kMarch + "Enter Space Space Snap Esc"), 0);
-  EXPECT_EQ(Row(0, 25).substr(1, 23), "Printer 1 is not ready.");
+  EXPECT_EQ(Row(0, 25).substr(1, 23), "Printer 1 is not ready,");
   EXPECT_EQ(Row(0, 21).substr(19, 44), "Monthly Summary Report compilation complete!");
   EXPECT_TRUE(book_.Has("03-1991.SUM"));
   EXPECT_TRUE(book_.Returned());
