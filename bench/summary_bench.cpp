@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "summary/breakdowns.h"
+#include "services/calendar.h"
 #include "summary/compile.h"
+#include "tests/summary/ride_writer.h"
 
 extern char** environ;
 
@@ -31,21 +33,9 @@ constexpr int kYear = 1991;
 constexpr int kFirstDay = 4019;  // 01-01-1991
 
 // One ride's fields, spread over the values the breakdowns meet.
-struct Ride {
-  int date, bike, h, m, s, hour;
-  char ampm;
-  int type;
-  char grade;
-  int route;
-  float miles, speed;
-  int wind, windDir, temp, w1, w2, w3, intCount, intLength;
-  int zones[9];
-  int position, drafting, sleep, power, weekday;
-};
-
-Ride RideOf(int r) {
-  Ride x{};
-  x.date = kFirstDay + r % 365;
+summary_test::RideSpec RideOf(int r) {
+  summary_test::RideSpec x{};
+  x.date = services::SerialToDate(static_cast<services::DaySerial>(kFirstDay + r % 365));
   x.bike = 1 + r % 4;
   const int seconds = 1800 + (r * 37) % 14400;
   x.h = seconds / 3600, x.m = seconds / 60 % 60, x.s = seconds % 60;
@@ -68,20 +58,8 @@ Ride RideOf(int r) {
   }
   x.position = r % 8, x.drafting = r % 90, x.sleep = r % 11;
   x.power = r % 6 ? 90 + r % 450 : 0;
-  x.weekday = 1 + (x.date + 1) % 7;
+  x.weekday = 1 + (kFirstDay + r % 365 + 1) % 7;
   return x;
-}
-
-void Put16(std::string& rec, int pos, int v) {
-  rec[pos - 1] = static_cast<char>(v & 0xFF);
-  rec[pos] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutSingle(std::string& rec, int pos, float v) { std::memcpy(&rec[pos - 1], &v, 4); }
-
-std::string Named(int length, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string rec(length, ' ');
-  for (const auto& [pos, text] : fields) rec.replace(pos - 1, text.size(), text);
-  return rec;
 }
 
 const char* const kTypes[] = {"!Intervals", "!Tempo", "!Hill repeat", "!Long steady", "Recovery",
@@ -99,42 +77,22 @@ struct Logbook {
       fs::copy_file(e.path(), dir / e.path().filename());
     // recapgen alone in the folder: the way back finds no vltrlog and simply ends.
     fs::copy_file(fs::path(VLTR_BIN_DIR) / "recapgen", dir / "recapgen");
+    using summary_test::Record;
     std::string misc, bikes, routes;
-    for (int k = 0; k < 9; ++k) misc += Named(51, {{2, kTypes[k]}, {14, kWeathers[k]}});
-    for (const char* b : kBikes) bikes += Named(176, {{2, b}});
-    for (int k = 1; k <= 12; ++k) routes += Named(425, {{2, "Route " + std::to_string(k)}});
+    for (int k = 0; k < 9; ++k) misc += Record(51).Text(2, kTypes[k]).Text(14, kWeathers[k]).bytes();
+    for (const char* b : kBikes) bikes += Record(176).Text(2, b).bytes();
+    for (int k = 1; k <= 12; ++k) routes += Record(425).Text(2, "Route " + std::to_string(k)).bytes();
     std::ofstream(dir / "MISC.DAT", std::ios::binary) << misc;
     std::ofstream(dir / "BIKE.DAT", std::ios::binary) << bikes;
     std::ofstream(dir / "ROUTE.DAT", std::ios::binary) << routes;
-    std::ofstream(dir / "SYSTEM.DAT", std::ios::binary) << Named(129, {{2, "Bench Rider"}});
-    std::string goals = Named(85, {{2, std::to_string(kYear)}});
-    for (int m = 1; m <= 12; ++m) Put16(goals, 6 * m, 300), PutSingle(goals, 6 * m + 2, 17.5f);
-    std::ofstream(dir / "GOALS.DAT", std::ios::binary) << goals;
+    std::ofstream(dir / "SYSTEM.DAT", std::ios::binary) << Record(129).Text(2, "Bench Rider").bytes();
+    Record goals(85);
+    goals.Text(2, std::to_string(kYear));
+    for (int m = 1; m <= 12; ++m) goals.Int(6 * m, 300).Real(6 * m + 2, 17.5f);
+    std::ofstream(dir / "GOALS.DAT", std::ios::binary) << goals.bytes();
     std::string all;
     all.reserve(static_cast<size_t>(kRides) * kLength);
-    for (int r = 1; r <= kRides; ++r) {
-      const Ride x = RideOf(r);
-      std::string rec(kLength, '\0');
-      rec[0] = ' ';
-      Put16(rec, 2, x.date);
-      Put16(rec, 4, x.bike);
-      Put16(rec, 6, x.h), Put16(rec, 8, x.m), Put16(rec, 10, x.s);
-      Put16(rec, 12, x.hour);
-      rec[13] = x.ampm;
-      Put16(rec, 15, x.type);
-      rec[16] = x.grade;
-      Put16(rec, 18, x.route);
-      PutSingle(rec, 20, x.miles);
-      PutSingle(rec, 29, x.speed);
-      Put16(rec, 33, x.wind), Put16(rec, 35, x.windDir), Put16(rec, 37, x.temp);
-      Put16(rec, 39, x.w1), Put16(rec, 41, x.w2), Put16(rec, 43, x.w3);
-      Put16(rec, 45, x.intCount), Put16(rec, 47, x.intLength);
-      for (int k = 0; k < 9; ++k) Put16(rec, 53 + 2 * k, x.zones[k]);
-      Put16(rec, 71, x.position), Put16(rec, 73, x.drafting), Put16(rec, 75, x.sleep);
-      Put16(rec, 127, x.power);
-      Put16(rec, 279, x.weekday);
-      all += rec;
-    }
+    for (int r = 1; r <= kRides; ++r) all += summary_test::RideRecord(RideOf(r));
     std::ofstream(dir / "RIDE.DAT", std::ios::binary) << all;
     BuildDatabase();
   }
@@ -169,10 +127,11 @@ void Logbook::BuildDatabase() {
                      "?,?,?,?,?,?,?,?,?,?,?)",
                      -1, &st, nullptr);
   for (int r = 1; r <= kRides; ++r) {
-    const Ride x = RideOf(r);
+    const summary_test::RideSpec x = RideOf(r);
     int i = 1;
     sqlite3_bind_int(st, i++, r);
-    for (int v : {x.date, x.bike, x.h, x.m, x.s, x.hour}) sqlite3_bind_int(st, i++, v);
+    const int date = services::DateToSerial(x.date);
+    for (int v : {date, x.bike, x.h, x.m, x.s, x.hour}) sqlite3_bind_int(st, i++, v);
     sqlite3_bind_text(st, i++, std::string(1, x.ampm).c_str(), 1, SQLITE_TRANSIENT);
     sqlite3_bind_int(st, i++, x.type);
     sqlite3_bind_text(st, i++, std::string(1, x.grade).c_str(), 1, SQLITE_TRANSIENT);

@@ -9,22 +9,6 @@
 
 namespace summary_test {
 
-std::string RideRecord(const RideSpec& r) {
-  Record rec(280);
-  // Integer fields not named here stay 0, not blanks.
-  for (int p = 2; p < 280; p += 2) rec.Int(p, 0);
-  rec.Text(1, std::string(1, r.status));
-  rec.Int(2, services::DateToSerial(r.date)).Int(4, r.bike).Int(6, r.h).Int(8, r.m).Int(10, r.s);
-  rec.Int(12, r.hour).Text(14, std::string(1, r.ampm)).Int(15, r.type);
-  rec.Text(17, std::string(1, r.grade)).Int(18, r.route).Real(20, r.miles);
-  rec.Int(25, 0).Real(29, r.speed).Int(33, r.wind).Int(35, r.windDir).Int(37, r.temp);
-  rec.Int(39, r.w1).Int(41, r.w2).Int(43, r.w3).Int(45, r.intCount).Int(47, r.intLength);
-  for (int k = 0; k < 9; ++k) rec.Int(53 + 2 * k, r.zones[k]);
-  rec.Int(71, r.position).Int(73, r.drafting).Int(75, r.sleep).Int(127, r.power);
-  rec.Int(279, r.weekday);
-  return rec.bytes();
-}
-
 const std::vector<RideSpec>& FixtureRides() {
   // date        bike h m  s  hour ap type gr rt miles speed wind dir temp w1 w2 w3 ints
   //   zones (h m s x3)            pos draft sleep power day
