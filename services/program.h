@@ -15,6 +15,9 @@ struct ProgramInfo {
   std::string_view name;   // the executable, lower case: "vlrpt"
   std::string_view usage;  // the --help text
   TrapSettings trap;       // kNone for the programs without a trap
+  // The text-mode start-up (cursor, mouse, display code, colours); a graphics program has
+  // none and keeps its own adapter checks.
+  bool textStartup = true;
 };
 
 struct Program {
@@ -23,7 +26,7 @@ struct Program {
 };
 
 // --help or --version: prints and gives nothing (the caller returns 0). Otherwise starts the
-// console, installs the error trap and runs the start-up.
+// console, installs the error trap and runs the start-up (when the program has one).
 std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // A message on row 25 from column 2, padded to 78 columns, with the error beep.
