@@ -72,7 +72,8 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
       std::sort(names.begin(), names.end());
       std::vector<std::string> items(1);
       items.insert(items.end(), names.begin(), names.end());
-      int choice = 1, mode = picklist::vmode::kModal;
+      int choice = 1;
+      picklist::ListMode mode = picklist::ListMode::kModal;
       std::string key;
       picklist::VertMenuState state;
       console::Locate(4, 1);

@@ -129,7 +129,8 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
           std::vector<std::string> texts;
           std::vector<int> records;
           ChoiceEntries(fd, related, texts, records);
-          int choice = 1, mode = picklist::vmode::kModal;
+          int choice = 1;
+      picklist::ListMode mode = picklist::ListMode::kModal;
           std::string key;
           picklist::VertMenuState state;
           console::Locate(fd.row, fd.first);

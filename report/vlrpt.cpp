@@ -114,7 +114,8 @@ std::string Trim(std::string_view s) {
 // Asks where a deferred report goes; nothing when the user leaves (Esc, an empty name).
 std::optional<std::string> AskDestination(const Session& s, bool& append) {
   std::vector<std::string> items = {"", "File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
-  int choice = 1, mode = picklist::vmode::kModal;
+  int choice = 1;
+      picklist::ListMode mode = picklist::ListMode::kModal;
   std::string key;
   picklist::VertMenuState state;
   console::Locate(1, 1);
@@ -132,7 +133,8 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
     WriteAt(2, 3, "File ``" + name + "'' already exists!", 10);
     std::vector<std::string> ask = {"", "Add data to file.", "Overwrite file."};
-    int answer = 1, m = picklist::vmode::kModal;
+    int answer = 1;
+    picklist::ListMode m = picklist::ListMode::kModal;
     std::string k;
     picklist::VertMenuState st;
     console::Locate(4, 1);
@@ -339,7 +341,8 @@ std::string ReportNameOf(std::string_view tail) {
 }
 
 int Main(int argc, char** argv) {
-  auto program = services::StartProgram(argc, argv, {"vlrpt", kUsage, {.policy = services::TrapPolicy::kNone}});
+  auto program = services::StartProgram(argc, argv, {"vlrpt", kUsage, {.policy = services::TrapPolicy::kNone},
+                                                          services::LogbookAccess::kRead});
   if (!program) return 0;
   Session session;
   session.colours = ReportColours(program->startup.displayCode, program->tail);
