@@ -239,6 +239,9 @@ int Main(int argc, char** argv) {
       argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}, services::LogbookAccess::kRead});
   if (!program) return 0;
   RunSummary(program->startup.colours);
+  // Back to the vltrlog beside this program. A VLTRLOG.OVR in the logbook was part of the
+  // main program's installation once; here it would be a file of the data folder choosing
+  // what runs, so it is never started.
   services::LeaveToMainLog();
 }
 

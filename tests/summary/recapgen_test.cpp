@@ -65,6 +65,20 @@ TEST_F(Recapgen, EscEndsEveryStepAndReturnsToVltrlog) {
   }
 }
 
+TEST_F(Recapgen, AYearOutsideTheCalendarIsAskedAgain) {
+  ASSERT_EQ(book_.Run("\"3\" Enter \"1850\" Enter Snap \"91\" Enter Esc"), 0);
+  EXPECT_EQ(Row(0, 25).substr(1, 42), "Years from 1900 to 2064 can be summarised.");
+  EXPECT_EQ(Row(0, 5), "Enter Year for summary:" + std::string(57, ' '));
+}
+
+TEST_F(Recapgen, AVltrlogOvrInTheLogbookIsNeverRun) {
+  calctest::WriteFile(book_.Dir() / "VLTRLOG.OVR", "#!/bin/sh\ntouch ovr-ran.txt\n");
+  fs::permissions(book_.Dir() / "VLTRLOG.OVR", fs::perms::owner_all);
+  ASSERT_EQ(book_.Run("Esc"), 0);
+  EXPECT_TRUE(book_.Returned());
+  EXPECT_FALSE(book_.Has("ovr-ran.txt"));
+}
+
 TEST_F(Recapgen, StandardSummaryWrittenThenEsc) {
   ASSERT_EQ(book_.Run(kMarch + "Enter Space Snap Esc"), 0);
   EXPECT_EQ(Row(0, 2).substr(13, 48), "Compiling Monthly Summary Totals for March, 1991");
