@@ -33,8 +33,8 @@ constexpr int kYear = 1991;
 constexpr int kFirstDay = 4019;  // 01-01-1991
 
 // One ride's fields, spread over the values the breakdowns meet.
-summary_test::RideSpec RideOf(int r) {
-  summary_test::RideSpec x{};
+summary_test::RideFields RideOf(int r) {
+  summary_test::RideFields x{};
   x.date = services::SerialToDate(static_cast<services::DaySerial>(kFirstDay + r % 365));
   x.bike = 1 + r % 4;
   const int seconds = 1800 + (r * 37) % 14400;
@@ -127,7 +127,7 @@ void Logbook::BuildDatabase() {
                      "?,?,?,?,?,?,?,?,?,?,?)",
                      -1, &st, nullptr);
   for (int r = 1; r <= kRides; ++r) {
-    const summary_test::RideSpec x = RideOf(r);
+    const summary_test::RideFields x = RideOf(r);
     int i = 1;
     sqlite3_bind_int(st, i++, r);
     const int date = services::DateToSerial(x.date);

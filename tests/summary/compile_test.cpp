@@ -109,6 +109,35 @@ TEST_F(FixtureLogbook, MissingListFilesAreEmptyLists) {
   EXPECT_TRUE(has("Goals                               0.00"));
 }
 
+TEST_F(FixtureLogbook, DamagedFilesGiveASummaryAndNoCrash) {
+  // Rides of garbage (all inside 1991 by their dates), a torn last record, lists of garbage.
+  uint32_t x = 12345;
+  auto garbage = [&](size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    return b;
+  };
+  std::string rides;
+  for (int r = 0; r < 200; ++r) {
+    std::string rec = garbage(280);
+    rec[0] = ' ';
+    const int day = services::DateToSerial("01-01-1991") + r;
+    rec[1] = static_cast<char>(day & 0xFF);
+    rec[2] = static_cast<char>(day >> 8);
+    rides += rec;
+  }
+  testdir::WriteFile("RIDE.DAT", rides + garbage(117));
+  testdir::WriteFile("MISC.DAT", garbage(51 * 3 + 7));
+  testdir::WriteFile("~VLTRLOG.DAT", garbage(23 * 2));
+  testdir::WriteFile("GOALS.DAT", garbage(40));
+  ASSERT_TRUE(WriteStandardSummary(kAnnual, 1991).ok());
+  const std::vector<std::string> lines = SummaryLines("13-1991.SUM");
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[7].substr(0, 29), "All Rides                 200");
+  for (const std::string& l : lines)
+    for (char c : l) EXPECT_GE(static_cast<unsigned char>(c), 32) << l;
+}
+
 TEST(SummaryLogbook, ANewLogbookHasNoRides) {
   testdir::TempDir dir;
   testdir::CopyInstalledData(dir.path());

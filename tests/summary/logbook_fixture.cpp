@@ -9,10 +9,10 @@
 
 namespace summary_test {
 
-const std::vector<RideSpec>& FixtureRides() {
+const std::vector<RideFields>& FixtureRides() {
   // date        bike h m  s  hour ap type gr rt miles speed wind dir temp w1 w2 w3 ints
   //   zones (h m s x3)            pos draft sleep power day
-  static const std::vector<RideSpec> rides = {
+  static const std::vector<RideFields> rides = {
       {"03-01-1991", 2, 1, 0, 0, 8, 'A', 1, 'A', 1, 20, 20, 5, 1, 50, 1, 0, 0, 5, 120,
        {0, 30, 0, 0, 20, 0, 0, 10, 0}, 1, 0, 8, 200, 6},
       {"03-03-1991", 2, 2, 0, 0, 9, 'A', 3, 'B', 2, 40, 20, 0, 0, 0, 3, 0, 0, 0, 0,
@@ -85,7 +85,7 @@ void WriteFixtureLogbook(const std::filesystem::path& dir) {
     testdir::WriteFile((dir / name).string(), bytes);
   };
   std::string ride;
-  for (const RideSpec& r : FixtureRides()) ride += RideRecord(r);
+  for (const RideFields& r : FixtureRides()) ride += RideRecord(r);
   write("RIDE.DAT", ride);
 
   std::string misc;

@@ -11,7 +11,7 @@
 namespace summary_test {
 
 // The rides of the fixture, in file order.
-const std::vector<RideSpec>& FixtureRides();
+const std::vector<RideFields>& FixtureRides();
 
 // The lines of a hand-written summary file of tests/summary/fixtures (LF line ends there).
 std::vector<std::string> FixtureLines(const std::string& name);

@@ -8,7 +8,7 @@
 
 namespace summary_test {
 
-struct RideSpec {
+struct RideFields {
   std::string date;  // MM-DD-YYYY
   int bike, h, m, s, hour;
   char ampm;
@@ -45,7 +45,7 @@ class Record {
 };
 
 
-inline std::string RideRecord(const RideSpec& r) {
+inline std::string RideRecord(const RideFields& r) {
   Record rec(280);
   // Integer fields not named here stay 0, not blanks.
   for (int p = 2; p < 280; p += 2) rec.Int(p, 0);
