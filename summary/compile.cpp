@@ -207,7 +207,7 @@ std::string_view KindName(SummaryKind kind) { return kKindNames[static_cast<size
 
 const KindList& ListOfKind(SummaryKind kind) { return kKindLists[static_cast<size_t>(kind)]; }
 
-services::Result<std::vector<ListName>> ListNames(SummaryKind kind) {
+std::vector<ListName> ListNames(SummaryKind kind) {
   const KindList& list = ListOfKind(kind);
   std::vector<ListName> names;
   RecordBlock block = ReadAllRecords(list.file, list.recordLength);

@@ -116,26 +116,22 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
 
   if (request.kind != SummaryKind::kStandard) {
     const KindList& list = ListOfKind(request.kind);
-    auto names = ListNames(request.kind);
-    if (!names) {
-      services::TellAndWait(names.message());
-      return std::nullopt;
-    }
-    if (names->empty()) {
+    const std::vector<ListName> names = ListNames(request.kind);
+    if (names.empty()) {
       services::TellAndWait(std::string(list.file) + " holds no names to choose from.  Press a key.");
       return std::nullopt;
     }
     std::vector<std::string> items(1);
-    for (const ListName& n : *names) items.push_back(n.name);
+    for (const ListName& n : names) items.push_back(n.name);
     int item = 1;
     picklist::ListMode itemMode = picklist::ListMode::kModal;
     picklist::VertMenuState itemState;
     console::Locate(8, 30);
     picklist::VertMenu(items, item, list.nameLength + 2, 24, key, itemMode, colours, itemState);
-    if (key == "\x1b" || item < 1) return std::nullopt;
+    if (key == "\x1b" || item < 1 || item > static_cast<int>(names.size())) return std::nullopt;
     // The chosen name's own record number, whatever blank records come before it.
-    request.item = (*names)[static_cast<size_t>(item - 1)].record;
-    request.itemName = (*names)[static_cast<size_t>(item - 1)].name;
+    request.item = names[static_cast<size_t>(item - 1)].record;
+    request.itemName = names[static_cast<size_t>(item - 1)].name;
   }
 
   At(7, 1, "Press [ESC] to return to VLTRLOG.  Press any other key to continue.");

@@ -73,16 +73,13 @@ TEST_F(FixtureLogbook, SelectedKindsMatchTheirItemsByRecordNumber) {
 }
 
 TEST_F(FixtureLogbook, ListNamesKeepTheirRecordNumbers) {
-  auto bikes = ListNames(SummaryKind::kBike);
-  ASSERT_TRUE(bikes.ok());
-  ASSERT_EQ(bikes->size(), 2u);
-  EXPECT_EQ((*bikes)[0].record, 2);
-  EXPECT_EQ((*bikes)[0].name, "Road");
-  EXPECT_EQ((*bikes)[1].record, 3);
-  EXPECT_EQ((*bikes)[1].name, "Commuter");
-  auto days = ListNames(SummaryKind::kDayOfWeek);
-  ASSERT_TRUE(days.ok());
-  EXPECT_EQ(days->size(), 7u);  // the wind-only records 8 and 9 have no day
+  const std::vector<ListName> bikes = ListNames(SummaryKind::kBike);
+  ASSERT_EQ(bikes.size(), 2u);
+  EXPECT_EQ(bikes[0].record, 2);
+  EXPECT_EQ(bikes[0].name, "Road");
+  EXPECT_EQ(bikes[1].record, 3);
+  EXPECT_EQ(bikes[1].name, "Commuter");
+  EXPECT_EQ(ListNames(SummaryKind::kDayOfWeek).size(), 7u);  // the wind-only records 8 and 9 have no day
 }
 
 TEST_F(FixtureLogbook, AMonthWithoutRidesWritesNoFile) {
@@ -94,9 +91,7 @@ TEST_F(FixtureLogbook, MissingListFilesAreEmptyLists) {
   fs::remove("BIKE.DAT");
   fs::remove("ROUTE.DAT");
   fs::remove("GOALS.DAT");
-  auto bikes = ListNames(SummaryKind::kBike);
-  ASSERT_TRUE(bikes.ok());
-  EXPECT_TRUE(bikes->empty());
+  EXPECT_TRUE(ListNames(SummaryKind::kBike).empty());
   ASSERT_TRUE(WriteStandardSummary(3, 1991).ok());
   const std::vector<std::string> lines = SummaryLines("03-1991.SUM");
   auto has = [&](const std::string& start) {
