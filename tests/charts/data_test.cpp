@@ -99,7 +99,7 @@ TEST(ChartData, EmptyValueAxisIsRefused) {
 }
 
 TEST(Prepare, MissingFilesGiveAMessage) {
-  chartstest::ScratchDir dir("prepare");
+  testdir::TempDir dir;
   ChartScreen cs;
   std::string error;
   EXPECT_FALSE(PrepareChart(cs, 8, error));
@@ -107,7 +107,7 @@ TEST(Prepare, MissingFilesGiveAMessage) {
   chartstest::WriteFonts(dir.path());
   EXPECT_FALSE(PrepareChart(cs, 8, error));
   EXPECT_NE(error.find("VLGRPH.DAT: the file is missing"), std::string::npos) << error;
-  chartstest::WriteText(dir.path() / "vlgrph.dat",
+  testdir::WriteFile(dir.path() / "vlgrph.dat",
                         ChartText(1, "Miles", 80, 80, 0, {{1}}, {"Jan"}, "M", "L", {"."}, "T"));
   EXPECT_FALSE(PrepareChart(cs, 8, error));  // the name's case does not matter
   EXPECT_NE(error.find("value axis"), std::string::npos) << error;
@@ -134,7 +134,7 @@ TEST(Font, SourcesCompileAndStayWithinTheCell) {
 }
 
 TEST(Font, DumpCompilesBackToTheSameBytes) {
-  std::string source = chartstest::ReadText(std::string(VLTR_SOURCE_DIR) + "/data/fonts/EGA.GFN.txt");
+  std::string source = testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/EGA.GFN.txt");
   std::vector<uint8_t> bytes, again;
   std::string text, error;
   ASSERT_TRUE(mkdata::CompileFont(source, bytes, error)) << error;
