@@ -101,16 +101,19 @@ TEST(ChartData, EmptyValueAxisIsRefused) {
 TEST(Prepare, MissingFilesGiveAMessage) {
   testdir::TempDir dir;
   ChartScreen cs;
-  std::string error;
-  EXPECT_FALSE(PrepareChart(cs, 8, error));
-  EXPECT_NE(error.find("EGA.GFN"), std::string::npos) << error;
+  auto prepared = PrepareChart(cs, 8);
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.message().find("EGA.GFN"), std::string::npos) << prepared.message();
   chartstest::WriteFonts(dir.path());
-  EXPECT_FALSE(PrepareChart(cs, 8, error));
-  EXPECT_NE(error.find("VLGRPH.DAT: the file is missing"), std::string::npos) << error;
+  prepared = PrepareChart(cs, 8);
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.message().find("VLGRPH.DAT: the file is missing"), std::string::npos)
+      << prepared.message();
   testdir::WriteFile(dir.path() / "vlgrph.dat",
                         ChartText(1, "Miles", 80, 80, 0, {{1}}, {"Jan"}, "M", "L", {"."}, "T"));
-  EXPECT_FALSE(PrepareChart(cs, 8, error));  // the name's case does not matter
-  EXPECT_NE(error.find("value axis"), std::string::npos) << error;
+  prepared = PrepareChart(cs, 8);  // the name's case does not matter
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.message().find("value axis"), std::string::npos) << prepared.message();
 }
 
 TEST(Font, SourcesCompileAndStayWithinTheCell) {

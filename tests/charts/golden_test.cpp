@@ -32,8 +32,8 @@ TEST_P(Golden, MatchesReviewedPicture) {
   chartstest::WriteFonts(dir.path());
   fs::copy_file(source / "fixtures" / (std::string(kind) + ".dat"), dir.path() / "VLGRPH.DAT");
   charts::ChartScreen cs;
-  std::string error;
-  ASSERT_TRUE(charts::PrepareChart(cs, mode.code, error)) << error;
+  auto prepared = charts::PrepareChart(cs, mode.code);
+  ASSERT_TRUE(prepared) << prepared.message();
   ASSERT_TRUE(charts::WritePng(cs.fb, (dir.path() / "drawn.png").string()));
   const fs::path golden = source / "golden" / name;
   if (std::getenv("VLTR_UPDATE_GOLDEN")) fs::copy_file(dir.path() / "drawn.png", golden,

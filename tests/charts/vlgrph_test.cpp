@@ -56,8 +56,8 @@ TEST_F(Vlgrph, PrintsTwiceThenReturnsToTheMainLog) {
   EXPECT_EQ(File("returned.txt"), "started \"x\"\n");  // the rest of the keys is handed on
   // The printout is of the screen with the mark and the "*".
   charts::ChartScreen cs;
-  std::string error;
-  ASSERT_TRUE(charts::PrepareChart(cs, 8, error)) << error;
+  auto prepared = charts::PrepareChart(cs, 8);
+  ASSERT_TRUE(prepared) << prepared.message();
   std::string one = charts::HpStream(cs.fb, "150");
   std::string printed = File("LPT1.PRN");
   ASSERT_EQ(printed.size(), 2 * one.size());
