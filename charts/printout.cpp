@@ -105,11 +105,12 @@ std::string StreamForPrinterType(const Framebuffer& fb, char type) {
   return {};
 }
 
-bool SendToPrinter(std::string_view bytes) {
+services::Result<void> SendToPrinter(std::string_view bytes) {
   services::PrinterStream printer = services::OpenPrinter(1);
-  if (!printer.IsOpen()) return false;
-  bool ok = printer.Write(bytes);
-  return printer.Close() && ok;
+  if (!printer.IsOpen()) return services::Fail(services::PrinterNotReadyMessage(1));
+  (void)printer.Write(bytes);
+  if (!printer.Close()) return services::Fail(services::PrinterFailureMessage(1, printer));
+  return {};
 }
 
 }  // namespace charts

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "charts/graphics/framebuffer.h"
+#include "services/result.h"
 
 namespace charts {
 
@@ -23,6 +24,6 @@ std::string StreamForPrinterType(const Framebuffer& fb, char type);
 
 // Sends bytes to printer 1 as one printout. False when the destination cannot take them
 // (the printout then stops where it failed).
-bool SendToPrinter(std::string_view bytes);
+services::Result<void> SendToPrinter(std::string_view bytes);
 
 }  // namespace charts

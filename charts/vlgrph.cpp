@@ -42,13 +42,21 @@ services::Result<void> PrepareChart(ChartScreen& cs, int detected) {
   return {};
 }
 
-void PrintChart(const ChartScreen& cs) {
+void PrintChart(ChartScreen& cs) {
   std::string stream = StreamForPrinterType(cs.fb, ReadPrinterType());
   if (stream.empty()) {
     console::BeepError();
     return;
   }
-  SendToPrinter(stream);
+  if (auto sent = SendToPrinter(stream); !sent) {
+    // Said on the chart's own text grid, on its last free row, so the rider knows the
+    // paper is not coming; the cursor goes back where the key loop expects it.
+    console::BeepError();
+    const int row = cs.fb.textRow, col = cs.fb.textCol;
+    LocateGrid(cs.fb, cs.fb.textColumns == 40 ? 25 : 24, 1);
+    PrintGrid(cs.fb, cs.font, sent.message().substr(0, cs.fb.textColumns - 1), 15);
+    LocateGrid(cs.fb, row, col);
+  }
 }
 
 void KeyLoop(ChartScreen& cs, ImageKind kind) {
@@ -84,7 +92,7 @@ constexpr const char* kUsage =
     "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
 
 int Main(int argc, char** argv) {
-  if (!services::StartProgram(argc, argv, {"vlgrph", kUsage, {}, /*textStartup=*/false}))
+  if (!services::StartProgram(argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false}))
     return 0;
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent()) {

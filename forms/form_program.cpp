@@ -17,11 +17,12 @@ bool OpenFormProgram(FormProgram& p, const FormProgramFiles& files) {
     services::TellAndWait("The form " + frm + " is missing here.  Press a key.");
     return false;
   }
-  // OpenForm has told why already.
-  if (OpenForm(s, files.form) < 0) {
-    console::WaitAnyKey();
-    return false;
-  }
+  // A missing record file went through the error trap; a damaged form, or a record file
+  // that ends in part of a record, is told here.
+  std::string notice;
+  const int opened = OpenForm(s, files.form, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) return false;
   if (FieldCount(s) < files.fieldsNeeded) {
     services::TellAndWait(std::string(files.fieldsMissing) + "  Press a key.");
     return false;
@@ -38,7 +39,8 @@ int RunFormProgram(int argc, char** argv, std::string_view name, std::string_vie
                    FormProgram& p, const std::function<bool()>& start,
                    const std::function<void()>& loop) {
   auto program = services::StartProgram(
-      argc, argv, {name, usage, {.policy = services::TrapPolicy::kContinueNotDone}});
+      argc, argv, {name, usage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
   if (!program) return 0;
   p.startup = program->startup;
   if (start()) loop();

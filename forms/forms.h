@@ -175,8 +175,11 @@ services::Result<void> CheckFormWords(std::span<const int16_t> words);
 // number, a damaged one with why it cannot be used.
 services::Result<void> LoadForm(FormSession& s, int column, std::string_view name);
 
-// OpenForm: the number of records, or -1 when the form could not be opened.
-int OpenForm(FormSession& s, std::string_view name);
+// OpenForm: the number of records, or -1 when the form could not be opened. A missing file
+// went to the error trap. What the rider must be told (a damaged form; a record file that
+// ends in part of a record or holds more records than can be used) goes into *notice for the
+// caller to show and wait on; without it, it is shown on row 25 at once.
+int OpenForm(FormSession& s, std::string_view name, std::string* notice = nullptr);
 bool OpenRecordFile(FormSession& s, int slot, std::string_view name);
 void LinkLookups(FormSession& s);
 void BuildChoiceLists(FormSession& s);
@@ -202,6 +205,8 @@ void SetCellDouble(FormSession& s, int f, int slot, double v);
 double CellNumber(const FormSession& s, int f, int slot, int displayType);
 
 bool ReadRecord(FormSession& s, int slot, int r);
+// Whether the open form marks any of its own fields as indexed.
+bool HasOwnIndexes(const FormSession& s);
 bool IsDeleted(const FormSession& s, int slot);
 // Writes the slot's record buffer as record r.
 bool WriteRecord(FormSession& s, int slot, int r);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "services/help.h"
 #include "console/keys.h"
@@ -178,7 +179,9 @@ void PrintForm(const forms::FormSession& s) {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
-  if (services::PrinterReady(1)) {
+  if (!services::PrinterReady(1)) {
+    services::TellAndWait(services::PrinterNotReadyMessage(1));
+  } else {
     std::vector<std::string> lines(3);
     for (int r = 1; r <= console::kRows; ++r) {
       std::string row;
@@ -187,7 +190,8 @@ void PrintForm(const forms::FormSession& s) {
       lines.push_back(row);
     }
     lines.insert(lines.end(), 4, "");
-    (void)services::PrintLines(1, lines);
+    if (auto printed = services::PrintLines(1, lines); !printed)
+      services::TellAndWait(printed.message());
   }
   FunctionKeys(s);
 }
@@ -313,14 +317,22 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
   s.criteria.Clear();
-  if (forms::OpenForm(s, name) < 0) return;
+  // A form or screen that cannot be used says so and waits, so the menu does not cover it.
+  std::string notice;
+  const int opened = forms::OpenForm(s, name, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) return;
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
   s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
   console::SetColour(7, 0);
   console::ClearScreen();
-  if (services::ShowScreen(name, p.formLibrary) == 0) return;
+  if (services::ShowScreen(name, p.formLibrary) == 0) {
+    services::TellAndWait("VLTRLOG.VLL has no usable screen for " + name +
+                          ": it is missing or damaged.  Press a key.");
+    return;
+  }
   p.lastFileName = name;
   if (s.currentRecord == s.recordCount + 1) mainlog::StartNewRecord(s);
   else Show(s, s.currentRecord);
@@ -341,13 +353,14 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
     v = forms::Visit{};  // a session key is never replayed over a protected field
   }
 
+  bool indexesSaved = true;
   if (s.indexesChanged) {
     console::Locate(25, 2);
     console::PrintColored(kSavingIndexes, 248);
     console::Refresh();
-    forms::SaveIndexes(s, s.recordCount);
+    indexesSaved = forms::SaveIndexes(s, s.recordCount);
   }
-  s.file[1].Flush();
+  if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
 }
 
 }  // namespace mainlog

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "services/program.h"
 #include "services/errortrap.h"
 #include "services/help.h"
 #include "console/keycheck.h"
@@ -97,6 +98,7 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
   console::StartConsole("vltrlog");
   services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
@@ -110,7 +112,8 @@ int RunMenu(int argc, char** argv) {
   if (p.general.missing || p.general.damaged ||
       services::FindScreen("BANNERAP", p.general) == 0) {
     try {
-      services::TrapError(53);
+      services::TrapError(53, "VLTRLIB.VLL",
+                          p.general.missing ? "is missing" : "is damaged or has no banner");
     } catch (const services::Abandoned&) {
       // The menu comes all the same, on whatever the library could draw.
     }

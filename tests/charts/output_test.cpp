@@ -135,6 +135,31 @@ TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
   EXPECT_EQ(testdir::ReadFile(dir.path() / "piped.out"), EpsonStream(cs.fb));
 }
 
+TEST(Printout, AFailedPrinterBeepsAndSaysSoOnTheChart) {
+  testdir::TempDir dir;
+  std::string record(129, ' ');
+  record[128] = 'E';
+  testdir::WriteFile(dir.path() / "SYSTEM.DAT", record);
+  console::StartHeadlessConsole("");
+  for (const char* setting : {"/dev/full", "|false", "no-such-folder/x.prn"}) {
+    SCOPED_TRACE(setting);
+    setenv("VLTR_LPT1", setting, 1);
+    ChartScreen cs = chartstest::MakeScreen(8);
+    cs.fb.textRow = 25;
+    cs.fb.textCol = 77;
+    const Framebuffer before = cs.fb;
+    const int bells = console::HeadlessBellCount();
+    PrintChart(cs);
+    EXPECT_GT(console::HeadlessBellCount(), bells);
+    // The message is drawn on the chart's text grid; the cursor is back for the key loop.
+    EXPECT_NE(cs.fb.pixels, before.pixels);
+    EXPECT_EQ(cs.fb.textRow, 25);
+    EXPECT_EQ(cs.fb.textCol, 77);
+  }
+  unsetenv("VLTR_LPT1");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-folder"));
+}
+
 TEST(Sixel, DecodesBackToTheFramebuffer) {
   for (GraphicsMode mode : kAllModes) {
     Framebuffer fb = Sample(mode);
