@@ -111,7 +111,7 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
   picklist::VertMenuState state;
   console::Locate(6, 20);
   picklist::VertMenu(kinds, choice, 23, 24, key, mode, colours, state);
-  if (key == "\x1b" || choice < 1) return std::nullopt;
+  if (key == "\x1b" || choice < 1 || choice > kKindCount) return std::nullopt;
   request.kind = static_cast<SummaryKind>(choice - 1);
 
   if (request.kind != SummaryKind::kStandard) {

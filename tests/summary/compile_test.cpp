@@ -10,6 +10,7 @@
 #include "services/calendar.h"
 #include "summary/breakdowns.h"
 #include "tests/summary/logbook_fixture.h"
+#include "tests/support/logbook.h"
 #include "tests/support/temp_dir.h"
 
 namespace summary {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/summary/ride_writer.h"
+#include "tests/support/logbook.h"
 #include "tests/support/temp_dir.h"
 
 namespace summary_test {
