@@ -1,6 +1,7 @@
 """vltrlog --import over real recordings, checked against figures worked out here from
-their track points (with the FIT SDK for FIT files, ElementTree for TCX and GPX), and
-vltrlog --export read back with Python's csv module."""
+their track points (with the FIT SDK for FIT files, ElementTree for TCX and GPX); the
+imported rides in the ride form, a report and the monthly summary; and vltrlog --export
+read back with Python's csv module."""
 import csv
 import fcntl
 import io
@@ -18,6 +19,7 @@ from datetime import datetime
 
 VLTRLOG = os.environ["VLTRLOG"]
 RECAPGEN = os.path.join(os.path.dirname(VLTRLOG), "recapgen")
+VLRPT = os.path.join(os.path.dirname(VLTRLOG), "vlrpt")
 SHARE = os.environ["VLTR_SHARE_DIR"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "data")
@@ -335,7 +337,7 @@ class ImportingAgain(unittest.TestCase):
         self.assertNotIn("files\r", out)
 
 
-class ImportedRideInTheForm(unittest.TestCase):
+class ImportedRidesInTheLog(unittest.TestCase):
     def test_the_ride_form_shows_the_imported_ride(self):
         book = Logbook()
         try:
@@ -369,6 +371,24 @@ class ImportedRideInTheForm(unittest.TestCase):
             self.assertEqual(lines["All Rides"][-6:-4], ["1", "25.69"])
             self.assertIn("Day of Week=Friday", summary)
             self.assertIn("Hour Started=12", summary)
+        finally:
+            book.close()
+
+
+    def test_a_report_lists_the_imported_rides(self):
+        book = Logbook()
+        try:
+            r = book.run("--import", os.path.join(DATA, "garmin_connect.tcx"), os.path.join(DATA, "run.gpx"))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            slot = lambda n: b"\xf0" * n  # the layout's value places
+            with open(os.path.join(book.dir, "IMPORTED.RPT"), "wb") as f:
+                f.write(b"File: RIDE\r\nType: OUT.TXT\r\nFields: RDATE Sorted\r\nFields: MILES\r\n"
+                        b"Fields: NOTE1\r\n.Enddef\r\nRides\r\n.Data\r\n" +
+                        slot(10) + b" " + slot(7) + b" " + slot(40) + b"\r\n")
+            book.run("IMPORTED", keys="", program=VLRPT)  # ends at the closing question
+            lines = [l.rstrip() for l in read(os.path.join(book.dir, "OUT.TXT"), "r").splitlines()]
+            self.assertEqual(lines[1:3], ["10-24-2012    1.93 Imported from run.gpx",
+                                          "03-05-2020    1.05 Imported from garmin_connect.tcx"])
         finally:
             book.close()
 
