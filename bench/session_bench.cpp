@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/terminal/headless.h"
 #include "forms/index.h"
 #include "forms/search.h"
@@ -104,7 +104,7 @@ void BM_OpenSessionRebuildingIndexes(benchmark::State& state) {
   Logbook& book = Book();
   fs::current_path(book.dir);
   mainlog::Vltrlog p;
-  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   for (auto _ : state) {
     state.PauseTiming();
     book.RemoveIndexes(book.dir);
@@ -123,7 +123,7 @@ void BM_SearchMatchingOnlyTheLastRecord(benchmark::State& state, bool indexed) {
   Logbook& book = Book();
   fs::current_path(indexed ? book.dir : book.plain);
   mainlog::Vltrlog p;
-  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   console::StartHeadlessConsole("Esc");
   mainlog::RunDataFile(p, "Ride");  // the indexes as a session loads them
   forms::FormSession& s = p.forms;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "charts/chart.h"
-#include "console/files.h"
+#include "services/files.h"
 
 namespace charts {
 namespace {
@@ -137,7 +137,7 @@ bool ParseChartData(std::string_view text, ChartData& data, std::string& error) 
 }
 
 bool ReadChartDataFile(std::string_view name, ChartData& data, std::string& error) {
-  std::ifstream in(console::ResolveDosName(name), std::ios::binary);
+  std::ifstream in(services::ResolveDosName(name), std::ios::binary);
   if (!in) {
     error = "the file is missing";
     return false;

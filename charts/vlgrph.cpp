@@ -4,11 +4,11 @@
 
 #include "charts/graphics/draw.h"
 #include "charts/image.h"
-#include "console/launch.h"
+#include "services/launch.h"
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "console/options.h"
+#include "services/options.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
@@ -46,13 +46,21 @@ bool PrepareChart(ChartScreen& cs, int detected, std::string& error) {
   return true;
 }
 
-void PrintChart(const ChartScreen& cs) {
-  std::string stream = PrinterStream(cs.fb, ReadPrinterType());
+void PrintChart(ChartScreen& cs) {
+  std::string stream = StreamForPrinterType(cs.fb, ReadPrinterType());
   if (stream.empty()) {
     console::BeepError();
     return;
   }
-  SendToPrinter(stream);
+  if (auto sent = SendToPrinter(stream); !sent) {
+    // Said on the chart's own text grid, on its last free row, so the rider knows the
+    // paper is not coming; the cursor goes back where the key loop expects it.
+    console::BeepError();
+    const int row = cs.fb.textRow, col = cs.fb.textCol;
+    LocateGrid(cs.fb, cs.fb.textColumns == 40 ? 25 : 24, 1);
+    PrintGrid(cs.fb, cs.font, sent.message().substr(0, cs.fb.textColumns - 1), 15);
+    LocateGrid(cs.fb, row, col);
+  }
 }
 
 void KeyLoop(ChartScreen& cs, ImageKind kind) {
@@ -88,7 +96,7 @@ constexpr const char* kUsage =
     "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
 
 int Main(int argc, char** argv) {
-  if (console::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
+  if (services::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
   console::StartConsole("vlgrph");
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent()) {
@@ -111,7 +119,7 @@ int Main(int argc, char** argv) {
   KeyLoop(cs, kind);
   ClearImage(kind);
   console::ClearScreen();
-  console::RunProgram("VLTRLOG");
+  services::RunProgram("VLTRLOG");
 }
 
 }  // namespace charts

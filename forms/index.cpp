@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/files.h"
+#include "services/files.h"
+#include "services/logbook_lock.h"
 #include "console/screen.h"
 
 namespace forms {
@@ -70,8 +71,8 @@ std::vector<int16_t> RebuildIndex(FormSession& s, int f, std::string_view fileNa
       work[first + i] = IndexKey(s, f, 1);
     }
   }
-  auto bytes = console::BytesFromWords(std::span<const int16_t>(work.data(), count + 1));
-  console::SaveImageAtomically(fileName, bytes);
+  auto bytes = services::BytesFromWords(std::span<const int16_t>(work.data(), count + 1));
+  services::SaveImageAtomically(fileName, bytes);
   return work;
 }
 
@@ -80,6 +81,8 @@ void LoadIndexes(FormSession& s) {
   s.indexCapacity = 0;
   const int n = FieldCount(s, 1);
   const int count = s.recordCount;
+  // A session that changed the file and never saved its indexes: none of them can be trusted.
+  const bool leftChanging = services::FileLeftChanging(s.fileName[1]);
   int met = 0;
   bool pending = false;
   int f = 1;
@@ -104,7 +107,7 @@ void LoadIndexes(FormSession& s) {
       }
       const std::string name = IndexFileName(s, column, g);
       std::vector<int16_t> rebuilt;
-      bool present = !name.empty() && console::FileExists(name);
+      bool present = !name.empty() && services::FileExists(name);
       if (!present && !name.empty() && column == 1 && Room() >= count + 1) {
         rebuilt = RebuildIndex(s, f, name, count);
         present = true;
@@ -112,15 +115,15 @@ void LoadIndexes(FormSession& s) {
       if (present) {
         std::vector<int16_t> words;
         if (rebuilt.empty()) {
-          auto block = console::LoadImage(name);
-          if (block) words = console::WordsFromBytes(*block);
+          auto block = services::LoadImage(name);
+          if (block) words = services::WordsFromBytes(*block);
         } else {
           words.assign(rebuilt.begin(), rebuilt.begin() + count + 1);
         }
-        long size = console::FileSize(name);
+        long size = services::FileSize(name);
         long fromLength = size >= 8 ? (size - 8) / 2 : -1;
         long entries = std::min<long>(fromLength, static_cast<long>(words.size()) - 1);
-        if (column == 1 && entries != count) entries = -1;  // out of step: rebuild below
+        if (column == 1 && (entries != count || leftChanging)) entries = -1;  // out of step: rebuild below
         if (column != 1) entries = std::max<long>(entries, 0);
         if (Room() < entries + 1) {
           s.form[column][20 * g + dw::kIndexed] = 0;  // dropped for this session
@@ -128,7 +131,7 @@ void LoadIndexes(FormSession& s) {
         } else {
           long upper;
           if (column == 1) {
-            if (entries != count) {
+            if (entries != count || leftChanging) {
               words = RebuildIndex(s, f, name, count);
               words.resize(count + 1);
               entries = count;
@@ -167,12 +170,14 @@ bool SaveIndex(FormSession& s, int k, int id, int count) {
   out[0] = 0;
   const std::string name = IndexFileName(s, 1, id);
   if (name.empty()) return false;
-  return console::SaveImageAtomically(name, console::BytesFromWords(out));
+  return services::SaveImageAtomically(name, services::BytesFromWords(out));
 }
 
-void SaveIndexes(FormSession& s, int count) {
+bool SaveIndexes(FormSession& s, int count) {
+  bool saved = true;
   for (int k = 1; k <= kSlots; ++k)
-    if (s.indexes[k].id != 0) SaveIndex(s, k, s.indexes[k].id, count);
+    if (s.indexes[k].id != 0 && count >= 2 && !SaveIndex(s, k, s.indexes[k].id, count)) saved = false;
+  return saved;
 }
 
 int SeekIndex(const FormSession& s, int k, int key, int mode, int direction, int count, int& r) {

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/errortrap.h"
+#include "services/errortrap.h"
+#include "services/logbook_lock.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/forms.h"
@@ -122,12 +124,12 @@ std::string CheckFormWords(std::span<const int16_t> w) {
 
 bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why) {
   std::string file = std::string(name) + ".FRM";
-  auto block = console::LoadImage(file);
+  auto block = services::LoadImage(file);
   if (!block) {
     if (why) *why = "missing";
     return false;
   }
-  auto words = console::WordsFromBytes(*block);
+  auto words = services::WordsFromBytes(*block);
   if (words.size() > static_cast<size_t>(kFormWords)) words.resize(kFormWords);
   std::string bad = CheckFormWords(words);
   if (!bad.empty()) {
@@ -140,19 +142,11 @@ bool LoadForm(FormSession& s, int column, std::string_view name, std::string* wh
 }
 
 bool ShowGeneralScreen(const FormSession& s, std::string_view name) {
-  return s.screens.general && console::ShowScreen(name, *s.screens.general) != 0;
+  return s.screens.general && services::ShowScreen(name, *s.screens.general) != 0;
 }
 
 bool ShowFormScreen(const FormSession& s) {
-  return s.screens.forms && console::ShowScreen(s.name, *s.screens.forms) != 0;
-}
-
-void ShowMessage(std::string_view text) {
-  std::string line(text.substr(0, 78));
-  line.resize(78, ' ');
-  console::Locate(25, 2);
-  console::PrintColored(line, 112);
-  console::BeepError();
+  return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms) != 0;
 }
 
 void CloseForm(FormSession& s) {
@@ -180,7 +174,7 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   if (offset > len) {
     // The fields do not fit into the record: a fault of the form itself.
     s.fileName[slot].clear();
-    console::TrapError(50);
+    services::TrapError(50);
     return false;
   }
   if (!s.file[slot].Open(std::string(name) + ".DAT", len)) {
@@ -200,9 +194,9 @@ int OpenForm(FormSession& s, std::string_view name) {
   std::string why;
   if (!LoadForm(s, 1, name, &why)) {
     if (why == "missing") {
-      console::TrapError(53);
+      services::TrapError(53);
     } else {
-      ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      services::ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
     }
     return -1;
   }
@@ -404,12 +398,21 @@ bool ReadRecord(FormSession& s, int slot, int r) {
   return s.file[slot].Read(r, s.record[slot]);
 }
 
+bool HasOwnIndexes(const FormSession& s) {
+  for (int f = 1; f <= FieldCount(s, 1); ++f)
+    if (FieldWord(s, 1, f, dw::kIndexed) != 0) return true;
+  return false;
+}
+
 bool IsDeleted(const FormSession& s, int slot) {
   return slot >= 1 && slot <= kSlots && !s.record[slot].empty() && s.record[slot][0] == '!';
 }
 
 bool WriteRecord(FormSession& s, int slot, int r) {
   if (!SlotOpen(s, slot) || r < 1) return false;
+  // Its indexes are out of step from the first change until the session saves them; the
+  // mark outlives a session that dies before then.
+  if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
   return s.file[slot].Write(r, s.record[slot]);
 }
 

@@ -1,19 +1,19 @@
 #include "forms/services.h"
 
-#include "console/calendar.h"
-#include "picklist/vertmenu.h"
+#include "services/calendar.h"
+#include "picklist/pick_list.h"
 
 namespace forms::svc {
 
-int DateToSerial(std::string_view text) { return console::DateToSerial(text); }
+int DateToSerial(std::string_view text) { return services::DateToSerial(text); }
 
 std::string SerialToDate(int serial) {
-  if (serial < console::kFirstSerial || serial > console::kLastSerial)
+  if (serial < services::kFirstSerial || serial > services::kLastSerial)
     return std::string(10, '%');
-  return console::SerialToDate(static_cast<console::DaySerial>(serial));
+  return services::SerialToDate(static_cast<services::DaySerial>(serial));
 }
 
-std::string Today() { return console::TodayText(); }
+std::string Today() { return services::TodayText(); }
 
 int PickFromList(const std::vector<std::string>& items, int& choice, int width, int lastRow,
                  const console::ColourSet& colours) {
@@ -22,7 +22,7 @@ int PickFromList(const std::vector<std::string>& items, int& choice, int width, 
   list.emplace_back();
   for (const auto& item : items) list.push_back(item.empty() ? std::string(" ") : item);
   std::string key;
-  int mode = picklist::vmode::kModal;
+  picklist::ListMode mode = picklist::ListMode::kModal;
   picklist::VertMenuState state;
   picklist::VertMenu(list, choice, width, lastRow, key, mode, colours, state);
   return key == "\r" ? 13 : 27;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/keys.h"
-#include "console/printer.h"
+#include "services/printer.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "gearcalc/printout.h"
@@ -72,7 +72,7 @@ bool PrintGearGraphs(const GearSet& set, const GearTables& tables) {
   std::string fileName;
   if (where == 'P') {
     WriteAt(layout::kSpanRow, 32, "P");
-    if (!console::PrinterReady(1)) return Abort(tables);
+    if (!services::PrinterReady(1)) return Abort(tables);
   } else {
     WriteAt(layout::kSpanRow, layout::kTextColumn, "  Filename:                ");
     fileName = ReadTypedLine(layout::kSpanRow, kFileNameColumn, kFileNameLength);

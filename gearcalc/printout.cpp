@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cmath>
 
-#include "console/errortrap.h"
-#include "console/files.h"
-#include "console/printer.h"
+#include "services/errortrap.h"
+#include "services/files.h"
+#include "services/printer.h"
 #include "console/screen.h"
 
 namespace gearcalc {
@@ -228,27 +228,27 @@ namespace {
 bool WriteLinesAppending(std::string_view path, std::string_view bytes) {
   bool all = true;
   for (const std::string& line : PrintoutLines(bytes))
-    if (!console::WriteTextLines(path, {line}, true)) all = false;
+    if (!services::WriteTextLines(path, {line}, true)) all = false;
   return all;
 }
 
 }  // namespace
 
 bool WritePrintoutToFile(std::string_view fileName, std::string_view bytes) {
-  if (!console::WriteTextLines(fileName, {}, false)) return false;
+  if (!services::WriteTextLines(fileName, {}, false)) return false;
   return WriteLinesAppending(fileName, bytes);
 }
 
 bool WritePrintoutToPrinter1(std::string_view bytes) {
   // The printer layer keeps the first write fault; the trap reports it once, at the end.
-  console::PrinterStream printer = console::OpenPrinter(1);
+  services::PrinterStream printer = services::OpenPrinter(1);
   bool written = printer.IsOpen();
   if (written) {
     for (const std::string& line : PrintoutLines(bytes))
       if (!printer.WriteLine(line)) break;
     written = printer.Close();
   }
-  if (!written) console::TrapError(console::ErrorNumberFromErrno(printer.Error() ? printer.Error() : EIO));
+  if (!written) services::TrapError(services::ErrorNumberFromErrno(printer.Error() ? printer.Error() : EIO));
   return written;
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/errortrap.h"
-#include "console/files.h"
-#include "console/help.h"
+#include "services/errortrap.h"
+#include "services/files.h"
+#include "services/help.h"
 #include "console/keys.h"
-#include "console/launch.h"
-#include "console/options.h"
+#include "services/launch.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/editor.h"
@@ -26,11 +26,6 @@ constexpr const char* kUsage =
     "revolution and miles per hour tables of gear sets kept in vltrgc.DAT, and the gear\n"
     "inch graphs printed to printer 1 (VLTR_LPT1) or a file. Esc returns to vltrlog.\n"
     "/B chooses the monochrome colours.\n";
-
-void TellAndWait(const std::string& text) {
-  forms::ShowMessage(text);
-  console::WaitAnyKey();
-}
 
 std::string TextOf(const forms::FormSession& s, int f) {
   const forms::FieldInfoData i = forms::FieldInfo(s, f);
@@ -90,7 +85,7 @@ void DrawTablesOfSet(Calculator& c) {
 
 // The background with empty fields; the counters are the caller's.
 void ShowBlankForm(Calculator& c) {
-  console::ShowScreen(kBackgroundScreen, c.library);
+  services::ShowScreen(kBackgroundScreen, c.library);
   c.form.formChanged = false;
   c.tables = GearTables{};
   ++c.formsShown;
@@ -119,7 +114,7 @@ bool DeletedAt(Calculator& c, int r) {
 
 void FullFileNotice(Calculator& c) {
   console::ClearKeyQueue();
-  console::ShowScreen("32KLIMIT", c.general);
+  services::ShowScreen("32KLIMIT", c.general);
   console::WaitAnyKey();
 }
 
@@ -162,7 +157,7 @@ Outcome SaveAsNew(Calculator& c) {
 Outcome AskToSave(Calculator& c) {
   if (!c.form.formChanged) return Outcome::kDone;
   const int answer = forms::AskSaveChangedForm();
-  console::ShowScreen(kKeyLineScreen, c.library);
+  services::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return Outcome::kNotDone;
   if (answer == 0) return Outcome::kDone;
   return Save(c);
@@ -219,7 +214,7 @@ void DeleteSet(Calculator& c) {
     }
     if (k.IsChar('N') || k.IsChar('n')) break;
   }
-  console::ShowScreen(kKeyLineScreen, c.library);
+  services::ShowScreen(kKeyLineScreen, c.library);
   if (!yes) return;
   forms::FormSession& s = c.form;
   const int r = c.currentGearSet;
@@ -284,12 +279,12 @@ bool DeletedSetRead(const forms::FormSession& s) {
 }
 
 bool StartCalculator(Calculator& c) {
-  c.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
-  c.library = console::LoadLibrary(kLibraryFile, console::LibraryWordsForFile(kLibraryFile));
+  c.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
+  c.library = services::LoadLibrary(kLibraryFile, services::LibraryWordsForFile(kLibraryFile));
   forms::FormSession& s = c.form;
   s.colours = c.startup.colours;
-  if (!console::FileExists(std::string(kFormName) + ".FRM")) {
-    TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
+  if (!services::FileExists(std::string(kFormName) + ".FRM")) {
+    services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
     return false;
   }
   const int count = forms::OpenForm(s, kFormName);
@@ -298,17 +293,17 @@ bool StartCalculator(Calculator& c) {
     return false;
   }
   if (forms::FieldCount(s) < field::kLast) {
-    TellAndWait("The form vltrgc.FRM lacks fields of a gear set.  Press a key.");
+    services::TellAndWait("The form vltrgc.FRM lacks fields of a gear set.  Press a key.");
     return false;
   }
-  if (console::FindScreen(kBackgroundScreen, c.library) == 0) {
-    TellAndWait("The screen library vltrgc.VLL lacks the form's screen.  Press a key.");
+  if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
+    services::TellAndWait("The screen library vltrgc.VLL lacks the form's screen.  Press a key.");
     return false;
   }
   c.gearSetCount = count;
   if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
   else ShowNewSet(c);
-  console::ShowScreen(kKeyLineScreen, c.library);
+  services::ShowScreen(kKeyLineScreen, c.library);
   return true;
 }
 
@@ -340,7 +335,7 @@ void RunFormLoop(Calculator& c) {
     Outcome outcome = Outcome::kDone;
     const int formsShown = c.formsShown;
     switch (code) {
-      case scan::kF1: console::ShowHelp(kFormName, c.general, c.library); break;
+      case scan::kF1: services::ShowHelp(kFormName, c.general, c.library); break;
       case scan::kF2: outcome = Save(c); break;
       case scan::kShiftF2: outcome = SaveAsNew(c); break;
       case scan::kF3: outcome = PreviousSet(c); break;
@@ -383,15 +378,16 @@ void RunFormLoop(Calculator& c) {
 
 void LeaveToMainLog(Calculator& c) {
   forms::CloseForm(c.form);
-  console::ReturnToMainLog();
+  services::LeaveToMainLog();
 }
 
 int Main(int argc, char** argv) {
-  if (console::HandleCommonOptions(argc, argv, "vltrgc", kUsage)) return 0;
-  console::StartConsole("vltrgc");
-  console::InstallErrorTrap({.policy = console::TrapPolicy::kContinueNotDone});
+  auto program = services::StartProgram(
+      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
+  if (!program) return 0;
   Calculator c;
-  c.startup = console::RunStartup(console::CommandTail(argc, argv));
+  c.startup = program->startup;
   if (StartCalculator(c)) RunFormLoop(c);
   LeaveToMainLog(c);
 }

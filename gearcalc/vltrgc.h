@@ -3,7 +3,7 @@
 // time in the form; its tables are worked out as the teeth are typed.
 #include <string_view>
 
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/startup.h"
 #include "forms/forms.h"
 #include "gearcalc/gears.h"
@@ -19,8 +19,8 @@ constexpr std::string_view kDeleteQuestion =
 
 struct Calculator {
   console::StartupState startup;
-  console::ScreenLibrary general;  // VLTRLIB.VLL: the general help page and the full-file notice
-  console::ScreenLibrary library;  // vltrgc.VLL
+  services::ScreenLibrary general;  // VLTRLIB.VLL: the general help page and the full-file notice
+  services::ScreenLibrary library;  // vltrgc.VLL
   forms::FormSession form;
   int gearSetCount = 0;    // records of vltrgc.DAT that count
   int currentGearSet = 1;  // the set shown; gearSetCount + 1 for a new one

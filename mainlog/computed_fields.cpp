@@ -1,6 +1,6 @@
 #include "mainlog/computed_fields.h"
 
-#include "console/calendar.h"
+#include "services/calendar.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
@@ -65,9 +65,9 @@ int RideWeekday(const std::string& dateText) {
   // The serial counts whole days from 01-01-1980, a Tuesday; the full four-digit year of
   // the text is used, so rides of any year the field can hold get their day.
   if (dateText.find("  ") != std::string::npos) return 0;
-  const int serial = console::DateToSerial(dateText);
-  if (serial == console::kNotADate || serial < console::kFirstSerial ||
-      console::SerialToDate(static_cast<console::DaySerial>(serial)) != dateText)
+  const int serial = services::DateToSerial(dateText);
+  if (serial == services::kNotADate || serial < services::kFirstSerial ||
+      services::SerialToDate(static_cast<services::DaySerial>(serial)) != dateText)
     return 0;
   const int days = ((serial + 1) % 7 + 7) % 7;  // serial 1 (Tuesday) gives 2
   return days + 1;
@@ -86,7 +86,7 @@ void ShowDayName(int weekday) {
 }
 
 void ComputeFields(forms::FormSession& s, int f) {
-  if (s.mode == 1) return;
+  if (s.mode == forms::EntryMode::kCriteria) return;
   if (s.name == "RIDE") RideFields(s, f);
   else if (s.name == "GOALS") GoalFields(s, f);
 }

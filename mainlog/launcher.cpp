@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "console/keys.h"
-#include "console/launch.h"
+#include "services/launch.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "mainlog/menu_table.h"
@@ -18,13 +18,13 @@ constexpr int kSpecifiedRoute = 14, kRideForms = 15;
 
 // A program of the suite that is not built tells the rider so instead of ending vltrlog.
 bool Installed(const std::string& commandLine) {
-  auto cmd = console::ParseCommandLine(commandLine);
+  auto cmd = services::ParseCommandLine(commandLine);
   if (!cmd) return false;
-  return ::access(console::SiblingPath(cmd->program).c_str(), X_OK) == 0;
+  return ::access(services::SiblingPath(cmd->program).c_str(), X_OK) == 0;
 }
 
 void NotInstalled(const std::string& commandLine) {
-  auto cmd = console::ParseCommandLine(commandLine);
+  auto cmd = services::ParseCommandLine(commandLine);
   std::string program = cmd ? cmd->program : commandLine.substr(0, commandLine.find(' '));
   std::string text = "The program " + program + " is not installed yet.  Press a key.";
   text.resize(78, ' ');
@@ -67,9 +67,9 @@ void Launch(const console::ColourSet& colours, int menu, int item) {
     return;
   }
   if (menu == kRideReports && item == kSpecifiedRoute && !ChooseSpecifiedRoute(colours)) return;
-  if (menu == kSpecial) console::RunProgram(line);
+  if (menu == kSpecial) services::RunProgram(line);
   if (menu == kGraphs) console::Locate(24, 10);
-  if (!console::EndAndRun(line + "\r")) console::BeepError();
+  if (!services::EndAndRun(line + "\r")) console::BeepError();
 }
 
 }  // namespace mainlog

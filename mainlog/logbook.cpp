@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/calendar.h"
-#include "console/files.h"
+#include "services/calendar.h"
+#include "services/files.h"
 #include "mainlog/sample_logbook.h"
 
 namespace mainlog {
@@ -61,7 +61,7 @@ int InitLogbook(const std::string& dir, bool sample) {
     std::fprintf(stderr, "vltrlog: cannot enter %s\n", dir.c_str());
     return 1;
   }
-  const int rides = WriteSampleLogbook(console::TodayText());
+  const int rides = WriteSampleLogbook(services::TodayText());
   fs::current_path(back, ec);
   if (rides > 0)
     std::printf("Sample logbook written: %d rides, with bikes, routes, events, riders and goals.\n",
@@ -71,6 +71,6 @@ int InitLogbook(const std::string& dir, bool sample) {
   return 0;
 }
 
-bool CurrentDirectoryIsLogbook() { return console::FileExists("VLTRLIB.VLL"); }
+bool CurrentDirectoryIsLogbook() { return services::FileExists("VLTRLIB.VLL"); }
 
 }  // namespace mainlog

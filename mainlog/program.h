@@ -2,7 +2,7 @@
 // What the main log program keeps for its whole run.
 #include <string>
 
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/startup.h"
 #include "forms/forms.h"
 #include "mainlog/menu_table.h"
@@ -13,8 +13,8 @@ struct Vltrlog {
   console::StartupState startup;
   MenuTable table = MainMenuTable();
   MenuFlags unavailable{};
-  console::ScreenLibrary general;
-  console::ScreenLibrary formLibrary;
+  services::ScreenLibrary general;
+  services::ScreenLibrary formLibrary;
   std::string lastFileName;
   int menu = 1;
   int item = 1;

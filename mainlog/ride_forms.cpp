@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "console/errortrap.h"
-#include "console/files.h"
-#include "console/printer.h"
+#include "services/errortrap.h"
+#include "services/files.h"
+#include "services/printer.h"
 #include "console/screen.h"
-#include "picklist/vertmenu.h"
+#include "picklist/pick_list.h"
 
 namespace mainlog {
 namespace {
@@ -19,23 +19,23 @@ int Pick(const std::vector<std::string>& items, int row, int col,
          const console::ColourSet& colours, std::string& key) {
   console::Locate(row, col);
   int choice = 1;
-  int mode = picklist::vmode::kModal;
+  picklist::ListMode mode = picklist::ListMode::kModal;
   picklist::VertMenuState state;
   picklist::VertMenu(items, choice, kListWidth, 24, key, mode, colours, state);
   return choice;
 }
 
-int Failure(const console::PrinterStream& printer) {
+int Failure(const services::PrinterStream& printer) {
   return printer.Error() ? printer.Error() : EIO;
 }
 
 }  // namespace
 
 void PrintRideForm(const std::vector<std::string>& lines) {
-  const bool ready = console::PrinterReady(1);
+  const bool ready = services::PrinterReady(1);
   bool linesDone = !ready;
-  (void)console::Guarded([&] {
-    console::PrinterStream printer = console::OpenPrinter(1);
+  (void)services::Guarded([&] {
+    services::PrinterStream printer = services::OpenPrinter(1);
     if (!printer.IsOpen()) return Failure(printer);
     if (!linesDone) {
       for (const std::string& line : lines)
@@ -53,8 +53,8 @@ void PrintRideForms(const console::ColourSet& colours) {
   if (key != "\r") return;
   const char* file = kind == 1 ? kRideFormLineChars : kRideFormPlain;
   for (;;) {
-    auto lines = console::ReadTextLines(console::ResolveDosName(file));
-    if (!lines) (void)console::TrapError(53);
+    auto lines = services::ReadTextLines(services::ResolveDosName(file));
+    if (!lines) (void)services::TrapError(53);
     else PrintRideForm(*lines);
     if (Pick({"", "Print Another", "Stop Printing"}, 10, 20, colours, key) != 1) return;
   }

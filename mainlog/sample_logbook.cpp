@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/calendar.h"
-#include "console/files.h"
+#include "services/calendar.h"
+#include "services/files.h"
 #include "forms/forms.h"
 #include "forms/index.h"
 #include "mainlog/computed_fields.h"
@@ -165,14 +165,14 @@ struct Ride {
 };
 
 // The date text of a serial.
-std::string DateText(int serial) { return console::SerialToDate(static_cast<console::DaySerial>(serial)); }
+std::string DateText(int serial) { return services::SerialToDate(static_cast<services::DaySerial>(serial)); }
 int Month(int serial) { return std::stoi(DateText(serial).substr(0, 2)); }
 int Year(int serial) { return std::stoi(DateText(serial).substr(6, 4)); }
 
 bool AnyRecords() {
   for (const char* f : {"RIDE.DAT", "BIKE.DAT", "ROUTE.DAT", "EVENTS.DAT", "RIDERS.DAT",
                         "GOALS.DAT", "SYSTEM.DAT", "MISC.DAT"})
-    if (console::FileSize(console::ResolveDosName(f)) > 0) return true;
+    if (services::FileSize(services::ResolveDosName(f)) > 0) return true;
   return false;
 }
 
@@ -186,7 +186,7 @@ void WriteSystem() {
   w.Text(4, "OR");
   w.Text(5, "974011234");
   w.Text(6, "5415550142");
-  w.Date(7, console::DateToSerial("06-09-1984"));
+  w.Date(7, services::DateToSerial("06-09-1984"));
   w.Num(8, 168.5);
   w.Num(9, 70.5);
   w.Num(10, 52);
@@ -245,7 +245,7 @@ void WriteBikes(const std::vector<Ride>& rides) {
     w.Text(2, b.make);
     w.Text(3, b.model);
     w.Num(4, b.year);
-    w.Date(5, console::DateToSerial(b.bought));
+    w.Date(5, services::DateToSerial(b.bought));
     w.Num(6, b.price);
     w.Num(7, b.frame);
     w.Text(8, b.wheels);
@@ -371,7 +371,7 @@ void WriteRiders() {
     w.Text(6, r.zip);
     w.Text(7, r.phone);
     w.Text(8, r.club);
-    w.Date(9, console::DateToSerial(r.birth));
+    w.Date(9, services::DateToSerial(r.birth));
     w.Text(10, r.bike);
     w.Text(11, std::string(1, r.level));
     w.Text(12, r.note);
@@ -612,8 +612,8 @@ int WriteRides(const std::vector<Ride>& rides, Random& rnd) {
 
 int WriteSampleLogbook(const std::string& todayText) {
   if (AnyRecords()) return 0;
-  const int today = console::DateToSerial(todayText);
-  if (today == console::kNotADate) return 0;
+  const int today = services::DateToSerial(todayText);
+  if (today == services::kNotADate) return 0;
   Random rnd{19900315};
   const std::vector<Ride> rides = PlanRides(today, rnd);
   WriteSystem();

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstdint>
 
-#include "console/files.h"
-#include "console/keys.h"
+#include "services/files.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "mainlog/menu_table.h"
-#include "picklist/vertmenu.h"
+#include "picklist/pick_list.h"
 
 namespace mainlog {
 namespace {
@@ -50,21 +50,13 @@ size_t PreviousTitle(const std::vector<uint8_t>& bytes, const std::string& previ
   return std::string::npos;
 }
 
-void Say(const std::string& message) {
-  std::string text = message;
-  text.resize(78, ' ');
-  console::Locate(25, 2);
-  console::PrintColored(text, 112);
-  console::WaitAnyKey();
-}
-
 }  // namespace
 
 std::vector<std::string> RouteEntries() {
   std::vector<std::string> entries(1);
-  console::RecordFile routes;
-  if (!routes.Open(console::ResolveDosName("ROUTE.DAT"), kRouteRecordLength)) return entries;
-  const long size = console::FileSize(routes.Path());
+  services::RecordFile routes;
+  if (!routes.Open(services::ResolveDosName("ROUTE.DAT"), kRouteRecordLength)) return entries;
+  const long size = services::FileSize(routes.Path());
   // A last record cut short still counts when at least half of it is there.
   const long count = (size + kRouteRecordLength / 2) / kRouteRecordLength;
   std::vector<uint8_t> record(kRouteRecordLength);
@@ -83,11 +75,11 @@ std::vector<std::string> RouteEntries() {
 
 RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeName,
                             int recordNumber) {
-  const std::string path = console::ResolveDosName(fileName);
-  if (!console::FileExists(path)) return RoutePatch::kMissing;
-  console::RecordFile file;
+  const std::string path = services::ResolveDosName(fileName);
+  if (!services::FileExists(path)) return RoutePatch::kMissing;
+  services::RecordFile file;
   if (!file.Open(path, 1)) return RoutePatch::kMissing;
-  if (console::FileSize(path) != kRouteReportLength) return RoutePatch::kWrongLength;
+  if (services::FileSize(path) != kRouteReportLength) return RoutePatch::kWrongLength;
   std::vector<uint8_t> bytes(kRouteReportLength);
   if (!file.ReadMany(1, kRouteReportLength, bytes)) return RoutePatch::kMissing;
 
@@ -114,20 +106,19 @@ RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeNam
 bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
   const std::vector<std::string> routes = RouteEntries();
   if (picklist::ItemCount(routes) == 0) {
-    console::BeepError();
-    Say("There are no routes in the Route file to choose from.  Press a key.");
+    services::TellAndWait("There are no routes in the Route file to choose from.  Press a key.");
     return false;
   }
   console::ClearScreen();
   console::Locate(5, 1);
   int choice = 1;
   std::string key;
-  int mode = picklist::vmode::kModal;
+  picklist::ListMode mode = picklist::ListMode::kModal;
   picklist::VertMenuState state;
   picklist::VertMenu(routes, choice, kListWidth, 24, key, mode, colours, state);
   const std::string reportFile = RideReportKeys()[14] + ".RPT";
   const bool chosen = key == "\r" && choice >= 1 && choice < static_cast<int>(routes.size());
-  if (!chosen || !console::FileExists(reportFile)) {
+  if (!chosen || !services::FileExists(reportFile)) {
     console::BeepError();
     return false;
   }
@@ -137,8 +128,7 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
     return false;
   }
   if (choice > kLastReportableRoute) {
-    console::BeepError();
-    Say("Route " + std::to_string(choice) +
+    services::TellAndWait("Route " + std::to_string(choice) +
         " cannot be reported: Specified Route takes routes 1 to 999.  Press a key.");
     return false;
   }

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/errortrap.h"
-#include "console/help.h"
+#include "services/program.h"
+#include "services/errortrap.h"
+#include "services/help.h"
 #include "console/keycheck.h"
 #include "console/keys.h"
-#include "console/options.h"
+#include "services/options.h"
 #include "console/screen.h"
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/startup.h"
 #include "console/terminal/terminal.h"
 #include "mainlog/datafile.h"
@@ -32,12 +33,10 @@ constexpr const char* kUsage =
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n";
 
-Vltrlog* g_program = nullptr;
-
-void CloseAllFiles() {
-  if (!g_program) return;
-  g_program->sessionOpened = false;
-  forms::CloseForm(g_program->forms);
+// The trap's generic path closes the data-file session's files.
+void CloseAllFiles(Vltrlog& p) {
+  p.sessionOpened = false;
+  forms::CloseForm(p.forms);
 }
 
 // The File menu's items name the record files of the data-file sessions.
@@ -47,7 +46,7 @@ constexpr const char* kFileNames[] = {"", "Ride", "Bike", "Route", "Events", "Ri
 void Farewell(Vltrlog& p) {
   console::SetColour(7, 0);
   console::ClearScreen();
-  console::ShowScreen("BANNERAP", p.general);
+  services::ShowScreen("BANNERAP", p.general);
   console::Locate(23, 17);
   console::PrintColored("     Thanks for choosing and using VLTRLOG!     ", console::kKeepColour);
   console::Locate(24, 79);
@@ -67,18 +66,18 @@ void Farewell(Vltrlog& p) {
 
 // One pass of the menu: the banner, the menu bar until a choice, then the choice.
 void MenuPass(Vltrlog& p) {
-  console::ShowScreen("BANNERAP", p.general);
-  int mode = menumode::kOpen;
+  services::ShowScreen("BANNERAP", p.general);
+  picklist::ListMode mode = picklist::ListMode::kOpen;
   console::KeyEvent key;
   PullDownState state;
-  while (mode != menumode::kChosen)
+  while (mode != picklist::ListMode::kChosen)
     PullDownMenu(p.startup.colours, mode, key, p.menu, p.item, p.unavailable, p.table, state);
-  int close = menumode::kClose;
+  picklist::ListMode close = picklist::ListMode::kClose;
   PullDownMenu(p.startup.colours, close, key, p.menu, p.item, p.unavailable, p.table, state);
   // Esc in the main menu leaves everything as it is: the menu opens again where it was.
   if (key.IsChar(console::ch::kEsc)) return;
   switch (p.menu) {
-    case 0: console::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
+    case 0: services::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
     case 6: Farewell(p); break;
     case 1:
       if (p.item >= 1 && p.item <= 8) {
@@ -99,29 +98,29 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
-  g_program = &p;
   console::StartConsole("vltrlog");
-  console::InstallErrorTrap({.policy = console::TrapPolicy::kResumeAtMenu,
+  services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                              .waitOnNotFound = true,
                              .numberSteps = false,
-                             .closeAll = CloseAllFiles});
+                             .closeAll = [&p] { CloseAllFiles(p); }});
   p.startup = console::RunStartup(console::CommandTail(argc, argv));
-  p.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
+  p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   // A library that cannot be read, is damaged or holds no banner would leave a blank screen
   // unexplained.
   if (p.general.missing || p.general.damaged ||
-      console::FindScreen("BANNERAP", p.general) == 0) {
+      services::FindScreen("BANNERAP", p.general) == 0) {
     try {
-      console::TrapError(53);
-    } catch (const console::Abandoned&) {
+      services::TrapError(53);
+    } catch (const services::Abandoned&) {
       // The menu comes all the same, on whatever the library could draw.
     }
   }
   for (;;) {
     try {
       MenuPass(p);
-    } catch (const console::Abandoned&) {
+    } catch (const services::Abandoned&) {
       // The trap gave up the choice in progress; the banner and menu come back.
     }
   }
@@ -130,7 +129,7 @@ int RunMenu(int argc, char** argv) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  if (console::HandleCommonOptions(argc, argv, "vltrlog", kUsage)) return 0;
+  if (services::HandleCommonOptions(argc, argv, "vltrlog", kUsage)) return 0;
   if (argc >= 2 && std::strcmp(argv[1], "--init") == 0) {
     bool sample = argc >= 3 && std::strcmp(argv[2], "--sample") == 0;
     int dirArg = sample ? 3 : 2;

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/errortrap.h"
-#include "console/files.h"
-#include "console/help.h"
+#include "services/errortrap.h"
+#include "services/files.h"
+#include "services/help.h"
 #include "console/keys.h"
-#include "console/launch.h"
-#include "console/options.h"
+#include "services/launch.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/editor.h"
@@ -22,23 +22,18 @@ constexpr const char* kUsage =
     "type the weights of rider and bike, and the ideal pressure is shown. Esc returns to\n"
     "vltrlog. /B chooses the monochrome colours.\n";
 
-void TellAndWait(const std::string& text) {
-  forms::ShowMessage(text);
-  console::WaitAnyKey();
-}
-
 enum class SaveAnswer { kSaved, kLeave, kStay };
 
 // Esc on a changed form: Yes appends it to the record file and a fresh form follows.
 SaveAnswer AskToSave(Calculator& c) {
   forms::FormSession& s = c.form;
   const int answer = forms::AskSaveChangedForm();
-  console::ShowScreen(kKeyLineScreen, c.library);
+  services::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return SaveAnswer::kStay;
   if (answer == 0) return SaveAnswer::kLeave;
   if (s.recordCount >= forms::kMaxRecords) {
     console::ClearKeyQueue();
-    console::ShowScreen("32KLIMIT", c.general);
+    services::ShowScreen("32KLIMIT", c.general);
     console::WaitAnyKey();
     return SaveAnswer::kLeave;
   }
@@ -52,20 +47,20 @@ SaveAnswer AskToSave(Calculator& c) {
 }  // namespace
 
 bool StartCalculator(Calculator& c) {
-  c.general = console::LoadLibrary("VLTRLIB.VLL", console::kGeneralLibraryWords);
-  c.library = console::LoadLibrary(kLibraryFile, console::LibraryWordsForFile(kLibraryFile));
+  c.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
+  c.library = services::LoadLibrary(kLibraryFile, services::LibraryWordsForFile(kLibraryFile));
   forms::FormSession& s = c.form;
   s.colours = c.startup.colours;
-  if (!console::FileExists(std::string(kFormName) + ".FRM")) {
-    TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
+  if (!services::FileExists(std::string(kFormName) + ".FRM")) {
+    services::TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
     return false;
   }
   if (forms::OpenForm(s, kFormName) < 0) {
     console::WaitAnyKey();
     return false;
   }
-  if (console::FindScreen(kBackgroundScreen, c.library) == 0) {
-    TellAndWait("The screen library vltrtp.VLL lacks the form's screen.  Press a key.");
+  if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
+    services::TellAndWait("The screen library vltrtp.VLL lacks the form's screen.  Press a key.");
     return false;
   }
   ShowBlankForm(c);
@@ -74,12 +69,12 @@ bool StartCalculator(Calculator& c) {
 
 void ShowBlankForm(Calculator& c) {
   forms::FormSession& s = c.form;
-  console::ShowScreen(kBackgroundScreen, c.library);
+  services::ShowScreen(kBackgroundScreen, c.library);
   for (int f = 1; f <= forms::FieldCount(s); ++f)
     if (forms::FieldWord(s, 1, f, forms::dw::kType) == forms::ft::kChoice)
       forms::SetCellInt(s, f, 1, 0);
   s.formChanged = false;
-  console::ShowScreen(kKeyLineScreen, c.library);
+  services::ShowScreen(kKeyLineScreen, c.library);
   ShowCannotBlock();
 }
 
@@ -102,7 +97,7 @@ void RunFormLoop(Calculator& c) {
     RecomputePressure(s);
     const forms::EditExit& exit = v.exit;
     if (exit.code == console::scan::kF1) {
-      console::ShowHelp(kFormName, c.general, c.library);
+      services::ShowHelp(kFormName, c.general, c.library);
       continue;
     }
     if (exit.IsKey(console::ch::kEsc)) {
@@ -124,15 +119,16 @@ void RunFormLoop(Calculator& c) {
 
 void LeaveToMainLog(Calculator& c) {
   forms::CloseForm(c.form);
-  console::ReturnToMainLog();
+  services::LeaveToMainLog();
 }
 
 int Main(int argc, char** argv) {
-  if (console::HandleCommonOptions(argc, argv, "vltrtp", kUsage)) return 0;
-  console::StartConsole("vltrtp");
-  console::InstallErrorTrap({.policy = console::TrapPolicy::kContinueNotDone});
+  auto program = services::StartProgram(
+      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
+  if (!program) return 0;
   Calculator c;
-  c.startup = console::RunStartup(console::CommandTail(argc, argv));
+  c.startup = program->startup;
   if (StartCalculator(c)) RunFormLoop(c);
   LeaveToMainLog(c);
 }

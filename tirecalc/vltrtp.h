@@ -3,7 +3,7 @@
 // worked out whenever a field is left, and a save question on the way out.
 #include <string_view>
 
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "console/startup.h"
 #include "forms/forms.h"
 #include "tirecalc/tires.h"
@@ -17,8 +17,8 @@ constexpr std::string_view kKeyLineScreen = "VLTRTPF0";
 
 struct Calculator {
   console::StartupState startup;
-  console::ScreenLibrary general;  // VLTRLIB.VLL: the general help page and the full-file notice
-  console::ScreenLibrary library;  // vltrtp.VLL
+  services::ScreenLibrary general;  // VLTRLIB.VLL: the general help page and the full-file notice
+  services::ScreenLibrary library;  // vltrtp.VLL
   forms::FormSession form;
 };
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "charts/graphics/draw.h"
-#include "console/files.h"
+#include "services/files.h"
 
 namespace charts {
 namespace {
@@ -78,7 +78,7 @@ bool ParseFont(std::span<const uint8_t> image, Font& font, std::string& error) {
 }
 
 bool LoadFontFile(std::string_view name, Font& font, std::string& error) {
-  std::ifstream in(console::ResolveDosName(name), std::ios::binary);
+  std::ifstream in(services::ResolveDosName(name), std::ios::binary);
   if (!in) {
     error = "the file is missing";
     return false;

@@ -14,7 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/e2e/menu_support.h"
 
@@ -98,10 +98,10 @@ std::vector<std::string> Glyphs(const std::string& utf8) {
 
 // A screen of the installed general library, as the program draws it.
 Picture LibraryPicture(const char* name) {
-  static const console::ScreenLibrary lib = console::LoadLibrary(
-      std::string(VLTR_SHARE_DIR) + "/VLTRLIB.VLL", console::kGeneralLibraryWords);
+  static const services::ScreenLibrary lib = services::LoadLibrary(
+      std::string(VLTR_SHARE_DIR) + "/VLTRLIB.VLL", services::kGeneralLibraryWords);
   console::Screen() = console::ScreenBuffer{};
-  EXPECT_EQ(console::ShowScreen(name, lib), -1) << name;
+  EXPECT_EQ(services::ShowScreen(name, lib), -1) << name;
   Picture p;
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {

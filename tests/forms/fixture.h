@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/errortrap.h"
-#include "console/screenlib.h"
+#include "services/errortrap.h"
+#include "services/screenlib.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "tests/support/temp_dir.h"
@@ -140,7 +140,7 @@ struct RowScreen {
   int row;
   std::string text;
 };
-inline console::ScreenLibrary Library(const std::vector<RowScreen>& screens) {
+inline services::ScreenLibrary Library(const std::vector<RowScreen>& screens) {
   const int n = static_cast<int>(screens.size());
   std::vector<int16_t> w(11 * (n + 1), 0);
   w[0] = static_cast<int16_t>(n);
@@ -154,7 +154,7 @@ inline console::ScreenLibrary Library(const std::vector<RowScreen>& screens) {
     t.resize(80, ' ');
     for (char c : t) w.push_back(static_cast<int16_t>(static_cast<uint8_t>(c) | (7 << 8)));
   }
-  return console::LibraryFromBlock(WordBytes(w));
+  return services::LibraryFromBlock(WordBytes(w));
 }
 
 // A test in a fresh temporary directory with a headless console.
@@ -163,9 +163,9 @@ class DirTest : public ::testing::Test {
   void SetUp() override {
     console::StartHeadlessConsole("");
     console::Screen() = console::ScreenBuffer{};
-    console::TrapSettings t;
-    t.policy = console::TrapPolicy::kContinueNotDone;
-    console::InstallErrorTrap(t);
+    services::TrapSettings t;
+    t.policy = services::TrapPolicy::kContinueNotDone;
+    services::InstallErrorTrap(t);
   }
   void Keys(const std::string& script) { console::StartHeadlessConsole(script); }
   std::string Span(int row, int first, int last) {

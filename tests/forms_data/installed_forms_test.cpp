@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "console/calendar.h"
-#include "console/errortrap.h"
-#include "console/files.h"
-#include "console/screenlib.h"
+#include "services/calendar.h"
+#include "services/errortrap.h"
+#include "services/files.h"
+#include "services/screenlib.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "forms/editor.h"
@@ -87,10 +87,10 @@ class Logbook : public ::testing::Test {
   void SetUp() override {
     testdir::CopyInstalledData(dir_);
     console::StartHeadlessConsole("");
-    console::TrapSettings t;
-    t.policy = console::TrapPolicy::kContinueNotDone;
-    console::InstallErrorTrap(t);
-    auto block = console::LoadImage("VLTRLOG.VLL");
+    services::TrapSettings t;
+    t.policy = services::TrapPolicy::kContinueNotDone;
+    services::InstallErrorTrap(t);
+    auto block = services::LoadImage("VLTRLOG.VLL");
     ASSERT_TRUE(block);
     library_ = mkdata::vll::ReadLibraryBlock(*block);
   }
@@ -332,7 +332,7 @@ TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
   setenv("VLTR_TODAY", "03-15-1990", 1);
   PutRecords("BIKE.DAT", 176, {{2, "Bike"}}, 2);
   PutRecords("MISC.DAT", 51, {{2, "!Type"}, {14, "Sky"}}, 2);
-  const console::ScreenLibrary formLibrary = console::LoadLibrary("VLTRLOG.VLL");
+  const services::ScreenLibrary formLibrary = services::LoadLibrary("VLTRLOG.VLL");
   forms::FormSession s;
   s.screens.forms = &formLibrary;
   ASSERT_EQ(forms::OpenForm(s, "RIDE"), 0);
@@ -362,7 +362,7 @@ TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
     return v;
   };
   EXPECT_EQ(rec[0], ' ');
-  EXPECT_EQ(at(2), console::DateToSerial("03-15-1990"));
+  EXPECT_EQ(at(2), services::DateToSerial("03-15-1990"));
   EXPECT_EQ(at(4), 2);
   EXPECT_EQ(at(6), 2);
   EXPECT_EQ(at(8), 30);

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 
@@ -26,9 +26,9 @@ inline void EnterScratchDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(tmpl, ignored);
   });
-  console::TrapSettings t;
-  t.policy = console::TrapPolicy::kContinueNotDone;
-  console::InstallErrorTrap(t);
+  services::TrapSettings t;
+  t.policy = services::TrapPolicy::kContinueNotDone;
+  services::InstallErrorTrap(t);
 }
 
 inline void FreshConsole() {

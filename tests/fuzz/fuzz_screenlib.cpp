@@ -8,22 +8,22 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/vll_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly-sized copy, so that any over-read is caught by the address sanitizer.
   std::span<const uint8_t> input(data, size);
-  for (size_t maxWords : {console::kGeneralLibraryWords, size / 2 + 1, size_t(20)}) {
-    console::ScreenLibrary lib = console::LibraryFromBlock(input, maxWords);
+  for (size_t maxWords : {services::kGeneralLibraryWords, size / 2 + 1, size_t(20)}) {
+    services::ScreenLibrary lib = services::LibraryFromBlock(input, maxWords);
     for (int i = 1; i <= lib.count; ++i) {
-      console::LibraryScreen s = console::ScreenEntry(lib, i);
+      services::LibraryScreen s = services::ScreenEntry(lib, i);
       if (s.drawable && s.drawCells > console::kCells - s.offset / 2) std::abort();
-      if (i <= 16) (void)console::ShowScreen(s.name, lib);  // the first few: drawing is slow
+      if (i <= 16) (void)services::ShowScreen(s.name, lib);  // the first few: drawing is slow
     }
-    (void)console::ShowScreen("FUNKEY", lib);
-    (void)console::FindScreen("ABCDEFGHI", lib);
+    (void)services::ShowScreen("FUNKEY", lib);
+    (void)services::FindScreen("ABCDEFGHI", lib);
   }
   // The dump does the same for any size; small inputs keep the fuzzer fast.
   if (size > 2048) return 0;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "gearcalc/printout.h"
@@ -28,7 +28,7 @@ std::string ReadBytes(const fs::path& p) {
 class PrintFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console::InstallErrorTrap({console::TrapPolicy::kContinueNotDone});
+    services::InstallErrorTrap({services::TrapPolicy::kContinueNotDone});
     old_ = fs::current_path();
     dir_ = fs::temp_directory_path() / ("vltr_printflow_" + std::to_string(::getpid()));
     fs::create_directories(dir_);

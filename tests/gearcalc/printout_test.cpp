@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "console/cp437.h"
-#include "console/errortrap.h"
-#include "console/printer.h"
+#include "services/errortrap.h"
+#include "services/printer.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 
@@ -158,7 +158,7 @@ class PrintoutFilesTest : public PrintoutTest {
  protected:
   void SetUp() override {
     PrintoutTest::SetUp();
-    console::InstallErrorTrap({console::TrapPolicy::kContinueNotDone});
+    services::InstallErrorTrap({services::TrapPolicy::kContinueNotDone});
     dir_ = fs::temp_directory_path() / ("vltr_gearcalc_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
@@ -181,14 +181,14 @@ TEST_F(PrintoutFilesTest, FileIsCreatedEmptyAndPrinterIsAppendedTo) {
 
   const fs::path printer = dir_ / "printer.out";
   ::setenv("VLTR_LPT1", printer.c_str(), 1);
-  ASSERT_TRUE(console::PrinterReady(1));
+  ASSERT_TRUE(services::PrinterReady(1));
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
   EXPECT_TRUE(ReadBytes(printer) == pages + pages);
 
   // A printer command that cannot be started is not ready, and nothing counts as printed.
   ::setenv("VLTR_LPT1", "|vltr-no-such-printer -o raw", 1);
-  EXPECT_FALSE(console::PrinterReady(1));
+  EXPECT_FALSE(services::PrinterReady(1));
   EXPECT_FALSE(WritePrintoutToPrinter1(pages));
   // A command receives the printout on its standard input.
   const fs::path piped = dir_ / "piped.out";

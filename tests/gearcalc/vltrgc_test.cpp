@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "tests/gearcalc/calc_run.h"
@@ -38,7 +38,7 @@ std::string Record(const std::string& title, bool deleted = false) {
 class VltrgcTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console::InstallErrorTrap({console::TrapPolicy::kContinueNotDone});
+    services::InstallErrorTrap({services::TrapPolicy::kContinueNotDone});
     old_ = fs::current_path();
     dir_ = fs::temp_directory_path() /
            ("vltr_vltrgc_" +

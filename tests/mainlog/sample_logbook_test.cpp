@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/calendar.h"
+#include "services/calendar.h"
 #include "mainlog/computed_fields.h"
 #include "mainlog/sample_logbook.h"
 #include "tests/support/temp_dir.h"
@@ -59,7 +59,7 @@ TEST_F(Sample, RidesOfTheLastFourteenMonthsFitTheirLists) {
   const int rides = WriteSampleLogbook("12-22-2026");
   EXPECT_GT(rides, 350);
   EXPECT_LT(rides, 450);
-  const int today = console::DateToSerial("12-22-2026");
+  const int today = services::DateToSerial("12-22-2026");
   auto ride = Records("RIDE.DAT", 280);
   ASSERT_EQ(static_cast<int>(ride.size()), rides);
   const size_t bikes = Records("BIKE.DAT", 176).size(), routes = Records("ROUTE.DAT", 425).size();
@@ -94,7 +94,7 @@ TEST_F(Sample, RidesOfTheLastFourteenMonthsFitTheirLists) {
     for (int z = 0; z < 3; ++z) zones += r.Int(53 + 6 * z) * 3600 + r.Int(55 + 6 * z) * 60 + r.Int(57 + 6 * z);
     EXPECT_EQ(zones, h * 3600 + m * 60 + s);
     EXPECT_GT(r.Int(127), 50);  // average power
-    EXPECT_EQ(r.Int(279), RideWeekday(console::SerialToDate(static_cast<int16_t>(date))));
+    EXPECT_EQ(r.Int(279), RideWeekday(services::SerialToDate(static_cast<int16_t>(date))));
   }
   EXPECT_GE(types.size(), 7u);
   EXPECT_GT(training, rides / 4);

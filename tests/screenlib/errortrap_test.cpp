@@ -1,4 +1,4 @@
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "services/files.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "console/terminal/terminal.h"
 
-namespace console {
+namespace services {
+using namespace console;
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +185,4 @@ TEST(ErrorTrapNoTrap, WithoutATrapTheProgramStopsWithAMessage) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "console/help.h"
+#include "services/help.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 #include "console/terminal/headless.h"
 #include "tests/screenlib/fixtures.h"
 
-namespace console {
+namespace services {
+using namespace console;
 namespace {
 
 using testlib::Cells;
@@ -81,4 +82,4 @@ TEST_F(HelpTest, WithoutAnyHelpScreenThePictureStays) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "console/launch.h"
+#include "services/launch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace console {
+namespace services {
 namespace {
 
 struct ParseCase {
@@ -148,4 +148,4 @@ TEST(LaunchTest, AMissingProgramIsReportedAfterTheTerminalIsRestored) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 #include "tests/screenlib/fixtures.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
@@ -49,7 +49,7 @@ TEST(MkdataVll, GeneralLibraryRoundTripsExactly) {
   EXPECT_EQ(CompileLibrary(dumped), image);
   // The installed file is this compilation, and it fits the general library buffer.
   EXPECT_EQ(mkdata::ReadFileBytes(std::string(VLTR_SHARE_DIR) + "/VLTRLIB.VLL"), image);
-  EXPECT_LE(image.size() - 7, console::kGeneralLibraryWords * 2);
+  EXPECT_LE(image.size() - 7, services::kGeneralLibraryWords * 2);
 }
 
 TEST(MkdataVll, SourceTextGivesTheCellsItShows) {
@@ -70,11 +70,11 @@ TEST(MkdataVll, SourceTextGivesTheCellsItShows) {
   EXPECT_EQ(lib.screens[1].name, "fk");
   EXPECT_EQ(lib.screens[1].cells, (Words{0x4E00 | 'F', 0x4E00 | '1', 0x4E00 | 177}));
   // Laid out as the loader reads it.
-  auto loaded = console::LibraryFromBlock(BuildLibraryBlock(lib));
+  auto loaded = services::LibraryFromBlock(BuildLibraryBlock(lib));
   EXPECT_EQ(loaded.count, 2);
-  EXPECT_EQ(console::ScreenEntry(loaded, 1).start, 33);
-  EXPECT_EQ(console::ScreenEntry(loaded, 2).start, 37);
-  EXPECT_EQ(console::FindScreen("fk", loaded), 2);
+  EXPECT_EQ(services::ScreenEntry(loaded, 1).start, 33);
+  EXPECT_EQ(services::ScreenEntry(loaded, 2).start, 37);
+  EXPECT_EQ(services::FindScreen("fk", loaded), 2);
 }
 
 // Libraries not made by the compiler: each dumps to a text that gives back every byte.

@@ -1,4 +1,4 @@
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/files.h"
+#include "services/files.h"
 #include "console/screen.h"
 #include "tests/screenlib/fixtures.h"
 
-namespace console {
+namespace services {
+using namespace console;
 namespace {
 
 using testlib::Block;
@@ -260,4 +261,4 @@ TEST_F(ScreenLibTest, InstalledGeneralLibraryHasItsScreens) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

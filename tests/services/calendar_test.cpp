@@ -1,4 +1,4 @@
-#include "console/calendar.h"
+#include "services/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-namespace console {
+namespace services {
 namespace {
 
 struct SerialCase {
@@ -117,4 +117,4 @@ TEST(TodayText, FixedDateForTests) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

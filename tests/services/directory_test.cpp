@@ -1,4 +1,4 @@
-#include "console/directory.h"
+#include "services/directory.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace console {
+namespace services {
 namespace {
 
 class DirectoryTest : public ::testing::Test {
@@ -45,4 +45,4 @@ TEST_F(DirectoryTest, ReadFileNamesInNameOrderPaddedTo12) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace services

@@ -2,7 +2,7 @@
 #include "tools/mkdata/format_text.h"
 
 #include "console/cp437.h"
-#include "console/files.h"
+#include "services/files.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/format_frm.h"
 #include "tools/mkdata/vll_text.h"
@@ -72,7 +72,7 @@ std::string DumpScr(std::span<const uint8_t> bytes) {
   if (bytes.empty() || bytes[0] != 0xFD) return DumpText(bytes);
   const Image image = SplitImage(bytes);
   std::vector<uint16_t> words;
-  for (int16_t w : console::WordsFromBytes(image.block)) words.push_back(static_cast<uint16_t>(w));
+  for (int16_t w : services::WordsFromBytes(image.block)) words.push_back(static_cast<uint16_t>(w));
   if (words.empty() || words[0] % kRowBytes != 0 || (words.size() - 1) % kCols != 0 ||
       words[0] / kRowBytes + (words.size() - 1) / kCols > 25)
     throw Error(0, "not a criteria screen image (whole rows of the 25-row screen)");

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/options.h"
+#include "services/options.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 
@@ -28,7 +28,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && console::HandleCommonOptions(argc, argv, "mkdata", UsageText())) return 0;
+  if (argc == 2 && services::HandleCommonOptions(argc, argv, "mkdata", UsageText())) return 0;
   if (argc != 4) return Usage();
   const std::string command = argv[1], in = argv[2], out = argv[3];
   const bool compile = command == "compile";

@@ -6,10 +6,11 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "console/launch.h"
+#include "services/launch.h"
 #include "console/screen.h"
 
 using namespace console;
+using namespace services;
 
 #if defined(TL_FIRST)
 int main(int argc, char** argv) {

@@ -1,11 +1,11 @@
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "console/files.h"
+#include "services/files.h"
 
-namespace console {
+namespace services {
 namespace {
 
 std::string TrimmedUpper(std::string_view name) {
@@ -86,9 +86,9 @@ LibraryScreen ScreenEntry(const ScreenLibrary& lib, int i) {
   e.name = StoredName(lib, i);
   const long end = static_cast<long>(e.start) + e.cells;
   const bool inside = end <= static_cast<long>(lib.words.size());
-  const bool onScreen = e.offset % 2 == 0 && e.offset < kCells * 2;
+  const bool onScreen = e.offset % 2 == 0 && e.offset < console::kCells * 2;
   e.drawable = inside && onScreen;
-  if (e.drawable) e.drawCells = std::min(e.cells, kCells - e.offset / 2);
+  if (e.drawable) e.drawCells = std::min(e.cells, console::kCells - e.offset / 2);
   return e;
 }
 
@@ -104,21 +104,21 @@ int ShowScreen(std::string_view name, const ScreenLibrary& lib) {
   if (i == 0) return 0;
   const LibraryScreen e = ScreenEntry(lib, i);
   if (!e.drawable) return 0;
-  MouseHide();
-  CopyToScreen(std::span<const CellWord>(lib.words.data(), lib.words.size()), e.start, e.offset,
+  console::MouseHide();
+  console::CopyToScreen(std::span<const console::CellWord>(lib.words.data(), lib.words.size()), e.start, e.offset,
                e.drawCells, false);
-  MouseShow();
+  console::MouseShow();
   return -1;
 }
 
-void SaveWholeScreen(WholeScreen& buffer) { CopyFromScreen(0, buffer, 0, kCells, false); }
+void SaveWholeScreen(WholeScreen& buffer) { console::CopyFromScreen(0, buffer, 0, console::kCells, false); }
 
 void RestoreRows(int firstRow, int lastRow, const WholeScreen& buffer) {
   firstRow = std::max(firstRow, 1);
-  lastRow = std::min(lastRow, kRows);
+  lastRow = std::min(lastRow, console::kRows);
   if (firstRow > lastRow) return;
-  CopyToScreen(buffer, (firstRow - 1) * kCols, (firstRow - 1) * kCols * 2,
-               (lastRow - firstRow + 1) * kCols, false);
+  console::CopyToScreen(buffer, (firstRow - 1) * console::kCols, (firstRow - 1) * console::kCols * 2,
+               (lastRow - firstRow + 1) * console::kCols, false);
 }
 
-}  // namespace console
+}  // namespace services

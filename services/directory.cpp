@@ -1,8 +1,8 @@
-#include "console/directory.h"
+#include "services/directory.h"
 
-#include "console/files.h"
+#include "services/files.h"
 
-namespace console {
+namespace services {
 
 int CountFiles(std::string_view pattern) {
   return static_cast<int>(MatchingFiles(pattern).size());
@@ -15,4 +15,4 @@ std::vector<std::string> ReadFileNames(std::string_view pattern) {
   return names;
 }
 
-}  // namespace console
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "console/files.h"
+#include "services/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 
-namespace console {
+namespace services {
 namespace {
 
 void SplitPath(std::string_view name, std::string& dir, std::string& base) {
@@ -341,4 +341,4 @@ bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines
   });
 }
 
-}  // namespace console
+}  // namespace services

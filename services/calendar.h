@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace services {
 
 // Days with 01-01-1980 = 1 (12-31-1979 = 0, earlier days negative).
 using DaySerial = int16_t;
@@ -37,4 +37,4 @@ int DayOfWeek(std::string_view text);
 // Today as MM-DD-YYYY: VLTR_TODAY when it is set to a valid date, else the system clock.
 std::string TodayText();
 
-}  // namespace console
+}  // namespace services

@@ -2,9 +2,9 @@
 // The help sequence of F1 in a form and of the main menu's help entry.
 #include <string_view>
 
-#include "console/screenlib.h"
+#include "services/screenlib.h"
 
-namespace console {
+namespace services {
 
 // Saves the screen, shows the form's help screen ("!" and the form name without its first
 // character) from the form library, or "HELP-APP" from the general library when the form
@@ -12,4 +12,4 @@ namespace console {
 void ShowHelp(std::string_view formName, const ScreenLibrary& generalLibrary,
               const ScreenLibrary& formLibrary);
 
-}  // namespace console
+}  // namespace services

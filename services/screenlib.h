@@ -22,7 +22,7 @@
 
 #include "console/screen.h"
 
-namespace console {
+namespace services {
 
 // The general library buffer of the main log program.
 constexpr size_t kGeneralLibraryWords = 6411;
@@ -71,8 +71,8 @@ int FindScreen(std::string_view name, const ScreenLibrary& lib);
 int ShowScreen(std::string_view name, const ScreenLibrary& lib);
 
 // The whole screen into a 2000-word buffer, and rows first..last of it back.
-using WholeScreen = std::array<CellWord, kCells>;
+using WholeScreen = std::array<console::CellWord, console::kCells>;
 void SaveWholeScreen(WholeScreen& buffer);
 void RestoreRows(int firstRow, int lastRow, const WholeScreen& buffer);
 
-}  // namespace console
+}  // namespace services

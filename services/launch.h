@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace services {
 
 struct LaunchCommand {
   std::string program;             // the executable's name, e.g. "vlrpt"
@@ -43,4 +43,4 @@ std::string SiblingPath(std::string_view executable);
 // BeepError, nothing else happens, and false is returned. Otherwise it never returns.
 [[nodiscard]] bool EndAndRun(std::string_view commandLine);
 
-}  // namespace console
+}  // namespace services

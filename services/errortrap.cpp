@@ -1,4 +1,4 @@
-#include "console/errortrap.h"
+#include "services/errortrap.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "console/tones.h"
 
-namespace console {
+namespace services {
 namespace {
 
 TrapSettings g_settings;
@@ -24,16 +24,16 @@ std::string Padded(std::string s, size_t width = 78) {
 }
 
 void ShowOnRow25(const std::string& text, int colour, int cursorColumn) {
-  Locate(25, 2);
-  PrintColored(Padded(text), colour);
-  Locate(25, cursorColumn);
-  ShowCursor(true);
+  console::Locate(25, 2);
+  console::PrintColored(Padded(text), colour);
+  console::Locate(25, cursorColumn);
+  console::ShowCursor(true);
 }
 
 // Waits for R or A (either case); true for retry.
 bool AskRetry() {
   for (;;) {
-    KeyEvent k = WaitKey();
+    console::KeyEvent k = console::WaitKey();
     if (k.IsChar('R') || k.IsChar('r')) return true;
     if (k.IsChar('A') || k.IsChar('a')) return false;
   }
@@ -91,13 +91,13 @@ std::string TrapMessage(int number) {
 }
 
 bool TrapError(int number) {
-  if (g_settings.policy == TrapPolicy::kNone || !ConsoleStarted()) {
-    StopConsole();
+  if (g_settings.policy == TrapPolicy::kNone || !console::ConsoleStarted()) {
+    console::StopConsole();
     std::string reason = number >= 1000 ? std::strerror(number - 1000) : TrapMessage(number);
-    std::fprintf(stderr, "%s: error %d: %s\n", ProgramName().c_str(), number, reason.c_str());
+    std::fprintf(stderr, "%s: error %d: %s\n", console::ProgramName().c_str(), number, reason.c_str());
     std::exit(1);
   }
-  BeepError();
+  console::BeepError();
   const std::string msg = TrapMessage(number);
   switch (number) {
     case 52:
@@ -105,8 +105,8 @@ bool TrapError(int number) {
     case 64:
     case 76:
       ShowOnRow25(msg, 112, 3);
-      if (g_settings.waitOnNotFound) WaitAnyKey();
-      else Refresh();
+      if (g_settings.waitOnNotFound) console::WaitAnyKey();
+      else console::Refresh();
       return Abandon(number);
     case 61:
       ShowOnRow25(msg, 112, 3);
@@ -118,14 +118,14 @@ bool TrapError(int number) {
       return Abandon(number);
     case 7:
       ShowOnRow25(msg, 112, 3);
-      WaitAnyKey();
+      console::WaitAnyKey();
       return Abandon(number);
     default:
       if (g_settings.closeAll) g_settings.closeAll();
       ShowOnRow25(msg, 112, 59);
-      WaitAnyKey();
+      console::WaitAnyKey();
       return Abandon(number);
   }
 }
 
-}  // namespace console
+}  // namespace services

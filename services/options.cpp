@@ -1,10 +1,10 @@
-#include "console/options.h"
+#include "services/options.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace console {
+namespace services {
 
 bool HandleCommonOptions(int argc, char** argv, std::string_view program, std::string_view usage) {
   for (int i = 1; i < argc; ++i) {
@@ -22,4 +22,4 @@ bool HandleCommonOptions(int argc, char** argv, std::string_view program, std::s
   return false;
 }
 
-}  // namespace console
+}  // namespace services

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace services {
 
 // The path of the existing file whose name equals the DOS name ignoring case (in the current
 // directory or the directory part of the name); the name as given when none exists, so a
@@ -81,4 +81,4 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
 // Creates (or with append, extends) a text file; each line is ended with CR LF.
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines, bool append);
 
-}  // namespace console
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "console/launch.h"
+#include "services/launch.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "console/keys.h"
 #include "console/tones.h"
 
-namespace console {
+namespace services {
 namespace {
 
 bool EndsWithExe(std::string_view s) {
@@ -34,7 +34,7 @@ std::string ExecutableFolder() {
 
 [[noreturn]] void ExecOrDie(const std::string& executable, const std::vector<std::string>& args) {
   const std::string path = SiblingPath(executable);
-  HandOver();
+  console::HandOver();
   std::fflush(nullptr);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(executable.c_str()));
@@ -42,9 +42,9 @@ std::string ExecutableFolder() {
   argv.push_back(nullptr);
   ::execv(path.c_str(), argv.data());
   const int err = errno;
-  std::fprintf(stderr, "%s: cannot start %s (%s): %s\n", ProgramName().c_str(),
+  std::fprintf(stderr, "%s: cannot start %s (%s): %s\n", console::ProgramName().c_str(),
                executable.c_str(), path.c_str(), std::strerror(err));
-  ExitProgram(127);
+  console::ExitProgram(127);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ std::optional<std::string> ProgramFileName(std::string_view program) {
 std::optional<LaunchCommand> ParseCommandLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   // The keyboard queue holds the line and its carriage return.
-  if (line.size() + 1 > static_cast<size_t>(kKeyQueueLimit)) return std::nullopt;
+  if (line.size() + 1 > static_cast<size_t>(console::kKeyQueueLimit)) return std::nullopt;
   for (char c : line)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return std::nullopt;
   std::vector<std::string> words;
@@ -88,10 +88,10 @@ std::string SiblingPath(std::string_view executable) {
 void RunProgram(std::string_view program) {
   auto name = ProgramFileName(program);
   if (!name) {
-    StopConsole();
+    console::StopConsole();
     std::fprintf(stderr, "%s: cannot start \"%.*s\": not a program name\n",
-                 ProgramName().c_str(), static_cast<int>(program.size()), program.data());
-    ExitProgram(127);
+                 console::ProgramName().c_str(), static_cast<int>(program.size()), program.data());
+    console::ExitProgram(127);
   }
   ExecOrDie(*name, {});
 }
@@ -104,20 +104,20 @@ bool EndAndRun(std::string_view commandLine) {
   if (!onlyReturn) {
     command = ParseCommandLine(body);
     if (!command) {
-      BeepError();
+      console::BeepError();
       return false;
     }
   }
   // The queued line is what the next command reads, and it is used up by being run: the
   // next program starts with an empty keyboard queue.
-  ClearKeyQueue();
-  if (onlyReturn) ExitProgram(0);
+  console::ClearKeyQueue();
+  if (onlyReturn) console::ExitProgram(0);
   ExecOrDie(command->program, command->args);
 }
 
 void ReturnToMainLog() {
   if (::access(SiblingPath("vltrlog").c_str(), X_OK) == 0) RunProgram("VLTRLOG");
-  ExitProgram(0);
+  console::ExitProgram(0);
 }
 
-}  // namespace console
+}  // namespace services

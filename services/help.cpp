@@ -1,28 +1,28 @@
-#include "console/help.h"
+#include "services/help.h"
 
 #include <string>
 
 #include "console/keys.h"
 
-namespace console {
+namespace services {
 
 void ShowHelp(std::string_view formName, const ScreenLibrary& generalLibrary,
               const ScreenLibrary& formLibrary) {
   WholeScreen saved;
   SaveWholeScreen(saved);
-  ShowCursor(false);
+  console::ShowCursor(false);
   const std::string formHelp = "!" + std::string(formName.empty() ? formName : formName.substr(1));
   if (ShowScreen(formHelp, formLibrary) == 0) ShowScreen("HELP-APP", generalLibrary);
   bool showGeneralNext = true;
   for (;;) {
-    const KeyEvent key = WaitKey();
-    if (key.IsChar(ch::kEsc)) break;
+    const console::KeyEvent key = console::WaitKey();
+    if (key.IsChar(console::ch::kEsc)) break;
     if (showGeneralNext) ShowScreen("HELP-APP", generalLibrary);
     else ShowScreen(formHelp, formLibrary);
     showGeneralNext = !showGeneralNext;
   }
-  RestoreRows(1, kRows, saved);
-  ShowCursor(true);
+  RestoreRows(1, console::kRows, saved);
+  console::ShowCursor(true);
 }
 
-}  // namespace console
+}  // namespace services

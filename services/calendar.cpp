@@ -1,11 +1,11 @@
-#include "console/calendar.h"
+#include "services/calendar.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-namespace console {
+namespace services {
 namespace {
 
 std::string_view TrimTrailingBlanks(std::string_view t) {
@@ -129,4 +129,4 @@ std::string TodayText() {
   return buf;
 }
 
-}  // namespace console
+}  // namespace services

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace services {
 
 // The number of matching files; 0 when none match, the pattern is empty or longer than 64
 // characters, or the directory cannot be read.
@@ -16,4 +16,4 @@ int CountFiles(std::string_view pattern);
 // 12 characters; a longer name is kept whole.
 std::vector<std::string> ReadFileNames(std::string_view pattern);
 
-}  // namespace console
+}  // namespace services

@@ -1,0 +1,49 @@
+#include "services/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/tones.h"
+#include "services/launch.h"
+#include "services/options.h"
+
+namespace services {
+
+void TakeLockOrEnd(LogbookAccess access, std::string_view program) {
+  if (Result<void> locked = TakeLogbookLock(access, program); !locked) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+                 locked.message().c_str());
+    std::exit(1);
+  }
+}
+
+std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info) {
+  if (HandleCommonOptions(argc, argv, info.name, info.usage)) return std::nullopt;
+  TakeLockOrEnd(info.access, info.name);
+  console::StartConsole(std::string(info.name));
+  InstallErrorTrap(info.trap);
+  Program p;
+  p.tail = console::CommandTail(argc, argv);
+  p.startup = console::RunStartup(p.tail);
+  return p;
+}
+
+void ShowMessage(std::string_view text) {
+  std::string line(text.substr(0, 78));
+  line.resize(78, ' ');
+  console::Locate(25, 2);
+  console::PrintColored(line, 112);
+  console::BeepError();
+}
+
+void TellAndWait(std::string_view text) {
+  ShowMessage(text);
+  console::WaitAnyKey();
+}
+
+void LeaveToMainLog() { ReturnToMainLog(); }
+
+}  // namespace services

@@ -1,0 +1,46 @@
+#pragma once
+// The shell every text-mode program of the suite starts and ends through: --help and
+// --version, the console, the error trap, the common start-up (display, colours with "/B"
+// and NO_COLOR, frame strings, tones), the row-25 message and the way back to vltrlog.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/startup.h"
+#include "services/errortrap.h"
+#include "services/logbook_lock.h"
+
+namespace services {
+
+struct ProgramInfo {
+  std::string_view name;   // the executable, lower case: "vlrpt"
+  std::string_view usage;  // the --help text
+  TrapSettings trap;       // kNone for the programs without a trap
+  LogbookAccess access = LogbookAccess::kNone;  // how it uses the logbook's record files
+};
+
+struct Program {
+  std::string tail;                // the command tail, arguments joined by blanks
+  console::StartupState startup;   // colours, frame strings, display code
+};
+
+// --help or --version: prints and gives nothing (the caller returns 0). Otherwise takes the
+// logbook's lock (another program holding it ends this one with a message on stderr and
+// status 1, before the terminal is touched), starts the console, installs the error trap and
+// runs the start-up.
+std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info);
+
+// The lock or the end: the message on stderr and status 1 (the terminal is not yet touched).
+void TakeLockOrEnd(LogbookAccess access, std::string_view program);
+
+// A message on row 25 from column 2, padded to 78 columns, with the error beep.
+void ShowMessage(std::string_view text);
+
+// ShowMessage, then waits for any key.
+void TellAndWait(std::string_view text);
+
+// Ends the program and starts vltrlog (VLTRLOG.OVR's program first where it exists is the
+// summary generator's own rule, not this one's).
+[[noreturn]] void LeaveToMainLog();
+
+}  // namespace services
