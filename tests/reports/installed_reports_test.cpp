@@ -124,6 +124,7 @@ std::string Number(double v, int decimals) {
 
 struct Output {
   Outcome outcome;
+  std::vector<menu_e2e::Screen> screens;
   std::vector<std::string> lines;  // CR LF lines, form feeds taken out
   int formFeeds = 0;
   std::string bytes;
@@ -147,13 +148,17 @@ class InstalledReports : public ::testing::Test {
   }
 
   // Runs vlrpt KEY with the destination "File:" and the given further keys (a criteria
-  // form's), then Esc at the exit prompt.
+  // form's). The script ends there: a key typed ahead would be taken by the search and
+  // print loops, which look for Esc, so the run ends waiting at the exit prompt.
   static Output Run(const std::string& key, const std::string& more = "") {
     static int n = 0;
     const std::string name = "report" + std::to_string(++n) + ".txt";
-    const std::string keys = "Enter \"" + name + "\" Enter " + more + " Esc";
+    const fs::path dump = Folders().Folder("dumps") / (name + ".screens");
+    const std::string keys = "Enter \"" + name + "\" Enter " + more;
     Output o;
-    o.outcome = RunCommand(kVlrpt, {key}, book_->string(), {"VLTR_KEYS=" + keys, kToday});
+    o.outcome = RunCommand(kVlrpt, {key}, book_->string(),
+                           {"VLTR_KEYS=" + keys, "VLTR_SCREEN_DUMP=" + dump.string(), kToday});
+    o.screens = menu_e2e::ReadDump(dump);
     o.bytes = Read(*book_ / name);
     std::string text;
     for (char c : o.bytes) {
@@ -231,8 +236,12 @@ std::string Tail(const std::string& line, size_t n) {
   return out;
 }
 
+const std::string kExitPrompt = "    Press [Esc] to return to DOS.  Press any other key to run VLTRLOG.";
+
 void ExpectCleanRun(const Output& o) {
-  EXPECT_EQ(o.outcome.status, 0) << o.outcome.err;
+  EXPECT_EQ(o.outcome.status, 3) << o.outcome.err;
+  ASSERT_FALSE(o.screens.empty());
+  EXPECT_EQ(o.screens.back().at(24).substr(0, kExitPrompt.size()), kExitPrompt);
   ASSERT_FALSE(o.lines.empty()) << "nothing was written";
   EXPECT_GE(o.formFeeds, 1);
   for (const std::string& l : o.lines) EXPECT_LE(l.size(), 80u) << l;
@@ -414,9 +423,9 @@ TEST_F(InstalledReports, HeartZoneMinutes) {
 // Specified Route from the menu with the real vlrpt after it: the rides of the chosen
 // route, its name in the title.
 TEST_F(InstalledReports, SpecifiedRouteReportsTheChosenRoute) {
-  const std::string keys = "Right Up Up Enter Down Down Enter Enter \"route.txt\" Enter Esc";
+  const std::string keys = "Right Up Up Enter Down Down Enter Enter \"route.txt\" Enter";
   const Outcome run = RunCommand(menu_e2e::kVltrlog, {}, Book().string(), {"VLTR_KEYS=" + keys, kToday});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 3) << run.err;
   const std::string bytes = Read(Book() / "route.txt");
   ASSERT_FALSE(bytes.empty());
   Output o;
@@ -429,44 +438,53 @@ TEST_F(InstalledReports, SpecifiedRouteReportsTheChosenRoute) {
   const auto rides = RidesWhere([](const Ride& r) { return r.route == 3; });
   ASSERT_GT(rides.size(), 3u);
   EXPECT_EQ(DatesAt(DataLines(o), 1), SortedDates(rides));
-  EXPECT_EQ(Tail(LinesStarting(o, "All rides").at(0), 3).substr(0, SumsOf(rides).rfind(' ')),
-            SumsOf(rides).substr(0, SumsOf(rides).rfind(' ')));
+  // Miles, minutes and the average speed, then the averages of top speed and heart rate.
+  const std::string sums = Tail(LinesStarting(o, "All rides").at(0), 5);
+  EXPECT_EQ(sums.substr(0, SumsOf(rides).size()), SumsOf(rides));
 }
 
 // The lists of the Misc Reports menu: one line (or label) a record, in the order asked for.
 TEST_F(InstalledReports, ListsHaveEveryRecordInOrder) {
+  auto byText = [](int pos, int n) {
+    return std::function<std::string(const Bytes&)>([=](const Bytes& r) { return r.Text(pos, n); });
+  };
   struct Case {
     const char* key;
     const char* title;  // "" for the labels, which have no page header
     const char* file;
     size_t length;
     std::function<std::string(const Bytes&)> first;  // the first words of the record's line
-    bool sorted;
+    std::function<std::string(const Bytes&)> order;  // the sort key; none: file order
   };
   const Case cases[] = {
-      {"BIKE", "Bike List", "BIKE.DAT", 176, [](const Bytes& r) { return Trimmed(r.Text(2, 12)); }, true},
-      {"ROUTE", "Route List", "ROUTE.DAT", 425, [](const Bytes& r) { return Trimmed(r.Text(2, 15)); }, true},
+      {"BIKE", "Bike List", "BIKE.DAT", 176, [](const Bytes& r) { return Trimmed(r.Text(2, 12)); }, byText(2, 12)},
+      {"ROUTE", "Route List", "ROUTE.DAT", 425, [](const Bytes& r) { return Trimmed(r.Text(2, 15)); }, byText(2, 15)},
       {"EVENTS", "Events List", "EVENTS.DAT", 241,
-       [](const Bytes& r) { return Date(r.Int(32)) + " " + Trimmed(r.Text(2, 24)); }, true},
+       [](const Bytes& r) { return Date(r.Int(32)) + " " + Trimmed(r.Text(2, 24)); },
+       [](const Bytes& r) { return std::to_string(100000 + r.Int(32)); }},
       {"RIDERS1", "Riders - Names and Telephones", "RIDERS.DAT", 190,
        [](const Bytes& r) {
          const std::string p = r.Text(98, 10);
          return Trimmed(r.Text(2, 20)) + " " + Trimmed(r.Text(22, 15)) + " (" + p.substr(0, 3) + ") " +
                 p.substr(3, 3) + "-" + p.substr(6, 4);
-       }, true},
+       }, byText(2, 20)},
       {"RIDERS3", "Riders - Complete", "RIDERS.DAT", 190,
-       [](const Bytes& r) { return Trimmed(r.Text(2, 15)) + " " + Trimmed(r.Text(22, 10)) + " " + Date(r.Int(128)); }, true},
+       [](const Bytes& r) { return Trimmed(r.Text(2, 15)) + " " + Trimmed(r.Text(22, 10)) + " " + Date(r.Int(128)); },
+       byText(2, 20)},
       {"MISC", "Ride Types and Weather", "MISC.DAT", 51,
-       [](const Bytes& r) { return Trimmed(r.Text(2, 12)) + " " + Trimmed(r.Text(14, 8)); }, false},
+       [](const Bytes& r) { return Trimmed(r.Text(2, 12)) + " " + Trimmed(r.Text(14, 8)); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     const Output o = Run(c.key);
     ExpectCleanRun(o);
     ExpectHeader(o, c.title);
+    auto records = Records(Book() / c.file, c.length);
+    if (c.order)
+      std::stable_sort(records.begin(), records.end(),
+                       [&](const Bytes& a, const Bytes& b) { return c.order(a) < c.order(b); });
     std::vector<std::string> expected;
-    for (const Bytes& r : Records(Book() / c.file, c.length)) expected.push_back(c.first(r));
-    if (c.sorted) std::sort(expected.begin(), expected.end());
+    for (const Bytes& r : records) expected.push_back(c.first(r));
     ASSERT_GT(expected.size(), 2u);
     // The data lines follow the dash line under the headings.
     const auto dash = std::find_if(o.lines.begin(), o.lines.end(), [](const std::string& l) { return l.rfind("----", 0) == 0; });
@@ -543,26 +561,25 @@ TEST_F(InstalledReports, GoalsOfEachYear) {
   EXPECT_EQ(printedSpeeds, speeds);
 }
 
-// The screen pager, once, from the menu: Quick List to "Scrn:", a screenful, then Esc.
+// The screen pager, once, from the menu: Quick List to "Scrn:" shows a screenful and waits
+// for a key.
 TEST_F(InstalledReports, QuickListOnTheScreenFromTheMenu) {
   const fs::path dump = Folders().Folder("dumps") / "pager.txt";
-  const std::string keys = "Right Enter End Enter Snap Esc Snap Esc";
   const Outcome run = RunCommand(menu_e2e::kVltrlog, {}, Book().string(),
-                                 {"VLTR_KEYS=" + keys, "VLTR_SCREEN_DUMP=" + dump.string(), kToday});
-  EXPECT_EQ(run.status, 0) << run.err;
+                                 {"VLTR_KEYS=Right Enter End Enter", "VLTR_SCREEN_DUMP=" + dump.string(), kToday});
+  EXPECT_EQ(run.status, 3) << run.err;
   const auto screens = menu_e2e::ReadDump(dump);
-  ASSERT_GE(screens.size(), 2u);
-  const auto& page = screens[0];
+  ASSERT_GE(screens.size(), 1u);
+  const auto& page = screens.back();
   EXPECT_EQ(page[0].substr(0, 12), "Jordan Avery");
   EXPECT_NE(page[0].find("Quick List of Rides"), std::string::npos) << page[0];
-  int rides = 0;
-  for (const std::string& row : page) rides += std::regex_search(row.substr(0, 10), kDateRe) ? 1 : 0;
-  EXPECT_GE(rides, 15);
-  const std::string dates = SortedDates(AllRides()).front();
-  EXPECT_EQ(page[5].substr(0, 10), dates);
-  bool abandoned = false;
-  for (const std::string& row : screens[1]) abandoned = abandoned || row.find("Report Abandoned!") != std::string::npos;
-  EXPECT_TRUE(abandoned);
+  std::vector<std::string> dates;
+  for (const std::string& row : page)
+    if (std::regex_match(row.substr(0, 10), kDateRe)) dates.push_back(row.substr(0, 10));
+  // The header's five lines and the rides below it, 24 lines in all before the wait.
+  const auto all = SortedDates(AllRides());
+  ASSERT_EQ(dates.size(), 19u);
+  EXPECT_EQ(dates, std::vector<std::string>(all.begin(), all.begin() + 19));
 }
 
 }  // namespace
