@@ -300,6 +300,14 @@ TEST_F(InstalledReports, ByDateTakesTheDaysOfItsCriteriaForm) {
   EXPECT_EQ(DatesAt(data, 1), SortedDates(march));
   EXPECT_EQ(Tail(LinesStarting(o, "All rides").at(0), 3), SumsOf(march));
   EXPECT_EQ(LinesStarting(o, "Rides from 03-01-2026 to 03-31-2026").size(), static_cast<size_t>(o.formFeeds));
+
+  // An empty last day leaves the end open.
+  const Output open = Run("RIDEDATE", "\"06-01-2026\" F2");
+  ExpectCleanRun(open);
+  const int june = services::DateToSerial("06-01-2026");
+  const auto since = RidesWhere([&](const Ride& r) { return r.date >= june; });
+  ASSERT_GT(since.size(), 3u);
+  EXPECT_EQ(DatesAt(DataLines(open), 1), SortedDates(since));
 }
 
 // The grouped ride reports: one group per value in the order of the stored values, each
