@@ -110,6 +110,8 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
     return false;
   }
   console::ClearScreen();
+  console::Locate(2, 2);
+  console::PrintColored("Rides of one route: choose the route and press Enter, or Esc to go back.", 15);
   console::Locate(5, 1);
   int choice = 1;
   std::string key;

@@ -163,6 +163,7 @@ TEST(SpecifiedRoute, ADeletedFirstRouteLeavesAnEmptyLineAndRouteTwoIsWritten) {
   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
   EXPECT_EQ(r.launched, "vlrpt [RIDERTE2]\n");
   ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(Row(r, 0, 2).substr(0, 20), " Rides of one route:");
   EXPECT_EQ(Row(r, 0, 5), "╔═════════════════╗" + std::string(61, ' '));
   EXPECT_EQ(Row(r, 0, 6), "║                 ║" + std::string(61, ' '));
   EXPECT_EQ(Row(r, 0, 7), "║ Hill Loop       ║" + std::string(61, ' '));
@@ -266,6 +267,10 @@ TEST(RideForms, PrintAnotherPrintsTheSameKindAgain) {
 // trap says so on row 25; after a key (or Abort) the main menu is back.
 TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
   const fs::path book = NewLogbook("forms-fault");
+  // A print command that takes the whole printout and then fails.
+  const fs::path failing = book / "failing-printer";
+  Write(failing, "#!/bin/sh\ncat > /dev/null\nexit 1\n");
+  fs::permissions(failing, fs::perms::owner_all);
   struct Case {
     const char* what;
     std::string printer, keys, row25;
@@ -273,7 +278,7 @@ TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
   const Case cases[] = {
       {"a printer in a missing folder", (book / "none" / "lpt1.out").string(), " Enter Snap \"x\"",
        " BAD FILE NAME or FILE NOT FOUND!"},
-      {"a printer command that fails", "|false", " Enter Snap \"a\"",
+      {"a printer command that fails", "|" + failing.string(), " Enter Snap \"a\"",
        " DISK DRIVE NOT READY!  Abort or Retry?  (A/R)"},
   };
   for (const Case& c : cases) {
