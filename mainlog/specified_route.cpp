@@ -1,11 +1,11 @@
 #include "mainlog/specified_route.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include "services/files.h"
 #include "services/program.h"
+#include "services/text.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "mainlog/menu_table.h"
@@ -18,17 +18,6 @@ constexpr size_t kNameAt = 54 - 1, kNumberAt = 77 - 1, kTitleFrom = 80 - 1;
 constexpr char kStatusDeleted = '!';
 // Wide enough for a whole route name (the list shows width + 1 characters).
 constexpr int kListWidth = kRouteNameLength;
-
-std::string Padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The last three characters of two blanks and the number with its leading blank: "  5".
 std::string NumberField(int n) {
@@ -46,7 +35,7 @@ size_t PreviousTitle(const std::vector<uint8_t>& bytes, const std::string& previ
   from = text.find('\n', from);
   if (from == std::string::npos) return std::string::npos;
   for (size_t at = from + 1; at + previous.size() <= text.size(); ++at)
-    if (Upper(text.substr(at, previous.size())) == Upper(previous)) return at;
+    if (services::Upper(text.substr(at, previous.size())) == services::Upper(previous)) return at;
   return std::string::npos;
 }
 
@@ -83,7 +72,8 @@ RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeNam
   std::vector<uint8_t> bytes(kRouteReportLength);
   if (!file.ReadMany(1, kRouteReportLength, bytes)) return RoutePatch::kMissing;
 
-  const std::string name = Padded(routeName, kRouteNameLength);
+  const std::string name =
+      services::PadRight(std::string(routeName.substr(0, kRouteNameLength)), kRouteNameLength);
   const std::string previous(bytes.begin() + kNameAt, bytes.begin() + kNameAt + kRouteNameLength);
   auto put = [&](size_t at, const std::string& text) {
     for (size_t i = 0; i < text.size() && at + i < bytes.size(); ++i) {
@@ -96,7 +86,7 @@ RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeNam
   const auto tilde = std::find(bytes.begin() + kTitleFrom, bytes.end(), '~');
   const size_t title = tilde != bytes.end() ? static_cast<size_t>(tilde - bytes.begin())
                                             : PreviousTitle(bytes, previous);
-  bool written = put(kNameAt, Upper(name)) && put(kNumberAt, NumberField(recordNumber));
+  bool written = put(kNameAt, services::Upper(name)) && put(kNumberAt, NumberField(recordNumber));
   if (written && title != std::string::npos) written = put(title, name);
   (void)file.Flush();
   file.Close();

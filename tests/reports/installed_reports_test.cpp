@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/calendar.h"
+#include "services/text.h"
 #include "tests/e2e/menu_support.h"
 
 namespace {
@@ -96,12 +97,6 @@ std::vector<Ride> Rides(const fs::path& book) {
     rides.push_back(x);
   }
   return rides;
-}
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
 }
 
 std::string Date(int serial) { return services::SerialToDate(static_cast<services::DaySerial>(serial)); }
@@ -199,14 +194,6 @@ std::vector<std::string> DataLines(const Output& o) {
   return out;
 }
 
-// The words of a line after its label.
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> w;
-  std::istringstream in(line);
-  for (std::string s; in >> s;) w.push_back(s);
-  return w;
-}
-
 // The line that starts with the label, and the one after it when the label stands alone.
 std::vector<std::string> LinesStarting(const Output& o, const std::string& label) {
   std::vector<std::string> out;
@@ -227,9 +214,16 @@ std::string SumsOf(const std::vector<Ride>& rides) {
   return Sums(miles, minutes, speeds, rides.size());
 }
 
+// The words of a line joined by one blank each: a line without its column spacing.
+std::string Squeezed(const std::string& line) {
+  std::string out;
+  for (const std::string& w : services::SplitWords(line)) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
 // The last n words of a line, joined by one blank.
 std::string Tail(const std::string& line, size_t n) {
-  auto w = Words(line);
+  auto w = services::SplitWords(line);
   if (w.size() < n) return "(" + line + ")";
   std::string out;
   for (size_t i = w.size() - n; i < w.size(); ++i) out += (out.empty() ? "" : " ") + w[i];
@@ -384,7 +378,7 @@ TEST_F(InstalledReports, RankedReportsPutTheLargestFirst) {
     ASSERT_EQ(data.size(), rides.size());
     std::vector<std::string> values, expected;
     for (size_t i = 0; i < data.size(); ++i) {
-      values.push_back(Words(data[i]).at(0));
+      values.push_back(services::SplitWords(data[i]).at(0));
       expected.push_back(Number(c.value(rides[i]), c.decimals));
     }
     EXPECT_EQ(values, expected);
@@ -408,7 +402,7 @@ TEST_F(InstalledReports, IntervalsCountsAndMinutes) {
     speeds += r.speed;
   }
   const auto totals = o.lines.at(static_cast<size_t>(std::find(o.lines.begin(), o.lines.end(), "All rides:") - o.lines.begin()) + 2);
-  EXPECT_EQ(Words(totals), (std::vector<std::string>{Number(count, 0), Number(minutes, 0), Number(miles, 2),
+  EXPECT_EQ(services::SplitWords(totals), (std::vector<std::string>{Number(count, 0), Number(minutes, 0), Number(miles, 2),
                                                       Number(speeds / static_cast<double>(rides.size()), 1)}));
 }
 
@@ -424,7 +418,7 @@ TEST_F(InstalledReports, HeartZoneMinutes) {
   const double n = static_cast<double>(rides.size());
   const auto at = std::find(o.lines.begin(), o.lines.end(), "All rides:");
   ASSERT_NE(at, o.lines.end());
-  EXPECT_EQ(Words(*(at + 2)), (std::vector<std::string>{Number(minutes, 0), Number(z1, 0), Number(z2, 0),
+  EXPECT_EQ(services::SplitWords(*(at + 2)), (std::vector<std::string>{Number(minutes, 0), Number(z1, 0), Number(z2, 0),
                                                        Number(z3, 0), Number(avg / n, 0), Number(max / n, 0)}));
 }
 
@@ -465,22 +459,22 @@ TEST_F(InstalledReports, ListsHaveEveryRecordInOrder) {
     std::function<std::string(const Bytes&)> order;  // the sort key; none: file order
   };
   const Case cases[] = {
-      {"BIKE", "Bike List", "BIKE.DAT", 176, [](const Bytes& r) { return Trimmed(r.Text(2, 12)); }, byText(2, 12)},
-      {"ROUTE", "Route List", "ROUTE.DAT", 425, [](const Bytes& r) { return Trimmed(r.Text(2, 15)); }, byText(2, 15)},
+      {"BIKE", "Bike List", "BIKE.DAT", 176, [](const Bytes& r) { return services::Trim(r.Text(2, 12)); }, byText(2, 12)},
+      {"ROUTE", "Route List", "ROUTE.DAT", 425, [](const Bytes& r) { return services::Trim(r.Text(2, 15)); }, byText(2, 15)},
       {"EVENTS", "Events List", "EVENTS.DAT", 241,
-       [](const Bytes& r) { return Date(r.Int(32)) + " " + Trimmed(r.Text(2, 24)); },
+       [](const Bytes& r) { return Date(r.Int(32)) + " " + services::Trim(r.Text(2, 24)); },
        [](const Bytes& r) { return std::to_string(100000 + r.Int(32)); }},
       {"RIDERS1", "Riders - Names and Telephones", "RIDERS.DAT", 190,
        [](const Bytes& r) {
          const std::string p = r.Text(98, 10);
-         return Trimmed(r.Text(2, 20)) + " " + Trimmed(r.Text(22, 15)) + " (" + p.substr(0, 3) + ") " +
+         return services::Trim(r.Text(2, 20)) + " " + services::Trim(r.Text(22, 15)) + " (" + p.substr(0, 3) + ") " +
                 p.substr(3, 3) + "-" + p.substr(6, 4);
        }, byText(2, 20)},
       {"RIDERS3", "Riders - Complete", "RIDERS.DAT", 190,
-       [](const Bytes& r) { return Trimmed(r.Text(2, 15)) + " " + Trimmed(r.Text(22, 10)) + " " + Date(r.Int(128)); },
+       [](const Bytes& r) { return services::Trim(r.Text(2, 15)) + " " + services::Trim(r.Text(22, 10)) + " " + Date(r.Int(128)); },
        byText(2, 20)},
       {"MISC", "Ride Types and Weather", "MISC.DAT", 51,
-       [](const Bytes& r) { return Trimmed(r.Text(2, 12)) + " " + Trimmed(r.Text(14, 8)); }, nullptr},
+       [](const Bytes& r) { return services::Trim(r.Text(2, 12)) + " " + services::Trim(r.Text(14, 8)); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -499,15 +493,13 @@ TEST_F(InstalledReports, ListsHaveEveryRecordInOrder) {
     ASSERT_NE(dash, o.lines.end());
     std::vector<std::string> printed;
     for (auto it = dash + 1; it != o.lines.end() && !it->empty() && printed.size() < expected.size(); ++it) {
-      std::string joined;
-      for (const std::string& w : Words(*it)) joined += (joined.empty() ? "" : " ") + w;
+      const std::string joined = Squeezed(*it);
       printed.push_back(joined.substr(0, std::min(joined.size(), expected[printed.size()].size())));
     }
     // Words of a field may be cut by its column; compare the start of each line.
     ASSERT_EQ(printed.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-      std::string want;
-      for (const std::string& w : Words(expected[i])) want += (want.empty() ? "" : " ") + w;
+      const std::string want = Squeezed(expected[i]);
       EXPECT_EQ(printed[i], want.substr(0, printed[i].size())) << i;
       EXPECT_GE(printed[i].size(), std::min<size_t>(want.size(), 8)) << i;
     }
@@ -522,16 +514,14 @@ TEST_F(InstalledReports, MailingLabelsOneARider) {
   std::vector<std::string> expected;
   for (const Bytes& r : riders) {
     const std::string zip = r.Text(89, 9);
-    expected.push_back(Trimmed(r.Text(22, 15)) + " " + Trimmed(r.Text(2, 20)));
-    expected.push_back(Trimmed(r.Text(37, 30)));
-    expected.push_back(Trimmed(r.Text(67, 20)) + " " + r.Text(87, 2) + " " + zip.substr(0, 5) + "-" + zip.substr(5));
+    expected.push_back(services::Trim(r.Text(22, 15)) + " " + services::Trim(r.Text(2, 20)));
+    expected.push_back(services::Trim(r.Text(37, 30)));
+    expected.push_back(services::Trim(r.Text(67, 20)) + " " + r.Text(87, 2) + " " + zip.substr(0, 5) + "-" + zip.substr(5));
     for (int k = 0; k < 3; ++k) expected.push_back("");
   }
   std::vector<std::string> printed;
   for (const std::string& l : o.lines) {
-    std::string joined;
-    for (const std::string& w : Words(l)) joined += (joined.empty() ? "" : " ") + w;
-    printed.push_back(joined);
+    printed.push_back(Squeezed(l));
   }
   while (!printed.empty() && printed.back().empty()) printed.pop_back();
   while (!expected.empty() && expected.back().empty()) expected.pop_back();
@@ -558,8 +548,7 @@ TEST_F(InstalledReports, GoalsOfEachYear) {
   }
   std::vector<std::string> printedYears, printedMiles, printedSpeeds;
   for (const std::string& l : o.lines) {
-    std::string joined;
-    for (const std::string& w : Words(l)) joined += (joined.empty() ? "" : " ") + w;
+    const std::string joined = Squeezed(l);
     if (l.rfind("Miles ", 0) == 0) printedMiles.push_back(joined);
     if (l.rfind("Speed, mph", 0) == 0) printedSpeeds.push_back(joined);
     if (l.size() == 4 && std::isdigit(static_cast<unsigned char>(l[0]))) printedYears.push_back(l);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "services/text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,12 +42,6 @@ std::set<std::string> FormFields(const std::string& name) {
     }
   }
   return names;
-}
-
-std::string Trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
 }
 
 std::string FirstWord(const std::string& s) { return s.substr(0, s.find(' ')); }
@@ -88,7 +84,7 @@ Spec Parse(const std::string& bytes) {
       key = line.substr(0, colon + 1);
       value = line.substr(colon + 1);
     }
-    value = Trim(value);
+    value = services::Trim(value);
     s.keys[key] = value;
     if (key == "Fields:") s.entries.push_back(value);
     if (key == "Criteria:") s.criteria.push_back(value);
