@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/menu_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -23,23 +24,12 @@ using menu_e2e::Screen;
 
 constexpr int kRouteRecord = 425;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Write(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // vltrlog in a folder of its own, with stand-ins for the named programs.
 fs::path ProgramFolder(const std::string& name, const std::vector<std::string>& programs) {
   const fs::path dir = Folders().Folder(name);
   fs::copy_file(menu_e2e::kVltrlog, dir / "vltrlog", fs::copy_options::overwrite_existing);
   for (const std::string& p : programs) {
-    Write(dir / p,
+    testdir::WriteFile(dir / p,
           "#!/bin/sh\n{ printf '%s' \"$(basename \"$0\")\"; for a in \"$@\"; do printf ' [%s]' "
           "\"$a\"; done; echo; } >> \"$VLTR_LAUNCH_LOG\"\n");
     fs::permissions(dir / p, fs::perms::owner_all);
@@ -77,7 +67,7 @@ MenuRun RunMenu(const fs::path& programs, const fs::path& book, const std::strin
   MenuRun r;
   r.outcome = RunCommand((programs / "vltrlog").string(), {}, book.string(), all);
   r.screens = menu_e2e::ReadDump(dump);
-  r.launched = Read(log);
+  r.launched = testdir::ReadFile(log);
   return r;
 }
 
@@ -137,7 +127,7 @@ TEST(ReportMenus, EveryItemStartsItsProgramWithItsTail) {
 TEST(ReportMenus, AProgramNotThereIsNotInstalledYet) {
   const fs::path alone = ProgramFolder("vltrlog-alone", {});
   const fs::path book = NewLogbook("alone-book");
-  const std::string before = Read(book / "RIDERTE2.RPT");
+  const std::string before = testdir::ReadFile(book / "RIDERTE2.RPT");
   const struct {
     std::string keys, program;
   } cases[] = {{RideReportsItem(1), "vlrpt"},
@@ -152,13 +142,13 @@ TEST(ReportMenus, AProgramNotThereIsNotInstalledYet) {
     EXPECT_EQ(Row(r, -1, 25).substr(0, said.size()), said);
     EXPECT_EQ(r.launched, "");
   }
-  EXPECT_EQ(Read(book / "RIDERTE2.RPT"), before);
+  EXPECT_EQ(testdir::ReadFile(book / "RIDERTE2.RPT"), before);
 }
 
 TEST(SpecifiedRoute, ADeletedFirstRouteLeavesAnEmptyLineAndRouteTwoIsWritten) {
   const fs::path book = NewLogbook("route-deleted-first");
-  Write(book / "ROUTE.DAT", RouteRecord('!', "Gone Loop") + RouteRecord(' ', "Hill Loop"));
-  const std::string before = Read(book / "RIDERTE2.RPT");
+  testdir::WriteFile(book / "ROUTE.DAT", RouteRecord('!', "Gone Loop") + RouteRecord(' ', "Hill Loop"));
+  const std::string before = testdir::ReadFile(book / "RIDERTE2.RPT");
   const MenuRun r = RunMenu(WithPrograms(), book, std::string(kSpecifiedRoute) + " Snap Down Enter");
   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
   EXPECT_EQ(r.launched, "vlrpt [RIDERTE2]\n");
@@ -167,7 +157,7 @@ TEST(SpecifiedRoute, ADeletedFirstRouteLeavesAnEmptyLineAndRouteTwoIsWritten) {
   EXPECT_EQ(Row(r, 0, 5), "╔═════════════════╗" + std::string(61, ' '));
   EXPECT_EQ(Row(r, 0, 6), "║                 ║" + std::string(61, ' '));
   EXPECT_EQ(Row(r, 0, 7), "║ Hill Loop       ║" + std::string(61, ' '));
-  const std::string after = Read(book / "RIDERTE2.RPT");
+  const std::string after = testdir::ReadFile(book / "RIDERTE2.RPT");
   ASSERT_EQ(after.size(), 2204u);
   std::string expected = before;
   expected.replace(53, 15, "HILL LOOP      ");
@@ -200,15 +190,15 @@ TEST(SpecifiedRoute, CancelledChoicesStartNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path book = NewLogbook("route-cancel" + std::to_string(++n));
-    Write(book / "ROUTE.DAT", c.routes);
+    testdir::WriteFile(book / "ROUTE.DAT", c.routes);
     if (c.reportBytes < 0) fs::remove(book / "RIDERTE2.RPT");
     if (c.reportBytes > 0) fs::resize_file(book / "RIDERTE2.RPT", static_cast<uintmax_t>(c.reportBytes));
-    const std::string before = c.reportBytes < 0 ? "" : Read(book / "RIDERTE2.RPT");
+    const std::string before = c.reportBytes < 0 ? "" : testdir::ReadFile(book / "RIDERTE2.RPT");
     const MenuRun r = RunMenu(WithPrograms(), book, kSpecifiedRoute + c.keys);
     EXPECT_EQ(r.outcome.status, 3) << r.outcome.err;
     EXPECT_EQ(r.launched, "");
     if (c.reportBytes < 0) EXPECT_FALSE(fs::exists(book / "RIDERTE2.RPT"));
-    else EXPECT_EQ(Read(book / "RIDERTE2.RPT"), before);
+    else EXPECT_EQ(testdir::ReadFile(book / "RIDERTE2.RPT"), before);
     if (!c.row25.empty()) EXPECT_EQ(Row(r, -1, 25).substr(0, c.row25.size()), c.row25);
     else EXPECT_EQ(Row(r, -1, 1), kMenuBar);
   }
@@ -216,14 +206,14 @@ TEST(SpecifiedRoute, CancelledChoicesStartNothing) {
 
 TEST(SpecifiedRoute, TheSecondChoiceRenamesTheReport) {
   const fs::path book = NewLogbook("route-twice");
-  Write(book / "ROUTE.DAT", RouteRecord(' ', "River Loop") + RouteRecord(' ', "Lake Circuit"));
-  const std::string installed = Read(book / "RIDERTE2.RPT");
+  testdir::WriteFile(book / "ROUTE.DAT", RouteRecord(' ', "River Loop") + RouteRecord(' ', "Lake Circuit"));
+  const std::string installed = testdir::ReadFile(book / "RIDERTE2.RPT");
   const size_t title = installed.find('~', 79);
   (void)RunMenu(WithPrograms(), book, std::string(kSpecifiedRoute) + " Enter");
-  const std::string first = Read(book / "RIDERTE2.RPT");
+  const std::string first = testdir::ReadFile(book / "RIDERTE2.RPT");
   const MenuRun r = RunMenu(WithPrograms(), book, std::string(kSpecifiedRoute) + " Down Enter");
   EXPECT_EQ(r.launched, "vlrpt [RIDERTE2]\n");
-  const std::string second = Read(book / "RIDERTE2.RPT");
+  const std::string second = testdir::ReadFile(book / "RIDERTE2.RPT");
   ASSERT_EQ(second.size(), 2204u);
   std::string expected = first;
   expected.replace(53, 15, "LAKE CIRCUIT   ");
@@ -235,7 +225,7 @@ TEST(SpecifiedRoute, TheSecondChoiceRenamesTheReport) {
 // Ride forms on printer 1: each form is its text file's lines and a form feed.
 TEST(RideForms, PrintAnotherPrintsTheSameKindAgain) {
   const std::string share = VLTR_SHARE_DIR;
-  const std::string ibm = Read(share + "/VLRIDEI.SCR"), plain = Read(share + "/VLRIDE.SCR");
+  const std::string ibm = testdir::ReadFile(share + "/VLRIDEI.SCR"), plain = testdir::ReadFile(share + "/VLRIDE.SCR");
   ASSERT_GT(ibm.size(), 1000u);
   ASSERT_NE(ibm, plain);
   const std::string ff = "\f\r\n";
@@ -257,7 +247,7 @@ TEST(RideForms, PrintAnotherPrintsTheSameKindAgain) {
     const MenuRun r = RunMenu(WithPrograms(), book, kRideForms + c.keys,
                           {"VLTR_LPT1=" + (book / "printer.out").string()});
     EXPECT_EQ(r.outcome.status, 3) << r.outcome.err;
-    EXPECT_EQ(Read(book / "printer.out"), c.printed);
+    EXPECT_EQ(testdir::ReadFile(book / "printer.out"), c.printed);
     EXPECT_EQ(Row(r, -1, 1), kMenuBar);
     EXPECT_EQ(r.launched, "");
   }
@@ -269,7 +259,7 @@ TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
   const fs::path book = NewLogbook("forms-fault");
   // A print command that takes the whole printout and then fails.
   const fs::path failing = book / "failing-printer";
-  Write(failing, "#!/bin/sh\ncat > /dev/null\nexit 1\n");
+  testdir::WriteFile(failing, "#!/bin/sh\ncat > /dev/null\nexit 1\n");
   fs::permissions(failing, fs::perms::owner_all);
   struct Case {
     const char* what;

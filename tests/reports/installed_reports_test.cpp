@@ -20,6 +20,7 @@
 #include "services/calendar.h"
 #include "services/text.h"
 #include "tests/e2e/menu_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ using menu_e2e::RunCommand;
 
 const std::string kVlrpt = std::string(VLTR_BIN_DIR) + "/vlrpt";
 const char* kToday = "VLTR_TODAY=06-15-2026";
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // ---- the sample's records, read by their byte positions (1-based, status byte first) ----
 
@@ -54,7 +48,7 @@ struct Bytes {
 };
 
 std::vector<Bytes> Records(const fs::path& file, size_t length) {
-  const std::string all = Read(file);
+  const std::string all = testdir::ReadFile(file);
   std::vector<Bytes> out;
   for (size_t at = 0; at + length <= all.size(); at += length)
     if (all[at] != '!') out.push_back({all.substr(at, length)});
@@ -154,7 +148,7 @@ class InstalledReports : public ::testing::Test {
     o.outcome = RunCommand(kVlrpt, {key}, book_->string(),
                            {"VLTR_KEYS=" + keys, "VLTR_SCREEN_DUMP=" + dump.string(), kToday});
     o.screens = menu_e2e::ReadDump(dump);
-    o.bytes = Read(*book_ / name);
+    o.bytes = testdir::ReadFile(*book_ / name);
     std::string text;
     for (char c : o.bytes) {
       if (c == '\f') ++o.formFeeds;
@@ -428,7 +422,7 @@ TEST_F(InstalledReports, SpecifiedRouteReportsTheChosenRoute) {
   const std::string keys = "Right Up Up Enter Down Down Enter Enter \"route.txt\" Enter";
   const Outcome run = RunCommand(menu_e2e::kVltrlog, {}, Book().string(), {"VLTR_KEYS=" + keys, kToday});
   EXPECT_EQ(run.status, 3) << run.err;
-  const std::string bytes = Read(Book() / "route.txt");
+  const std::string bytes = testdir::ReadFile(Book() / "route.txt");
   ASSERT_FALSE(bytes.empty());
   Output o;
   std::string text;

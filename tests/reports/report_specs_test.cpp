@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "services/text.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 const std::string kShare = VLTR_SHARE_DIR;
 const std::string kSource = VLTR_SOURCE_DIR;
 constexpr char kSlot = '\xF0';
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The field names of a form source (data/forms/NAME.FRM.txt or data/reports/NAME.FRM.txt).
 std::set<std::string> FormFields(const std::string& name) {
@@ -126,7 +120,7 @@ TEST(ReportSpecifications, NameOnlyFieldsOfTheirFormsAndFitTheirLayouts) {
                         "RIDERS2",  "RIDERS3",  "GOALS",    "MISC"};
   for (const char* key : keys) {
     SCOPED_TRACE(key);
-    const std::string bytes = Read(kShare + "/" + key + ".RPT");
+    const std::string bytes = testdir::ReadFile(kShare + "/" + key + ".RPT");
     ASSERT_FALSE(bytes.empty());
     const Spec s = Parse(bytes);
     EXPECT_EQ(s.keys.at("Type:"), "Defer");
