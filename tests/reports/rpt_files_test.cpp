@@ -47,13 +47,13 @@ int Slots(const std::string& text) {
   return runs;
 }
 
-struct Spec {
+struct RptFile {
   std::map<std::string, std::string> keys;  // the last value of each key
   std::vector<std::string> entries, criteria, layout;
 };
 
-Spec Parse(const std::string& bytes) {
-  Spec s;
+RptFile Parse(const std::string& bytes) {
+  RptFile s;
   std::vector<std::string> lines;
   for (size_t at = 0; at < bytes.size();) {
     const size_t end = bytes.find("\r\n", at);
@@ -113,7 +113,7 @@ void CheckArithmetic(const std::string& entry, const std::set<std::string>& fiel
   }
 }
 
-TEST(ReportSpecifications, NameOnlyFieldsOfTheirFormsAndFitTheirLayouts) {
+TEST(InstalledRptFiles, NameOnlyFieldsOfTheirFormsAndFitTheirLayouts) {
   const char* keys[] = {"RIDEQUIK", "RIDEDATE", "RIDETYPE", "RIDESPED", "RIDEBIKE", "RIDEGRAD",
                         "RIDEROUT", "RIDEMILE", "RIDEINIT", "RIDEPOWR", "RIDETHZ",  "RIDERPOS",
                         "RIDEDRFT", "RIDERTE2", "BIKE",     "ROUTE",    "EVENTS",   "RIDERS1",
@@ -122,7 +122,7 @@ TEST(ReportSpecifications, NameOnlyFieldsOfTheirFormsAndFitTheirLayouts) {
     SCOPED_TRACE(key);
     const std::string bytes = testdir::ReadFile(kShare + "/" + key + ".RPT");
     ASSERT_FALSE(bytes.empty());
-    const Spec s = Parse(bytes);
+    const RptFile s = Parse(bytes);
     EXPECT_EQ(s.keys.at("Type:"), "Defer");
     const std::set<std::string> fields = FormFields(s.keys.at("File:"));
     ASSERT_FALSE(fields.empty()) << s.keys.at("File:");
