@@ -39,6 +39,11 @@ Image SplitImage(std::span<const uint8_t> bytes);
 using services::SplitLines;
 using services::SplitWords;
 
+// The code points of a UTF-8 line, and the code page 437 byte of one; both throw Error
+// (with the line number) on input the installed data cannot hold.
+std::vector<char32_t> DecodeUtf8(std::string_view s, int line);
+uint8_t Cp437Of(char32_t cp, int line);
+
 // Numbers in the sources: decimal, or hexadecimal with a 0x prefix or as bare hex digits
 // where the syntax says so. Throw Error on faults.
 long ParseNumber(std::string_view s, int line, long lo, long hi);
