@@ -30,11 +30,15 @@ std::string DumpFrm(std::span<const uint8_t> bytes);
 std::vector<uint8_t> CompileDat(std::string_view text);
 std::string DumpDat(std::span<const uint8_t> bytes);
 
+std::vector<uint8_t> CompileDta(std::string_view text);
+std::string DumpDta(std::span<const uint8_t> bytes);
+
 inline constexpr Format kFormats[] = {
     {".VLL", CompileVll, DumpVll},
     {".GFN", CompileGfn, DumpGfn},
     {".FRM", CompileFrm, DumpFrm},
     {".DAT", CompileDat, DumpDat},
+    {".DTA", CompileDta, DumpDta},
 };
 
 // The format of a file name by its extension, or nullptr.
