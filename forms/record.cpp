@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "services/errortrap.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
@@ -397,12 +398,21 @@ bool ReadRecord(FormSession& s, int slot, int r) {
   return s.file[slot].Read(r, s.record[slot]);
 }
 
+bool HasOwnIndexes(const FormSession& s) {
+  for (int f = 1; f <= FieldCount(s, 1); ++f)
+    if (FieldWord(s, 1, f, dw::kIndexed) != 0) return true;
+  return false;
+}
+
 bool IsDeleted(const FormSession& s, int slot) {
   return slot >= 1 && slot <= kSlots && !s.record[slot].empty() && s.record[slot][0] == '!';
 }
 
 bool WriteRecord(FormSession& s, int slot, int r) {
   if (!SlotOpen(s, slot) || r < 1) return false;
+  // Its indexes are out of step from the first change until the session saves them; the
+  // mark outlives a session that dies before then.
+  if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
   return s.file[slot].Write(r, s.record[slot]);
 }
 

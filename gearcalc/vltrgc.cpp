@@ -383,7 +383,8 @@ void LeaveToMainLog(Calculator& c) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone}});
+      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
   if (!program) return 0;
   Calculator c;
   c.startup = program->startup;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "services/program.h"
 #include "services/errortrap.h"
 #include "services/help.h"
 #include "console/keycheck.h"
@@ -32,12 +33,10 @@ constexpr const char* kUsage =
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n";
 
-Vltrlog* g_program = nullptr;
-
-void CloseAllFiles() {
-  if (!g_program) return;
-  g_program->sessionOpened = false;
-  forms::CloseForm(g_program->forms);
+// The trap's generic path closes the data-file session's files.
+void CloseAllFiles(Vltrlog& p) {
+  p.sessionOpened = false;
+  forms::CloseForm(p.forms);
 }
 
 // The File menu's items name the record files of the data-file sessions.
@@ -68,12 +67,12 @@ void Farewell(Vltrlog& p) {
 // One pass of the menu: the banner, the menu bar until a choice, then the choice.
 void MenuPass(Vltrlog& p) {
   services::ShowScreen("BANNERAP", p.general);
-  int mode = menumode::kOpen;
+  picklist::ListMode mode = picklist::ListMode::kOpen;
   console::KeyEvent key;
   PullDownState state;
-  while (mode != menumode::kChosen)
+  while (mode != picklist::ListMode::kChosen)
     PullDownMenu(p.startup.colours, mode, key, p.menu, p.item, p.unavailable, p.table, state);
-  int close = menumode::kClose;
+  picklist::ListMode close = picklist::ListMode::kClose;
   PullDownMenu(p.startup.colours, close, key, p.menu, p.item, p.unavailable, p.table, state);
   // Esc in the main menu leaves everything as it is: the menu opens again where it was.
   if (key.IsChar(console::ch::kEsc)) return;
@@ -99,13 +98,13 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
-  g_program = &p;
   console::StartConsole("vltrlog");
   services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                              .waitOnNotFound = true,
                              .numberSteps = false,
-                             .closeAll = CloseAllFiles});
+                             .closeAll = [&p] { CloseAllFiles(p); }});
   p.startup = console::RunStartup(console::CommandTail(argc, argv));
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   // A library that cannot be read, is damaged or holds no banner would leave a blank screen

@@ -1,6 +1,7 @@
 #pragma once
 // The common error trap: file, device and memory faults become a message on row 25 and the
 // user retries the failed operation or abandons it.
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -21,7 +22,7 @@ struct TrapSettings {
   // Adds "@ line" and the step identifier to the generic message (the graph data compiler).
   bool numberSteps = false;
   // Called on the generic path: close all files, clear the program's session flag.
-  void (*closeAll)() = nullptr;
+  std::function<void()> closeAll = nullptr;
 };
 
 void InstallErrorTrap(const TrapSettings& settings);

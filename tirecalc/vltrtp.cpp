@@ -124,7 +124,8 @@ void LeaveToMainLog(Calculator& c) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone}});
+      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
   if (!program) return 0;
   Calculator c;
   c.startup = program->startup;
