@@ -10,7 +10,8 @@ std::optional<int> ChooseItem(const std::vector<std::string>& items, int width, 
                               const console::ColourSet& colours, bool takeSingle) {
   if (takeSingle && picklist::ItemCount(items) == 1) return 1;
   console::Locate(row, col);
-  int choice = 1, mode = picklist::vmode::kModal;
+  int choice = 1;
+  picklist::ListMode mode = picklist::ListMode::kModal;
   std::string key;
   picklist::VertMenuState state;
   picklist::VertMenu(items, choice, width, lists::kLastRow, key, mode, colours, state);

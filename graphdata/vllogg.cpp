@@ -156,7 +156,8 @@ int Main(int argc, char** argv, CompileMonthFn compileMonth) {
                                         {"vllogg", kUsage,
                                          {.policy = services::TrapPolicy::kFixedExit,
                                           .waitOnNotFound = true,
-                                          .numberSteps = true}});
+                                          .numberSteps = true},
+                                         services::LogbookAccess::kRead});
   if (!program) return 0;
   Outcome outcome;
   try {
