@@ -40,7 +40,9 @@ constexpr std::string_view kMonthNames[] = {"January", "February", "March",     
   services::LeaveToMainLog();
 }
 
+// Row 24, so a message on row 25 stays beside it.
 [[noreturn]] void AbandonRun() {
+  console::Locate(24, 1);
   console::PrintText(kWhoopsLine, true);
   services::LeaveToMainLog();
 }

@@ -19,12 +19,15 @@ inline void PutSingle(std::string& r, int position, float v) {
   std::memcpy(r.data() + position - 1, &v, 4);
 }
 
-// RIDE.DAT: date serial at 2, route at 18, average speed at 29, average power at 127.
-inline std::string Ride(int serial, int route, float speed, int power = 0, bool deleted = false) {
+// RIDE.DAT: date serial at 2, route at 18, miles at 20, average speed at 29, average power
+// at 127.
+inline std::string Ride(int serial, int route, float speed, int power = 0, bool deleted = false,
+                        float miles = 0) {
   std::string r(280, '\0');
   r[0] = deleted ? '!' : ' ';
   PutInt(r, 2, serial);
   PutInt(r, 18, route);
+  PutSingle(r, 20, miles);
   PutSingle(r, 29, speed);
   PutInt(r, 127, power);
   return r;
