@@ -27,8 +27,7 @@ constexpr int kFormWords = 1401;  // words 0..1400 of one form column
 constexpr int kMaxFields = 70;
 constexpr int kSlots = 5;         // slot 1: the open form, 2..5: its look-up files
 constexpr int kMaxLookups = 4;
-constexpr int16_t kNoDate = -32765;
-constexpr int16_t kBadDate = -32768;
+constexpr int16_t kNoDate = -32765;  // a date field left at its empty template ("not a date": services::kNotADate)
 constexpr int kMaxRecords = 32765;
 
 // Word k of a field descriptor (word 20f + k of a form column).
@@ -173,8 +172,11 @@ std::string CheckFormWords(std::span<const int16_t> words);
 // Loads NAME.FRM into a column. False (with the reason) when missing or damaged.
 bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why);
 
-// OpenForm: the number of records, or -1 when the form could not be opened.
-int OpenForm(FormSession& s, std::string_view name);
+// OpenForm: the number of records, or -1 when the form could not be opened. A missing file
+// went to the error trap. What the rider must be told (a damaged form; a record file that
+// ends in part of a record or holds more records than can be used) goes into *notice for the
+// caller to show and wait on; without it, it is shown on row 25 at once.
+int OpenForm(FormSession& s, std::string_view name, std::string* notice = nullptr);
 bool OpenRecordFile(FormSession& s, int slot, std::string_view name);
 void LinkLookups(FormSession& s);
 void BuildChoiceLists(FormSession& s);

@@ -13,6 +13,8 @@
 #include "forms/forms.h"
 #include "forms/index.h"
 #include "forms/services.h"
+#include "services/calendar.h"
+#include "services/text.h"
 
 namespace forms {
 
@@ -174,7 +176,7 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   if (offset > len) {
     // The fields do not fit into the record: a fault of the form itself.
     s.fileName[slot].clear();
-    services::TrapError(50);
+    services::TrapError(50, std::string(name) + ".FRM", "has fields that do not fit its record");
     return false;
   }
   if (!s.file[slot].Open(std::string(name) + ".DAT", len)) {
@@ -186,7 +188,11 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   return true;
 }
 
-int OpenForm(FormSession& s, std::string_view name) {
+int OpenForm(FormSession& s, std::string_view name, std::string* notice) {
+  auto tell = [&](const std::string& message) {
+    if (notice) *notice = message;
+    else services::ShowMessage(message);
+  };
   CloseForm(s);
   for (int c = 1; c <= kSlots; ++c) s.form[c].fill(0);
   s.indexes = {};
@@ -194,23 +200,25 @@ int OpenForm(FormSession& s, std::string_view name) {
   std::string why;
   if (!LoadForm(s, 1, name, &why)) {
     if (why == "missing") {
-      services::TrapError(53);
+      services::TrapError(53, std::string(name) + ".FRM");
     } else {
-      services::ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      tell("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
     }
     return -1;
   }
   s.name = std::string(name);
   if (!OpenRecordFile(s, 1, name)) return -1;
   s.recordCount = SlotRecordCount(s, 1);
+  const std::string file = std::string(name) + ".DAT";
+  if (const long whole = s.file[1].Count(); whole > kIndexEntryLimit)
+    tell(file + " holds " + std::to_string(whole) + " records; only the first " +
+         std::to_string(kIndexEntryLimit) + " can be used.");
+  else if (const long tail = s.file[1].PartialBytes(); tail > 0)
+    tell(file + " ends in " + std::to_string(tail) +
+         " bytes of an unfinished record: kept, but nothing can be added.");
   LinkLookups(s);
   BuildChoiceLists(s);
   return s.recordCount;
-}
-
-static std::string UpperName(std::string n) {
-  for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n;
 }
 
 void LinkLookups(FormSession& s) {
@@ -220,7 +228,7 @@ void LinkLookups(FormSession& s) {
   for (int f = 1; f <= n; ++f) {
     int type = FieldWord(s, 1, f, dw::kType);
     if (type != ft::kLookValue && type != ft::kLookDisplay && type != ft::kChoice) continue;
-    std::string look = UpperName(LookupName(s, f));
+    std::string look = services::Upper(LookupName(s, f));
     int slot = 0;
     for (int k = 2; k <= kSlots; ++k)
       if (!list[k].empty() && list[k] == look) slot = k;
@@ -254,7 +262,7 @@ static std::string ValueText(const FormSession& s, int g, int slot) {
   }
   if (type == ft::kDate || type == ft::kDateDayFirst) {
     int v = CellInt(s, g, slot);
-    return v > kNoDate ? svc::SerialToDate(v) : "";
+    return v > kNoDate ? services::SerialToDate(v) : "";
   }
   return CellText(s, g, slot);
 }
@@ -412,6 +420,17 @@ bool WriteRecord(FormSession& s, int slot, int r) {
   if (!SlotOpen(s, slot) || r < 1) return false;
   // Its indexes are out of step from the first change until the session saves them; the
   // mark outlives a session that dies before then.
+  // A new record goes only where it can be read back: never over the bytes of an unfinished
+  // record (they are kept as they are) and never past what a session can address.
+  if (slot == 1 && r > kIndexEntryLimit) {
+    services::TellAndWait(s.fileName[1] + ".DAT cannot take record " + std::to_string(r) +
+                          ": a session reaches only " + std::to_string(kIndexEntryLimit) + ".  Press a key.");
+    return false;
+  }
+  if (slot == 1 && r > s.file[1].Count() && s.file[1].PartialBytes() > 0) {
+    services::TellAndWait(s.fileName[1] + ".DAT cannot take a new record: it ends in part of a record.  Press a key.");
+    return false;
+  }
   if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
   return s.file[slot].Write(r, s.record[slot]);
 }
@@ -561,7 +580,7 @@ static void ShowValue(FormSession& s, int f, int type, int src, int slot) {
       int v = CellInt(s, src, slot);
       std::string t = "  -  -19  ";
       if (v > kNoDate) {
-        t = svc::SerialToDate(v);
+        t = services::SerialToDate(v);
         if (type == ft::kDateDayFirst) t = t.substr(3, 2) + "-" + t.substr(0, 2) + t.substr(5);
       }
       PrintAt(i.row, a, t);
@@ -676,7 +695,7 @@ bool StoreRecord(FormSession& s, int r) {
             std::string d = t;
             if (i.displayType == ft::kDateDayFirst && d.size() >= 5)
               d = d.substr(3, 2) + "-" + d.substr(0, 2) + d.substr(5);
-            v = svc::DateToSerial(d);
+            v = services::DateToSerial(d);
           }
           SetCellInt(s, f, 1, v);
           break;

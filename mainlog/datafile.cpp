@@ -19,6 +19,7 @@
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
+#include "services/text.h"
 
 namespace mainlog {
 namespace {
@@ -36,11 +37,6 @@ constexpr const char* kNothingToDelete =
 
 void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
 
-std::string Upper(std::string_view name) {
-  std::string n(name);
-  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n;
-}
 
 // The weekday name beside a ride's date follows the record shown.
 void AfterShowing(forms::FormSession& s) {
@@ -313,7 +309,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.indexesChanged = false;
   forms::CloseForm(s);
   p.formLibrary = services::LoadLibrary("VLTRLOG.VLL", services::LibraryWordsForFile("VLTRLOG.VLL"));
-  const std::string name = Upper(base);
+  const std::string name = services::Upper(base);
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
   s.computeFields = ComputeFields;
@@ -321,14 +317,22 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
   s.criteria.Clear();
-  if (forms::OpenForm(s, name) < 0) return;
+  // A form or screen that cannot be used says so and waits, so the menu does not cover it.
+  std::string notice;
+  const int opened = forms::OpenForm(s, name, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) return;
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
   s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
   console::SetColour(7, 0);
   console::ClearScreen();
-  if (services::ShowScreen(name, p.formLibrary) == 0) return;
+  if (services::ShowScreen(name, p.formLibrary) == 0) {
+    services::TellAndWait("VLTRLOG.VLL has no usable screen for " + name +
+                          ": it is missing or damaged.  Press a key.");
+    return;
+  }
   p.lastFileName = name;
   if (s.currentRecord == s.recordCount + 1) mainlog::StartNewRecord(s);
   else Show(s, s.currentRecord);

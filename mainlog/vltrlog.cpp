@@ -112,7 +112,8 @@ int RunMenu(int argc, char** argv) {
   if (p.general.missing || p.general.damaged ||
       services::FindScreen("BANNERAP", p.general) == 0) {
     try {
-      services::TrapError(53);
+      services::TrapError(53, "VLTRLIB.VLL",
+                          p.general.missing ? "is missing" : "is damaged or has no banner");
     } catch (const services::Abandoned&) {
       // The menu comes all the same, on whatever the library could draw.
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/e2e/menu_support.h"
@@ -116,6 +117,52 @@ TEST_F(LogbookSafety, ASessionKilledBeforeSavingItsIndexesHasThemRebuiltAtTheNex
   EXPECT_NE(rebuilt, stale);
   // A session that ended cleanly leaves no mark.
   EXPECT_EQ(Bytes(dir_ / "VLTRLOG.LCK").find("CHANGING"), std::string::npos);
+}
+
+// The screens of a headless run, 25 rows each.
+std::vector<std::vector<std::string>> Screens(const fs::path& dump) {
+  std::vector<std::vector<std::string>> screens(1);
+  std::ifstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "--") screens.emplace_back();
+    else screens.back().push_back(line);
+  }
+  screens.pop_back();
+  return screens;
+}
+
+TEST_F(LogbookSafety, AFormOrScreenThatCannotBeUsedIsToldUntilAKeyIsPressed) {
+  const std::string form = Bytes(dir_ / "MISC.FRM");
+  const std::string library = Bytes(dir_ / "VLTRLOG.VLL");
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"a form cut short", "MISC.FRM", form.substr(0, 40), "The form MISC.FRM cannot be used"},
+      {"a form library without the screen", "VLTRLOG.VLL", std::string("\xFD\0\0\0\0\x02\0\0\0", 9),
+       "VLTRLOG.VLL has no usable screen for MISC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir_ / "MISC.FRM", std::ios::binary | std::ios::trunc) << form;
+    std::ofstream(dir_ / "VLTRLOG.VLL", std::ios::binary | std::ios::trunc) << library;
+    std::ofstream(dir_ / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+    const fs::path dump = dir_ / "dump.txt";
+    fs::remove(dump);
+    auto out = RunCommand(std::string(VLTR_BIN_DIR) + "/vltrlog", {}, dir_.string(),
+                          {"VLTR_KEYS=Home Down Down Down Down Down Down Down Enter Snap Space Snap",
+                           "VLTR_SCREEN_DUMP=" + dump.string(), "VLTR_SOUND=off"});
+    EXPECT_EQ(out.status, 3) << out.err;
+    auto screens = Screens(dump);
+    ASSERT_GE(screens.size(), 2u);
+    ASSERT_EQ(screens[0].size(), 25u);
+    EXPECT_NE(screens[0][24].find(c.says), std::string::npos) << screens[0][24];
+    // After the key the menu is back and the message gone.
+    EXPECT_EQ(screens[1][24].find(c.says), std::string::npos) << screens[1][24];
+    EXPECT_NE(screens[1][0].find("File"), std::string::npos);
+  }
 }
 
 }  // namespace
