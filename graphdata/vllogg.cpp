@@ -149,7 +149,10 @@ Outcome CompileGraph(int graph, const console::StartupState& startup, CompileMon
   if (!pie) chart.axis = ScaleAxis(table, measure->unit);
 
   services::SetTrapStep(step::kWriting);
-  if (!WriteChartFile(chart)) return Outcome::kNoData;
+  if (auto written = WriteChartFile(chart); !written) {
+    services::TellAndWait(written.message() + ".  Press a key to return to VLTRLOG.");
+    return Outcome::kNotWritten;
+  }
   return Outcome::kChart;
 }
 
@@ -170,7 +173,8 @@ int Main(int argc, char** argv, CompileMonthFn compileMonth) {
   switch (outcome) {
     case Outcome::kChart: StartRenderer();
     case Outcome::kAbandoned: AbandonRun();
-    case Outcome::kNoData: break;
+    case Outcome::kNoData:
+    case Outcome::kNotWritten: break;
   }
   services::LeaveToMainLog();
 }

@@ -35,8 +35,9 @@ std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth
 // file, with a progress line in the box; a month that cannot be compiled is told.
 void CompileMissingMonths(int firstMonth, int lastMonth, int year, CompileMonthFn compileMonth);
 
-// How a run ends.
-enum class Outcome { kChart, kAbandoned, kNoData };
+// How a run ends: the chart handed to vlgrph, abandoned (the "whoops" line), or back to
+// vltrlog after a message (nothing to chart, or the chart data file not written).
+enum class Outcome { kChart, kAbandoned, kNoData, kNotWritten };
 
 // The run after start-up: definition, period or route, chart kind, measure, compiling and
 // the chart data file. kChart once VLGRPH.DAT is written.

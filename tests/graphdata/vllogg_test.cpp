@@ -120,6 +120,22 @@ TEST(VlloggChart, ThePieOfBikesAndItsPercentages) {
                    "Rides by Bike_Jan thru Jan 1990", " "}));
 }
 
+TEST(VlloggChart, FiftyItemsAtMostAndTheRiderIsTold) {
+  Logbook book;
+  std::vector<std::string> lines = {TotalLine("All Rides", 60, 600, 18), GoalLine(0, 0)};
+  for (int b = 1; b <= 55; ++b) lines.push_back(TotalLine("Bike=B" + std::to_string(100 + b), 1, 10, 18));
+  book.Write("01-1990.SUM", SummaryText(lines));
+  EXPECT_EQ(book.Run("7", "\"1\" Enter \"1\" Enter \"1990\" Enter Enter Enter Snap Enter"), 0);
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_NE(Logbook::RowOf(screens[0], 25).find("Only the first 50 items can be charted"),
+            std::string::npos);
+  EXPECT_TRUE(book.ChartStarted());
+  const std::string chart = book.File("VLGRPH.DAT");
+  EXPECT_EQ(chart.substr(0, 14), "1\r\nMiles\r\n50\r\n");
+  EXPECT_EQ(chart.find("B151"), std::string::npos);
+}
+
 TEST(VlloggChart, AverageSpeedsOfTwoMonthsAgainstTheGoal) {
   Logbook book;
   WriteTwoSummaries(book);
