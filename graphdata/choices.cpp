@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "graphdata/compile.h"
 #include "picklist/pick_list.h"
+#include "services/text.h"
 
 namespace graphdata {
 
@@ -25,9 +26,7 @@ std::optional<RouteChoice> ChooseRoute(const console::ColourSet& colours) {
   auto chosen = ChooseItem(items, lists::kRouteWidth, lists::kRouteRow, lists::kRouteColumn,
                            colours, /*takeSingle=*/false);
   if (!chosen) return std::nullopt;
-  std::string name = items[static_cast<size_t>(*chosen)];
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return RouteChoice{*chosen, name};
+  return RouteChoice{*chosen, std::string(services::TrimTrailingBlanks(items[static_cast<size_t>(*chosen)]))};
 }
 
 std::optional<int> ChooseChartKind(const GraphInfo& graph, const console::ColourSet& colours) {

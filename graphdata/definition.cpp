@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/files.h"
+#include "services/text.h"
 
 namespace graphdata {
 namespace {
@@ -15,10 +16,7 @@ std::string Field(std::span<const uint8_t> record, int at, int width) {
   return s;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string TrimRight(const std::string& s) { return std::string(services::TrimTrailingBlanks(s)); }
 
 }  // namespace
 

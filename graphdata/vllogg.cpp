@@ -13,6 +13,8 @@
 #include "services/errortrap.h"
 #include "services/launch.h"
 #include "services/program.h"
+#include "services/text.h"
+#include "summary/compile.h"
 
 namespace graphdata {
 namespace {
@@ -28,10 +30,6 @@ namespace step {
 constexpr int kDefinition = 10, kPeriod = 20, kRoute = 30, kChartKind = 50, kMeasure = 60,
               kCompile = 70, kAverages = 80, kLabels = 90, kScaling = 100, kWriting = 110;
 }
-
-constexpr std::string_view kMonthNames[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
 
 // The chart for vlgrph, the cursor where the Graphs menu leaves it.
 [[noreturn]] void StartRenderer() {
@@ -67,19 +65,18 @@ std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth
   return d.titlePrefix;
 }
 
-void CompileMissingMonths(int firstMonth, int lastMonth, int year, CompileMonthFn compileMonth) {
-  if (!compileMonth) return;
+void CompileMissingMonths(int firstMonth, int lastMonth, int year) {
   for (int m : MonthsToCompile(firstMonth, lastMonth, year)) {
-    ShowBoxNote("  Compiling the summary for " + std::string(kMonthNames[m - 1]) + " " +
+    ShowBoxNote("  Compiling the summary for " + services::Trim(summary::MonthSlice(m)) + " " +
                 std::to_string(year) + " ...");
     console::Refresh();
-    if (auto done = compileMonth(m, year); !done)
+    if (auto done = summary::WriteStandardSummary(m, year); !done)
       services::TellAndWait(done.message() + "  Press a key.");
   }
   ShowBoxNote("");
 }
 
-Outcome CompileGraph(int graph, const console::StartupState& startup, CompileMonthFn compileMonth) {
+Outcome CompileGraph(int graph, const console::StartupState& startup) {
   services::SetTrapStep(step::kDefinition);
   auto definition = ReadDefinition(graph);
   if (!definition) {
@@ -127,7 +124,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup, CompileMon
     case Source::kGoals: CompileGoals(table, graph, period.year); break;
     case Source::kRides: CompileRouteRides(table, graph, route.route); break;
     case Source::kSummaries:
-      CompileMissingMonths(period.firstMonth, period.lastMonth, period.year, compileMonth);
+      CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
       if (info.monthItems) AddMonthItems(table);
       CompileSummaries(table, info, d.keyText, *measure, period.firstMonth, period.lastMonth,
                        period.year);
@@ -156,7 +153,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup, CompileMon
   return Outcome::kChart;
 }
 
-int Main(int argc, char** argv, CompileMonthFn compileMonth) {
+int Main(int argc, char** argv) {
   auto program = services::StartProgram(argc, argv,
                                         {"vllogg", kUsage,
                                          {.policy = services::TrapPolicy::kFixedExit,
@@ -166,7 +163,7 @@ int Main(int argc, char** argv, CompileMonthFn compileMonth) {
   if (!program) return 0;
   Outcome outcome;
   try {
-    outcome = CompileGraph(GraphNumberOfTail(program->tail), program->startup, compileMonth);
+    outcome = CompileGraph(GraphNumberOfTail(program->tail), program->startup);
   } catch (const services::Abandoned&) {
     services::LeaveToMainLog();  // the trap has told what went wrong
   }

@@ -19,9 +19,6 @@ constexpr std::string_view kNoDataMessage =
 constexpr std::string_view kTooManyItemsMessage =
     "Only the first 50 items can be charted; the others are left out.  Press a key.";
 
-// Writes the standard summary file of a month (MM-YYYY.SUM) as recapgen does.
-using CompileMonthFn = services::Result<void> (*)(int month, int year);
-
 // The graph number of a command tail: the number at its start (blanks skipped) to the
 // nearest whole number; 0 when there is none.
 int GraphNumberOfTail(std::string_view tail);
@@ -32,8 +29,9 @@ std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth
                        int year, const std::string& routeName);
 
 // Compiles the months of the period whose summary file is missing or older than the ride
-// file, with a progress line in the box; a month that cannot be compiled is told.
-void CompileMissingMonths(int firstMonth, int lastMonth, int year, CompileMonthFn compileMonth);
+// file with recapgen's code (the same MM-YYYY.SUM), with a progress line in the box; a month
+// that cannot be compiled is told.
+void CompileMissingMonths(int firstMonth, int lastMonth, int year);
 
 // How a run ends: the chart handed to vlgrph, abandoned (the "whoops" line), or back to
 // vltrlog after a message (nothing to chart, or the chart data file not written).
@@ -41,8 +39,8 @@ enum class Outcome { kChart, kAbandoned, kNoData, kNotWritten };
 
 // The run after start-up: definition, period or route, chart kind, measure, compiling and
 // the chart data file. kChart once VLGRPH.DAT is written.
-Outcome CompileGraph(int graph, const console::StartupState& startup, CompileMonthFn compileMonth);
+Outcome CompileGraph(int graph, const console::StartupState& startup);
 
-int Main(int argc, char** argv, CompileMonthFn compileMonth);
+int Main(int argc, char** argv);
 
 }  // namespace graphdata
