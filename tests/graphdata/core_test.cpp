@@ -10,6 +10,7 @@
 #include "graphdata/definition.h"
 #include "graphdata/graphs.h"
 #include "graphdata/items.h"
+#include "graphdata/period_box.h"
 #include "graphdata/scaling.h"
 #include "graphdata/summary_file.h"
 #include "graphdata/vllogg.h"
@@ -224,6 +225,19 @@ TEST(Tail, GraphNumberAndTitle) {
   EXPECT_EQ(ChartTitle(d, PeriodKind::kYear, 1, 12, 1990, ""), "Goals for_the year 1990");
   EXPECT_EQ(ChartTitle(d, PeriodKind::kMonths, 1, 3, 1990, ""), "Goals for_Jan thru Mar 1990");
   EXPECT_EQ(ChartTitle(d, PeriodKind::kRoute, 1, 12, 0, "River Loop"), "Goals for_River Loop");
+}
+
+TEST(PeriodBox, MonthsAndYearsTyped) {
+  struct Case {
+    const char* text;
+    int month, year;
+  } cases[] = {{"3", 3, 0},        {"12", 12, 0},     {"13", 0, 0},    {"0", 0, 0},
+               {"xx", 0, 0},       {"2.6", 3, 0},     {"12.6", 0, 0},  {"1959", 0, 0},
+               {"1960", 0, 1960},  {"1990.4", 0, 1990}, {"10000", 0, 0}, {" 1 9 9 0", 0, 1990}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MonthFromText(c.text), c.month) << c.text;
+    EXPECT_EQ(YearFromText(c.text), c.year) << c.text;
+  }
 }
 
 TEST(Graphs, KindsAndMeasuresOffered) {
