@@ -112,8 +112,8 @@ TEST(GraphsE2e, MilesRiddenOnTheSampleLogbookDrawnPrintedAndBack) {
     const fs::path back = fs::current_path();
     fs::current_path(dir);
     charts::ChartScreen cs;
-    std::string error;
-    EXPECT_TRUE(charts::PrepareChart(cs, 8, error)) << error;
+    auto prepared = charts::PrepareChart(cs, 8);
+    EXPECT_TRUE(prepared.ok()) << prepared.message();
     EXPECT_TRUE(charts::WritePng(cs.fb, "expected.png"));
     fs::current_path(back);
     int w = 0, h = 0;
