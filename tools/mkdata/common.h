@@ -50,4 +50,9 @@ long ParseNumber(std::string_view s, int line, long lo, long hi);
 long ParseHex(std::string_view s, int line, long lo, long hi);
 std::string Hex(unsigned value, int digits);
 
+// Bytes between double quotes as the record sources write them: code page 437 in UTF-8,
+// with \\, \" and \xHH escapes; and back (the text between the first and the last quote).
+std::string QuoteBytes(std::span<const uint8_t> bytes);
+std::vector<uint8_t> UnquoteBytes(std::string_view s, int line);
+
 }  // namespace mkdata
