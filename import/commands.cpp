@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -60,6 +61,26 @@ class Progress {
   size_t total_;
   bool shown_;
 };
+
+// Writes the CSV of NAME to path (a file, or a device or pipe that the rider named);
+// messages name the file as the rider typed it.
+int ExportInto(const std::string& name, const std::string& path, const std::string& shownName) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "vltrlog: %s cannot be written: %s\n", shownName.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (services::Result<void> done = ExportCsv(name, out); !done) {
+    std::fprintf(stderr, "vltrlog: %s\n", done.message().c_str());
+    return 1;
+  }
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "vltrlog: %s cannot be written (is the disk full?)\n", shownName.c_str());
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -150,31 +171,27 @@ int RunExport(const std::string& name, const std::string& outputFile) {
       return 1;
     }
     std::cout << csv.str() << std::flush;
-    return std::cout ? 0 : 1;
+    if (!std::cout) {
+      std::fputs("vltrlog: the CSV could not be written to standard output (is the disk full?)\n", stderr);
+      return 1;
+    }
+    return 0;
   }
+  // A link is followed, so that the rider's link stays and its file gets the CSV.
+  std::error_code err;
+  std::filesystem::path target(outputFile);
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, err)))
+    target = std::filesystem::weakly_canonical(target, err);
+  const std::filesystem::file_status status = std::filesystem::status(target, err);
+  const bool replaceable = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+  if (!replaceable) return ExportInto(name, target.string(), outputFile);
   // Into a file beside the target, renamed over it once written whole.
-  const std::string temp = outputFile + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      std::fprintf(stderr, "vltrlog: %s cannot be written: %s\n", outputFile.c_str(), std::strerror(errno));
-      return 1;
-    }
-    if (services::Result<void> done = ExportCsv(name, out); !done) {
-      out.close();
-      std::remove(temp.c_str());
-      std::fprintf(stderr, "vltrlog: %s\n", done.message().c_str());
-      return 1;
-    }
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      std::fprintf(stderr, "vltrlog: %s cannot be written (is the disk full?)\n", outputFile.c_str());
-      return 1;
-    }
+  const std::string temp = target.string() + ".part";
+  if (int failed = ExportInto(name, temp, outputFile); failed != 0) {
+    std::remove(temp.c_str());
+    return failed;
   }
-  if (std::rename(temp.c_str(), outputFile.c_str()) != 0) {
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
     std::fprintf(stderr, "vltrlog: %s cannot be written: %s\n", outputFile.c_str(), std::strerror(errno));
     std::remove(temp.c_str());
     return 1;

@@ -473,6 +473,37 @@ class ExportAsCsv(unittest.TestCase):
         finally:
             book.close()
 
+    def test_the_output_a_rider_names_is_written_through(self):
+        # A link stays a link and its file gets the CSV; a full disk behind a link, or
+        # under standard output, is an error with a message, never a success.
+        book = Logbook(sample=True)
+        try:
+            real = os.path.join(book.dir, "shared.csv")
+            with open(real, "w") as f:
+                f.write("old\n")
+            link = os.path.join(book.dir, "rides.csv")
+            os.symlink(real, link)
+            r = book.run("--export", "RIDE", "--output", link)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertTrue(os.path.islink(link))
+            with open(real, newline="") as f:
+                self.assertEqual(next(csv.reader(f))[0], "RDATE")
+            if not os.path.exists("/dev/full"):
+                return
+            full = os.path.join(book.dir, "full.csv")
+            os.symlink("/dev/full", full)
+            r = book.run("--export", "RIDE", "--output", full)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn("full.csv cannot be written", r.stderr)
+            self.assertTrue(os.path.islink(full))
+            with open("/dev/full", "wb") as sink:
+                r = subprocess.run([VLTRLOG, "--export", "RIDE"], cwd=book.dir, stdout=sink,
+                                   stderr=subprocess.PIPE, text=True, env=book.env(), timeout=60)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn("could not be written", r.stderr)
+        finally:
+            book.close()
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
