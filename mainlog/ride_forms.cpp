@@ -34,7 +34,7 @@ int Failure(const services::PrinterStream& printer) {
 void PrintRideForm(const std::vector<std::string>& lines) {
   const bool ready = services::PrinterReady(1);
   bool linesDone = !ready;
-  (void)services::Guarded([&] {
+  auto print = [&] {
     services::PrinterStream printer = services::OpenPrinter(1);
     if (!printer.IsOpen()) return Failure(printer);
     if (!linesDone) {
@@ -44,7 +44,12 @@ void PrintRideForm(const std::vector<std::string>& lines) {
     }
     if (!printer.WriteLine("\f") || !printer.Close()) return Failure(printer);
     return 0;
-  });
+  };
+  // The trap names the printer and where it prints, not only the kind of fault.
+  const std::string why = (ready ? "failed, printout incomplete: " : "is not ready, nothing was printed: ") +
+                          services::PrinterDestinationOf(1).text;
+  for (int err = print(); err != 0; err = print())
+    if (!services::TrapError(services::ErrorNumberFromErrno(err), "Printer 1", why)) return;
 }
 
 void PrintRideForms(const console::ColourSet& colours) {

@@ -254,7 +254,7 @@ TEST(RideForms, PrintAnotherPrintsTheSameKindAgain) {
 }
 
 // A printer that is not ready gets no lines; the form feed sent to it fails and the error
-// trap says so on row 25; after a key (or Abort) the main menu is back.
+// trap says so on row 25, naming the printer; after a key (or Abort) the main menu is back.
 TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
   const fs::path book = NewLogbook("forms-fault");
   // A print command that takes the whole printout and then fails.
@@ -267,7 +267,7 @@ TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
   };
   const Case cases[] = {
       {"a printer in a missing folder", (book / "none" / "lpt1.out").string(), " Enter Snap \"x\"",
-       " BAD FILE NAME or FILE NOT FOUND!"},
+       " BAD FILE NAME or FILE NOT FOUND!  Printer 1 is not ready, nothing was printed: "},
       {"a printer command that fails", "|" + failing.string(), " Enter Snap \"a\"",
        " DISK DRIVE NOT READY!  Abort or Retry?  (A/R)"},
   };
