@@ -13,6 +13,9 @@ namespace {
 
 // Wide enough for "Non-IBM Graphics" whole (the list shows width + 1 characters).
 constexpr int kListWidth = 15;
+// The most the trap puts around "Printer 1 ..." on row 25 ("BAD FILE NAME or FILE NOT
+// FOUND!  " before it, " (error #1013).  Press a key." after).
+constexpr size_t kTrapFrameWidth = 35;
 
 // The entry under the highlight when the list ends, whichever key ended it.
 int Pick(const std::vector<std::string>& items, int row, int col,
@@ -45,9 +48,13 @@ void PrintRideForm(const std::vector<std::string>& lines) {
     if (!printer.WriteLine("\f") || !printer.Close()) return Failure(printer);
     return 0;
   };
-  // The trap names the printer and where it prints, not only the kind of fault.
-  const std::string why = (ready ? "failed, printout incomplete: " : "is not ready, nothing was printed: ") +
-                          services::PrinterDestinationOf(1).text;
+  // The trap names the printer and where it prints, not only the kind of fault; a long
+  // destination keeps its end (the file name) within row 25.
+  const std::string words = ready ? "failed, printout incomplete: " : "is not ready: ";
+  const size_t room = 78 - kTrapFrameWidth - 10 - words.size();
+  std::string where = services::PrinterDestinationOf(1).text;
+  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  const std::string why = words + where;
   for (int err = print(); err != 0; err = print())
     if (!services::TrapError(services::ErrorNumberFromErrno(err), "Printer 1", why)) return;
 }

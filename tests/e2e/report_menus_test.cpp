@@ -263,13 +263,13 @@ TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
   fs::permissions(failing, fs::perms::owner_all);
   struct Case {
     const char* what;
-    std::string printer, keys, row25;
+    std::string printer, keys, row25, row25End;
   };
   const Case cases[] = {
       {"a printer in a missing folder", (book / "none" / "lpt1.out").string(), " Enter Snap \"x\"",
-       " BAD FILE NAME or FILE NOT FOUND!  Printer 1 is not ready, nothing was printed: "},
+       " BAD FILE NAME or FILE NOT FOUND!  Printer 1 is not ready: ", "/none/lpt1.out."},
       {"a printer command that fails", "|" + failing.string(), " Enter Snap \"a\"",
-       " DISK DRIVE NOT READY!  Abort or Retry?  (A/R)"},
+       " DISK DRIVE NOT READY!  Abort or Retry?  (A/R)", "(A/R)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,6 +277,9 @@ TEST(RideForms, PrinterFaultsGoThroughTheErrorTrap) {
     EXPECT_EQ(r.outcome.status, 3) << r.outcome.err;
     ASSERT_EQ(r.screens.size(), 2u);
     EXPECT_EQ(Row(r, 0, 25).substr(0, c.row25.size()), c.row25);
+    const std::string row25 = Row(r, 0, 25);
+    EXPECT_EQ(row25.substr(row25.find_last_not_of(' ') + 1 - c.row25End.size()).substr(0, c.row25End.size()),
+              c.row25End);
     EXPECT_EQ(Row(r, 1, 1), kMenuBar);
   }
   EXPECT_FALSE(fs::exists(book / "none"));
