@@ -97,6 +97,7 @@ void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view
       if (graph.goalLine) item->b += static_cast<float>(match.goal);
     }
   }
+  if (!graph.monthItems) LabelRangeItems(table);
 }
 
 std::vector<std::string> RouteNames() {

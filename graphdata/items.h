@@ -31,4 +31,10 @@ Item* FindOrAppendItem(ItemTable& table, std::string_view label);
 // Twelve items labelled "Jan" to "Dec".
 void AddMonthItems(ItemTable& table);
 
+// When every item is a range of a breakdown (" <= 150", " >= 500" after the key text), the
+// items are put in rising order and labelled by their bounds, the last range as ">500",
+// right-aligned to a common width: cut to the chart's label width, the names themselves
+// would all read " <= ". Other tables stay as they are.
+void LabelRangeItems(ItemTable& table);
+
 }  // namespace graphdata

@@ -30,6 +30,14 @@ constexpr std::array<float, 12> kSpeedGoals = {15, 15, 15.5f, 16, 16, 16.5f,
 
 int Serial(const char* date) { return services::DateToSerial(date); }
 
+// The lines of a CR LF text.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
 // Two summaries of 1990 (January and February), no March, and no ride file, so nothing is
 // compiled for the chart.
 void WriteTwoSummaries(const Logbook& book) {
@@ -134,6 +142,49 @@ TEST(VlloggChart, FiftyItemsAtMostAndTheRiderIsTold) {
   const std::string chart = book.File("VLGRPH.DAT");
   EXPECT_EQ(chart.substr(0, 14), "1\r\nMiles\r\n50\r\n");
   EXPECT_EQ(chart.find("B151"), std::string::npos);
+}
+
+// A range breakdown is charted by its bounds, rising, the last range as ">" its bound: cut
+// to the common label width, " <= 150" and " <= 175" would all read " <= ".
+TEST(VlloggChart, RangeCategoriesAreLabelledByTheirBoundsInRisingOrder) {
+  struct Case {
+    const char* graph;
+    std::vector<std::string> january, february, labels;
+    std::vector<const char*> rides;
+  } cases[] = {
+      {"11",
+       {"Avg. Power <= 150", "Avg. Power <= 175", "Avg. Power <= 200", "Avg. Power <= 225",
+        "Avg. Power <= 250", "Avg. Power >= 500"},
+       {"Avg. Power <= 100", "Avg. Power <= 150", "Avg. Power <= 300"},
+       {" 100", " 150", " 175", " 200", " 225", " 250", " 300", ">500"},
+       {" 1 ", " 4 ", " 1 ", " 1 ", " 1 ", " 1 ", " 1 ", " 1 "}},
+      {"12",
+       {"Intervals <= 3", "Intervals <= 12", "Intervals >= 45"},
+       {"Intervals <= 6", "Intervals <= 45"},
+       {"  3", "  6", " 12", " 45", ">45"},
+       {" 1 ", " 1 ", " 1 ", " 1 ", " 1 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.graph);
+    Logbook book;
+    auto summary = [](const std::vector<std::string>& names) {
+      std::vector<std::string> lines = {TotalLine("All Rides", 9, 90, 18), GoalLine(0, 0)};
+      for (const std::string& n : names) lines.push_back(TotalLine(n, n.find("150") != std::string::npos ? 2 : 1, 10, 18));
+      return SummaryText(lines);
+    };
+    book.Write("01-1990.SUM", summary(c.january));
+    book.Write("02-1990.SUM", summary(c.february));
+    // January and February 1990, the bar chart, measure "No. of Rides".
+    EXPECT_EQ(book.Run(c.graph, "\"1\" Enter \"2\" Enter \"1990\" Enter Enter Down Enter"), 0);
+    const std::vector<std::string> chart = SplitLines(book.File("VLGRPH.DAT"));
+    const size_t n = c.labels.size();
+    ASSERT_GE(chart.size(), 8 + 2 * n + 1);
+    EXPECT_EQ(chart[2], std::to_string(n));
+    EXPECT_EQ(std::vector<std::string>(chart.begin() + 7, chart.begin() + 7 + static_cast<long>(n)),
+              std::vector<std::string>(c.rides.begin(), c.rides.end()));
+    EXPECT_EQ(std::vector<std::string>(chart.begin() + 8 + static_cast<long>(n), chart.begin() + 8 + 2 * static_cast<long>(n)),
+              c.labels);
+  }
 }
 
 TEST(VlloggChart, AverageSpeedsOfTwoMonthsAgainstTheGoal) {
