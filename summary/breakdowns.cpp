@@ -32,7 +32,7 @@ const std::vector<Breakdown>& Breakdowns() {
        K::kHeartZone},
       {"% Drafting", {0, 25, 50, 75, 75}, 73, K::kInteger, "", 0, 0, 0, true},
       {"Riding Position", {}, 71, K::kInteger, "~VLTRLOG.DAT", 7, 8, 23},
-      {"Hours Sleep", {4, 5, 6, 7, 8, 9, 9}, 75, K::kInteger},
+      {"Hours Sleep", {4, 5, 6, 7, 8, 9, 9}, 75, K::kInteger, "", 0, 0, 0, true},
       {"Day of Week", {}, ride::kDayOfWeek, K::kInteger, "~VLTRLOG.DAT", 15, 9, 23},
       {"Avg. Power", {100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350, 375, 400, 425, 450,
                       475, 500, 500},
@@ -60,10 +60,14 @@ std::optional<double> BreakdownValue(const Breakdown& b, const uint8_t* ride) {
       v = hour == 12 ? (afternoon ? 12 : 0) : hour + (afternoon ? 12 : 0);
       break;
     }
-    case ValueKind::kIntervalMinutes:
-      v = static_cast<int32_t>(IntegerAt(ride, ride::kIntervalCount)) *
-          static_cast<int32_t>(IntegerAt(ride, ride::kIntervalLength)) / 60;
+    case ValueKind::kIntervalMinutes: {
+      const int32_t seconds = static_cast<int32_t>(IntegerAt(ride, ride::kIntervalCount)) *
+                              static_cast<int32_t>(IntegerAt(ride, ride::kIntervalLength));
+      // A ride without intervals is no interval ride: it is left out.
+      if (seconds == 0) return std::nullopt;
+      v = seconds / 60;
       break;
+    }
     case ValueKind::kHeartZone: {
       double d[3];
       for (int z = 0; z < 3; ++z) {

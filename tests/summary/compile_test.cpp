@@ -214,7 +214,11 @@ TEST(SummaryBreakdowns, ValuesAndTheirCategories) {
       {"wind 0 was not entered", "Wind Speed", integers({}), std::nullopt, 0},
       {"temperature 0 was not entered", "Temperature", integers({}), std::nullopt, 0},
       {"drafting 0 was not entered", "% Drafting", integers({}), std::nullopt, 0},
-      {"sleep 0 is counted", "Hours Sleep", integers({}), 0, 0},
+      // An imported ride has no sleep and most rides no intervals: neither is a category.
+      {"sleep 0 was not entered", "Hours Sleep", integers({}), std::nullopt, 0},
+      {"sleep 4", "Hours Sleep", integers({{75, 4}}), 4, 0},
+      {"no intervals: left out", "Intervals", integers({}), std::nullopt, 0},
+      {"intervals of under a minute", "Intervals", integers({{45, 1}, {47, 50}}), 0, 0},
       {"12 P is noon", "Hour Started", integers({{12, 12}}).Text(14, "P"), 12, -1},
       {"12 A is hour 0", "Hour Started", integers({{12, 12}}).Text(14, "A"), 0, -1},
       {"5 P is 17", "Hour Started", integers({{12, 5}}).Text(14, "P"), 17, -1},
