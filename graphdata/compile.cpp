@@ -78,6 +78,11 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
       --slot;
     }
   }
+  // No ride on the route: six bars of 1 would read as rides at 1 mph.
+  if (slot == kRouteSlots) {
+    table.items.clear();
+    return;
+  }
   for (Item& item : table.items)
     if (item.a == 0) item.a = 1;
 }

@@ -37,7 +37,8 @@ constexpr int kRouteSlots = 6;
 void CompileGoals(ItemTable& table, int graph, int year);
 
 // Graphs 15 and 16: the newest six rides on the route, newest in slot 6; deleted rides are
-// passed over. Slots with no value get 1. A missing ride file goes to the error trap.
+// passed over. Slots with no value get 1; a route without rides leaves the table empty. A
+// missing ride file goes to the error trap.
 void CompileRouteRides(ItemTable& table, int graph, int route);
 
 // The other graphs: the matching lines of the standard summary files of the months first

@@ -134,7 +134,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
 
   services::SetTrapStep(step::kAverages);
   if (table.items.empty() || !AverageAndPercent(table, graph, *measure, chart.kind)) {
-    services::TellAndWait(kNoDataMessage);
+    services::TellAndWait(info.source == Source::kRides ? kNoRouteRidesMessage : kNoDataMessage);
     return Outcome::kNoData;
   }
 

@@ -16,6 +16,8 @@ namespace graphdata {
 constexpr std::string_view kWhoopsLine = "whoops, how did we end up here?";
 constexpr std::string_view kNoDataMessage =
     "There is nothing to chart for this period.  Press a key to return to VLTRLOG.";
+constexpr std::string_view kNoRouteRidesMessage =
+    "There are no rides on this route to chart.  Press a key to return to VLTRLOG.";
 constexpr std::string_view kTooManyItemsMessage =
     "Only the first 50 items can be charted; the others are left out.  Press a key.";
 

@@ -45,9 +45,8 @@ TEST(RouteRides, FourRidesLeaveTheFirstSlotsEmptyWithValueOne) {
     }
   }
   ItemTable none;
-  CompileRouteRides(none, 15, 9);  // a route without rides: six slots of 1
-  ASSERT_EQ(none.items.size(), 6u);
-  for (const Item& item : none.items) EXPECT_FLOAT_EQ(item.a, 1);
+  CompileRouteRides(none, 15, 9);  // a route without rides: nothing to chart, not six 1s
+  EXPECT_TRUE(none.items.empty());
 }
 
 TEST(RouteRides, SixOrMoreRidesTakeTheNewestSix) {

@@ -251,6 +251,7 @@ TEST(VlloggLeaving, EveryWayBackToTheMainLog) {
       {"no goals file", "3", "\"1990\" Enter Enter", "BAD FILE NAME or FILE NOT FOUND!", false},
       {"no goals for the year", "1", "\"1991\" Enter Enter Enter",
        "There is nothing to chart for this period.", false},
+      {"a route without rides", "15", "Enter Enter", "There are no rides on this route to chart.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,6 +260,7 @@ TEST(VlloggLeaving, EveryWayBackToTheMainLog) {
     book.Write("ROUTE.DAT", Route("River Loop"));
     if (std::string(c.tail) != "3")
       book.Write("GOALS.DAT", Goals(1990, kMileGoals, kSpeedGoals));
+    if (std::string(c.tail) == "15") book.Write("RIDE.DAT", Ride(Serial("04-01-1991"), 2, 15));
     book.Write("VLGRPH.DAT", "the chart before\r\n");
     EXPECT_EQ(book.Run(c.tail, c.keys), 0);
     EXPECT_TRUE(book.MainLogStarted());
