@@ -25,12 +25,15 @@ void FitLabels(ItemTable& table, int width) {
   for (Item& item : table.items) item.label.resize(static_cast<size_t>(width), ' ');
 }
 
-Axis ScaleAxis(const ItemTable& table, int unit) {
+Axis ScaleAxis(const ItemTable& table, int unit, bool twoSeries) {
   const double u = unit;
   double low = 9999999, high = 0;
+  // A goal outside the actual values would be drawn past the axis, over the labels.
   for (const Item& item : table.items) {
-    if (item.a < low) low = item.a;
-    if (item.a > high) high = item.a;
+    for (const float v : {item.a, twoSeries ? item.b : item.a}) {
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
   }
   high = std::floor((high * 1.1 + u) / u) * u;
   low = low * 0.9 - u;

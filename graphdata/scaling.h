@@ -20,8 +20,8 @@ struct Axis {
   long maximum = 0, minimum = 0, step = 0;
 };
 
-// The value axis over the values A, rounded to the unit (1 for average speeds, else 10),
-// with a step of a quarter of the range in whole units.
-Axis ScaleAxis(const ItemTable& table, int unit);
+// The value axis over the values A (and B, with two series), rounded to the unit (1 for
+// average speeds, else 10), with a step of a quarter of the range in whole units.
+Axis ScaleAxis(const ItemTable& table, int unit, bool twoSeries = false);
 
 }  // namespace graphdata

@@ -143,7 +143,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   FitLabels(table, LabelWidth(table, pie, startup.cgaDisplay));
 
   services::SetTrapStep(step::kScaling);
-  if (!pie) chart.axis = ScaleAxis(table, measure->unit);
+  if (!pie) chart.axis = ScaleAxis(table, measure->unit, info.goalLine);
 
   services::SetTrapStep(step::kWriting);
   if (auto written = WriteChartFile(chart); !written) {

@@ -188,16 +188,21 @@ TEST(Scaling, TheWorkedExamplesAndTheEdges) {
     std::vector<std::pair<std::string, float>> values;
     int unit;
     long maximum, minimum, step;
+    std::vector<float> goals = {};  // a second series: its values are on the axis too
   } cases[] = {
       {"miles 120, 340, 95", {{"a", 120}, {"b", 340}, {"c", 95}}, 10, 380, 80, 75},
       {"speeds 14.2, 17.9", {{"a", 14.2f}, {"b", 17.9f}}, 1, 20, 12, 2},
       {"all zero", {{"a", 0}, {"b", 0}}, 10, 20, 0, 5},
       {"a step with a fraction raises the maximum", {{"a", 100}, {"b", 100}}, 10, 130, 90, 10},
       {"route slots of 1", {{"a", 1}, {"b", 1}, {"c", 18.5f}}, 1, 24, 0, 6},
+      {"goals below and above the miles", {{"a", 300}, {"b", 400}}, 10, 560, 160, 100, {180, 500}},
+      {"goals inside the miles", {{"a", 300}, {"b", 400}}, 10, 450, 270, 45, {320, 380}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Axis axis = ScaleAxis(Table(c.values), c.unit);
+    ItemTable table = Table(c.values);
+    for (size_t i = 0; i < c.goals.size(); ++i) table.items[i].b = c.goals[i];
+    const Axis axis = ScaleAxis(table, c.unit, !c.goals.empty());
     EXPECT_EQ(axis.maximum, c.maximum);
     EXPECT_EQ(axis.minimum, c.minimum);
     EXPECT_EQ(axis.step, c.step);
