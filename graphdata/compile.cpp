@@ -138,13 +138,20 @@ std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
   std::vector<int> months;
   if (!services::FileExists(kRideFile)) return months;
   std::error_code ec;
-  const auto rides = fs::last_write_time(services::ResolveDosName(kRideFile), ec);
+  auto newest = fs::last_write_time(services::ResolveDosName(kRideFile), ec);
   if (ec) return months;
+  // A summary holds more than the rides: the goals line, and the names and training types
+  // of the list files. A change to any of them makes it stale too.
+  for (std::string_view source : {kGoalsFile, kMiscFile, kBikeFile, kRouteFile, kLookupFile}) {
+    if (!services::FileExists(source)) continue;
+    const auto changed = fs::last_write_time(services::ResolveDosName(source), ec);
+    if (!ec && changed > newest) newest = changed;
+  }
   for (int m = firstMonth; m <= lastMonth; ++m) {
     const std::string name = SummaryFileName(m, year);
     if (services::FileExists(name)) {
       const auto written = fs::last_write_time(services::ResolveDosName(name), ec);
-      if (!ec && written >= rides) continue;
+      if (!ec && written >= newest) continue;
     }
     months.push_back(m);
   }

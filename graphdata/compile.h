@@ -28,6 +28,10 @@ constexpr int kNameAt = 1, kNameWidth = 15;
 constexpr std::string_view kGoalsFile = "GOALS.DAT";
 constexpr std::string_view kRideFile = "RIDE.DAT";
 constexpr std::string_view kRouteFile = "ROUTE.DAT";
+// The further files a summary is compiled from (names, training types).
+constexpr std::string_view kMiscFile = "MISC.DAT";
+constexpr std::string_view kBikeFile = "BIKE.DAT";
+constexpr std::string_view kLookupFile = "~VLTRLOG.DAT";
 
 // The six slots of a route graph.
 constexpr int kRouteSlots = 6;
@@ -54,7 +58,8 @@ std::vector<std::string> RouteNames();
 bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind);
 
 // The months of first..last of the year whose standard summary file is missing or older
-// than the ride file (none when there is no ride file).
+// than the ride file or the goals and list files it is compiled from (none when there is
+// no ride file).
 std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year);
 
 }  // namespace graphdata

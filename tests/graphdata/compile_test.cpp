@@ -108,4 +108,22 @@ TEST(MissingMonths, MissingOrOlderThanTheRideFile) {
   EXPECT_EQ(MonthsToCompile(2, 3, 1990), (std::vector<int>{}));
 }
 
+// A summary also holds the goals and the names of bikes, ride types, routes and the like:
+// one older than any of those files would chart the old goal or the old name.
+TEST(MissingMonths, OlderThanAnyFileTheSummaryIsMadeOf) {
+  namespace fs = std::filesystem;
+  for (const char* source : {"GOALS.DAT", "MISC.DAT", "BIKE.DAT", "ROUTE.DAT", "~VLTRLOG.DAT"}) {
+    SCOPED_TRACE(source);
+    testdir::TempDir dir;
+    const auto now = fs::file_time_type::clock::now();
+    testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16));
+    fs::last_write_time("RIDE.DAT", now - std::chrono::hours(3));
+    testdir::WriteFile(SummaryFileName(1, 1990), "\r\n");
+    fs::last_write_time(SummaryFileName(1, 1990), now - std::chrono::hours(2));
+    EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{}));
+    testdir::WriteFile(source, std::string(23, ' '));  // changed after the summary
+    EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{1}));
+  }
+}
+
 }  // namespace
