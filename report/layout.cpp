@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "forms/forms.h"
+#include "report/record_reader.h"
 #include "services/calendar.h"
 
 namespace report {
@@ -339,11 +340,15 @@ services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related) {
 services::Result<void> OpenRelatedFiles(RelatedForms& related) {
   related.files.clear();
   for (const DataForm& rf : related.forms) {
-    auto file = std::make_unique<services::RecordFile>();
+    // A look-up file that was never made has no records: its fields print blank.
     const std::string name = rf.base + ".DAT";
-    if (!services::FileExists(name) ||
-        !file->Open(services::ResolveDosName(name), rf.recordLength, true))
-      return services::Fail(NotFoundMessage(name));
+    if (!services::FileExists(name)) {
+      related.files.push_back(nullptr);
+      continue;
+    }
+    auto file = std::make_unique<services::RecordFile>();
+    if (!file->Open(services::ResolveDosName(name), rf.recordLength, true))
+      return services::Fail(name + " cannot be opened.");
     related.files.push_back(std::move(file));
   }
   return {};
@@ -468,13 +473,16 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
   p.lines = 0;
   std::string lastGroup;
   std::vector<uint8_t> record(form.recordLength), previous;
+  std::optional<RecordReader> reader;
+  if (file.IsOpen()) reader.emplace(file, 32);
   const int count = static_cast<int>(matches.size());
   for (int i = 0; i < count && !p.stopped; ++i) {
     if (!out.BeforeRecord(i + 1, count)) return PrintEnd::kStopped;
     p.lines += dl;
     previous.swap(record);
-    record.assign(form.recordLength, 0);
-    if (!file.Read(matches[i], record)) return services::Fail(name + " cannot be read.");
+    std::span<const uint8_t> got = reader->Get(matches[i]);
+    if (got.empty()) return services::Fail(name + " cannot be read.");
+    record.assign(got.begin(), got.end());
     if (grouped) {
       std::string value(FieldBytes(form.fields[plan.groupFields[0]], record));
       if (i == 0 || value != lastGroup) {
