@@ -8,7 +8,7 @@
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "services/options.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
@@ -29,21 +29,17 @@ namespace {
 
 }  // namespace
 
-bool PrepareChart(ChartScreen& cs, int detected, std::string& error) {
+services::Result<void> PrepareChart(ChartScreen& cs, int detected) {
   SetUpScreen(cs, detected);
   const char* fontName = (detected == 1 || detected == 4) ? "CGA.GFN" : "EGA.GFN";
   std::string why;
-  if (!LoadFontFile(fontName, cs.font, why)) {
-    error = std::string("Font file ") + fontName + ": " + why + ".";
-    return false;
-  }
+  if (!LoadFontFile(fontName, cs.font, why))
+    return services::Fail(std::string("Font file ") + fontName + ": " + why + ".");
   ChartData data;
-  if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why)) {
-    error = "Chart data file VLGRPH.DAT: " + why + ".";
-    return false;
-  }
+  if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why))
+    return services::Fail("Chart data file VLGRPH.DAT: " + why + ".");
   DrawChart(cs, data);
-  return true;
+  return {};
 }
 
 void PrintChart(ChartScreen& cs) {
@@ -96,8 +92,8 @@ constexpr const char* kUsage =
     "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
 
 int Main(int argc, char** argv) {
-  if (services::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
-  console::StartConsole("vlgrph");
+  if (!services::StartProgram(argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false}))
+    return 0;
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent()) {
     console::ClearScreen();
@@ -112,8 +108,7 @@ int Main(int argc, char** argv) {
     console::ExitProgram(1);
   }
   ChartScreen cs;
-  std::string error;
-  if (!PrepareChart(cs, detected, error)) Stop(error);
+  if (auto prepared = PrepareChart(cs, detected); !prepared) Stop(prepared.message());
   WritePng(cs.fb, "VLGRPH.PNG");
   const ImageKind kind = ChooseImageKind();
   KeyLoop(cs, kind);

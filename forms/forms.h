@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/files.h"
+#include "services/result.h"
 #include "services/screenlib.h"
 #include "console/startup.h"
 
@@ -27,8 +28,8 @@ constexpr int kFormWords = 1401;  // words 0..1400 of one form column
 constexpr int kMaxFields = 70;
 constexpr int kSlots = 5;         // slot 1: the open form, 2..5: its look-up files
 constexpr int kMaxLookups = 4;
+// A date field left at its empty template ("not a date" is services::kNotADate).
 constexpr int16_t kNoDate = -32765;
-constexpr int16_t kBadDate = -32768;
 constexpr int kMaxRecords = 32765;
 
 // Word k of a field descriptor (word 20f + k of a form column).
@@ -167,11 +168,12 @@ bool SafeBaseName(std::string_view name);
 // The display type of field f of a column (11, 12: the type of the look-up field).
 int DisplayType(const FormSession& s, int column, int field);
 
-// Checks a form block (words); an empty text when it can be used, else why not.
-std::string CheckFormWords(std::span<const int16_t> words);
+// Checks a form block (words): a failure says why it cannot be used.
+services::Result<void> CheckFormWords(std::span<const int16_t> words);
 
-// Loads NAME.FRM into a column. False (with the reason) when missing or damaged.
-bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why);
+// Loads NAME.FRM into a column. A missing file fails with the trap's "file not found"
+// number, a damaged one with why it cannot be used.
+services::Result<void> LoadForm(FormSession& s, int column, std::string_view name);
 
 // OpenForm: the number of records, or -1 when the form could not be opened. A missing file
 // went to the error trap. What the rider must be told (a damaged form; a record file that

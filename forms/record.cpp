@@ -13,6 +13,8 @@
 #include "forms/forms.h"
 #include "forms/index.h"
 #include "forms/services.h"
+#include "services/calendar.h"
+#include "services/text.h"
 
 namespace forms {
 
@@ -99,46 +101,40 @@ static int CompositeSpan(int type) {
   }
 }
 
-std::string CheckFormWords(std::span<const int16_t> w) {
-  if (w.size() < 2) return "too short to hold a form";
+services::Result<void> CheckFormWords(std::span<const int16_t> w) {
+  if (w.size() < 2) return services::Fail("too short to hold a form");
   int n = w[0], len = w[1];
-  if (n < 1 || n > kMaxFields) return "its field count is not 1 to 70";
-  if (len < 2) return "its record length is too small";
+  if (n < 1 || n > kMaxFields) return services::Fail("its field count is not 1 to 70");
+  if (len < 2) return services::Fail("its record length is too small");
   if (static_cast<size_t>(20 * n + 19) > w.size())
-    return static_cast<size_t>(20 * n + 19) > static_cast<size_t>(kFormWords)
-               ? "it has more fields than a form can describe"
-               : "it is cut short";
+    return services::Fail(static_cast<size_t>(20 * n + 19) > static_cast<size_t>(kFormWords)
+                              ? "it has more fields than a form can describe"
+                              : "it is cut short");
   for (int f = 1; f <= n; ++f) {
     auto d = [&](int k) { return static_cast<int>(w[20 * f + k]); };
     int row = d(dw::kRow), first = d(dw::kFirst), last = d(dw::kLast), type = d(dw::kType);
     if (row < 1 || row > 25 || first < 1 || last < first || last > 80)
-      return "field " + std::to_string(f) + " lies outside the screen";
-    if (type < 1 || type > 16) return "field " + std::to_string(f) + " has an unknown type";
+      return services::Fail("field " + std::to_string(f) + " lies outside the screen");
+    if (type < 1 || type > 16)
+      return services::Fail("field " + std::to_string(f) + " has an unknown type");
     if (d(dw::kWidth) < 1 || d(dw::kWidth) > len)
-      return "field " + std::to_string(f) + " has a bad width";
+      return services::Fail("field " + std::to_string(f) + " has a bad width");
     if (first + CompositeSpan(type) - 1 > 80)
-      return "field " + std::to_string(f) + " runs past the screen";
+      return services::Fail("field " + std::to_string(f) + " runs past the screen");
   }
   return {};
 }
 
-bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why) {
+services::Result<void> LoadForm(FormSession& s, int column, std::string_view name) {
   std::string file = std::string(name) + ".FRM";
   auto block = services::LoadImage(file);
-  if (!block) {
-    if (why) *why = "missing";
-    return false;
-  }
+  if (!block) return services::Fail(file + " is missing", services::kFileNotFoundError);
   auto words = services::WordsFromBytes(*block);
   if (words.size() > static_cast<size_t>(kFormWords)) words.resize(kFormWords);
-  std::string bad = CheckFormWords(words);
-  if (!bad.empty()) {
-    if (why) *why = bad;
-    return false;
-  }
+  if (auto checked = CheckFormWords(words); !checked) return checked;
   s.form[column].fill(0);
   std::copy(words.begin(), words.end(), s.form[column].begin());
-  return true;
+  return {};
 }
 
 bool ShowGeneralScreen(const FormSession& s, std::string_view name) {
@@ -195,12 +191,11 @@ int OpenForm(FormSession& s, std::string_view name, std::string* notice) {
   for (int c = 1; c <= kSlots; ++c) s.form[c].fill(0);
   s.indexes = {};
   s.indexCapacity = 0;
-  std::string why;
-  if (!LoadForm(s, 1, name, &why)) {
-    if (why == "missing") {
-      services::TrapError(53, std::string(name) + ".FRM");
+  if (auto loaded = LoadForm(s, 1, name); !loaded) {
+    if (loaded.failure().number == services::kFileNotFoundError) {
+      services::TrapError(services::kFileNotFoundError, std::string(name) + ".FRM");
     } else {
-      tell("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      tell("The form " + std::string(name) + ".FRM cannot be used: " + loaded.message() + ".");
     }
     return -1;
   }
@@ -219,11 +214,6 @@ int OpenForm(FormSession& s, std::string_view name, std::string* notice) {
   return s.recordCount;
 }
 
-static std::string UpperName(std::string n) {
-  for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n;
-}
-
 void LinkLookups(FormSession& s) {
   std::array<std::string, kSlots + 1> list;
   int listed = 0;
@@ -231,7 +221,7 @@ void LinkLookups(FormSession& s) {
   for (int f = 1; f <= n; ++f) {
     int type = FieldWord(s, 1, f, dw::kType);
     if (type != ft::kLookValue && type != ft::kLookDisplay && type != ft::kChoice) continue;
-    std::string look = UpperName(LookupName(s, f));
+    std::string look = services::Upper(LookupName(s, f));
     int slot = 0;
     for (int k = 2; k <= kSlots; ++k)
       if (!list[k].empty() && list[k] == look) slot = k;
@@ -244,8 +234,7 @@ void LinkLookups(FormSession& s) {
   for (int k = 2; k <= kSlots; ++k) {
     s.fileName[k].clear();
     if (list[k].empty()) continue;
-    std::string why;
-    if (!LoadForm(s, k, list[k], &why)) {
+    if (!LoadForm(s, k, list[k])) {
       s.form[k].fill(0);  // a missing or unusable look-up form drops that file
       continue;
     }
@@ -265,7 +254,7 @@ static std::string ValueText(const FormSession& s, int g, int slot) {
   }
   if (type == ft::kDate || type == ft::kDateDayFirst) {
     int v = CellInt(s, g, slot);
-    return v > kNoDate ? svc::SerialToDate(v) : "";
+    return v > kNoDate ? services::SerialToDate(v) : "";
   }
   return CellText(s, g, slot);
 }
@@ -583,7 +572,7 @@ static void ShowValue(FormSession& s, int f, int type, int src, int slot) {
       int v = CellInt(s, src, slot);
       std::string t = "  -  -19  ";
       if (v > kNoDate) {
-        t = svc::SerialToDate(v);
+        t = services::SerialToDate(v);
         if (type == ft::kDateDayFirst) t = t.substr(3, 2) + "-" + t.substr(0, 2) + t.substr(5);
       }
       PrintAt(i.row, a, t);
@@ -698,7 +687,7 @@ bool StoreRecord(FormSession& s, int r) {
             std::string d = t;
             if (i.displayType == ft::kDateDayFirst && d.size() >= 5)
               d = d.substr(3, 2) + "-" + d.substr(0, 2) + d.substr(5);
-            v = svc::DateToSerial(d);
+            v = services::DateToSerial(d);
           }
           SetCellInt(s, f, 1, v);
           break;

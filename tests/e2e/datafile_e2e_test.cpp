@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/logbook.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 namespace keys = e2e::keys;
 using e2e::PtySession;
 
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testdir::ReadBytes;
 int16_t Int(const std::vector<uint8_t>& b, size_t pos) {  // 1-based byte position
   return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8));
 }
@@ -42,12 +40,8 @@ std::string Span(const PtySession& s, int row, int first, int last) {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vltr-session-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
-      fs::copy_file(e.path(), dir_ / e.path().filename());
+    testdir::CopyInstalledData(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // MISC.DAT of records typed "Type01".., the statuses given ("!" deleted).
   void MiscRecords(const std::string& statuses) {
@@ -94,7 +88,8 @@ class Session : public ::testing::Test {
     s.Send(keys::kEsc);
     ASSERT_TRUE(s.WaitForText("Ride Reports"));
   }
-  fs::path dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 constexpr int kMisc = 8, kBike = 2, kGoals = 6, kRide = 1;

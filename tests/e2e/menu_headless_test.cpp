@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/menu_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -191,13 +192,7 @@ TEST(MenuHeadlessLibrary, DamagedGeneralLibraryIsReported) {
     const char* what;
     std::string bytes;  // the whole VLTRLIB.VLL
   };
-  std::string installed;
-  {
-    std::ifstream in(fs::path(LogbookDir()) / "VLTRLIB.VLL", std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    installed = ss.str();
-  }
+  const std::string installed = testdir::ReadFile(fs::path(LogbookDir()) / "VLTRLIB.VLL");
   ASSERT_GT(installed.size(), 4000u);
   const Damage cases[] = {
       {"cut short", installed.substr(0, 100)},

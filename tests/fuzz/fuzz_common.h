@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace fuzzing {
 
@@ -19,13 +21,8 @@ inline void EnterScratchDirectory() {
   static bool done = false;
   if (done) return;
   done = true;
-  static char tmpl[] = "/tmp/vltr-fuzz-forms-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  std::filesystem::current_path(tmpl);
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(tmpl, ignored);
-  });
+  // Current for the whole run; removed at exit.
+  static testdir::TempDir scratch;
   services::TrapSettings t;
   t.policy = services::TrapPolicy::kContinueNotDone;
   services::InstallErrorTrap(t);
@@ -44,3 +41,17 @@ inline void WriteFile(const std::string& name, const uint8_t* data, size_t size)
 }
 
 }  // namespace fuzzing
+
+// libFuzzer reads the corpus folders named on its command line after the first input has
+// run, and by then the target works in its scratch directory: relative folders are made
+// absolute here, before any input. (One target per binary includes this header.)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<std::string> absolute;
+  absolute.reserve(static_cast<size_t>(*argc));
+  for (int i = 1; i < *argc; ++i) {
+    if ((*argv)[i][0] == '-') continue;
+    absolute.push_back(std::filesystem::absolute((*argv)[i]).string());
+    (*argv)[i] = absolute.back().data();
+  }
+  return 0;
+}
