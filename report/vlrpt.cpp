@@ -1,5 +1,6 @@
 #include "report/vlrpt.h"
 
+#include "services/text.h"
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -99,17 +100,7 @@ std::string NowText() {
   return buf;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
-std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 // Asks where a deferred report goes; nothing when the user leaves (Esc, an empty name).
 std::optional<std::string> AskDestination(const Session& s, bool& append) {
@@ -127,7 +118,7 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
   DrawDoubleFrame(s.colours[2]);
   WriteAt(2, 3, "Send Report to File:", s.colours[2]);
   bool esc = false;
-  const std::string name = Trim(EditText(2, 24, 55, "", 112, &esc));
+  const std::string name = services::Trim(EditText(2, 24, 55, "", 112, &esc));
   if (esc || name.empty()) return std::nullopt;
   if (services::FileExists(name)) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
@@ -198,7 +189,7 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
     if (!d) return std::nullopt;
     spec.destination = *d;
   }
-  spec.destination = Trim(spec.destination);
+  spec.destination = services::Trim(spec.destination);
   const LayoutSections sections = SplitLayout(spec.layoutLines, OwnerName(), "\r\n");
   if (sections.data.empty()) {
     console::ClearScreen();
@@ -241,7 +232,7 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
   }
   const bool noCriteriaText = spec.criteria.find_first_not_of(' ') == std::string::npos;
   if (typed && noCriteriaText &&
-      Upper(form.base).find(Upper(BaseName(spec.formName))) != std::string::npos)
+      services::Upper(form.base).find(services::Upper(BaseName(spec.formName))) != std::string::npos)
     CriteriaFromTypedValues(*typed, form, table);
 
   auto plan = InterpretFields(spec, form);
@@ -271,7 +262,7 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
   for (const std::string& ref : spec.formReferences) {
     std::string v;
     if (!typed || !typed->Lookup(ref, v)) v.clear();
-    header.formValues.push_back(Trim(v));
+    header.formValues.push_back(services::Trim(v));
   }
 
   const DestinationKind kind = KindOf(spec.destination);
@@ -336,7 +327,7 @@ console::ColourSet ReportColours(int displayCode, std::string_view tail) {
 std::string ReportNameOf(std::string_view tail) {
   std::string t(tail);
   for (size_t at; (at = t.find("/B")) != std::string::npos;) t.erase(at, 2);
-  t = Trim(t);
+  t = services::Trim(t);
   return t.empty() ? "*.Rpt" : t;
 }
 
