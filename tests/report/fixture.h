@@ -13,13 +13,15 @@
 namespace rpt {
 
 struct Field {
+  Field(std::string n, int t, int w, int d = 0, bool ix = false, std::string l = "", int lf = 0)
+      : name(std::move(n)), type(t), width(w), decimals(d), indexed(ix), look(std::move(l)), lookField(lf) {}
   std::string name;
-  int type = 1;
-  int width = 1;
-  int decimals = 0;
-  bool indexed = false;
+  int type;
+  int width;
+  int decimals;
+  bool indexed;
   std::string look;  // types 11-13: the look-up file
-  int lookField = 0;
+  int lookField;
 };
 
 // Field offsets of a field list (the status byte first).

@@ -13,10 +13,12 @@ using rpt::RideList;
 namespace keys = e2e::keys;
 
 e2e::Options At(const ReportBook& book, const std::string& report) {
-  return {.program = (book.Dir() / "vlrpt").string(),
-          .args = {report},
-          .cwd = book.Dir().string(),
-          .env = {{"VLTR_TODAY", "12-24-2026"}, {"VLTR_SOUND", "off"}}};
+  e2e::Options o;
+  o.program = (book.Dir() / "vlrpt").string();
+  o.args = {report};
+  o.cwd = book.Dir().string();
+  o.env = {{"VLTR_TODAY", "12-24-2026"}, {"VLTR_SOUND", "off"}};
+  return o;
 }
 
 TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {

@@ -109,7 +109,9 @@ TEST(Vlrpt, DeferredToAnExistingFile) {
     book.Put("OLD.TXT", "old\r\n");
     book.RunWith("LIST", std::string("Enter \"OLD.TXT\" Enter Snap ") + c.answer + " Snap");
     EXPECT_EQ(book.File("OLD.TXT").substr(0, c.after.size()), c.after);
-    if (std::string(c.answer) == "Esc") EXPECT_EQ(book.File("OLD.TXT"), c.after);
+    if (std::string(c.answer) == "Esc") {
+      EXPECT_EQ(book.File("OLD.TXT"), c.after);
+    }
     auto screens = book.Screens();
     ASSERT_FALSE(screens.empty());
     EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 2), "File ``OLD.TXT'' already exists!"));
