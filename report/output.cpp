@@ -146,15 +146,16 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
     }
     case DestinationKind::kSerial: {
-      // Com1: ... go where VLTR_COM1 ... says: a file, added to.
-      std::string port = d.substr(0, d.find(':'));
-      for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      const char* where = std::getenv(("VLTR_" + port).c_str());
-      if (!where || !*where)
-        return services::Fail(d + " is not set up: VLTR_" + port + " names no destination.");
-      std::FILE* f = std::fopen(where, "ab");
-      if (!f) return services::Fail(std::string(where) + " cannot be opened: " + std::strerror(errno));
-      return std::unique_ptr<ReportOutput>(new FileOutput(f, where, counter));
+      // Com1: ... go where VLTR_COM1 ... says: a file added to, or a command.
+      const int port = d.size() > 3 ? static_cast<int>(forms::Val(d.substr(3))) : 0;
+      const services::PrinterDestination where = services::SerialDestinationOf(port);
+      const std::string variable = "VLTR_COM" + std::to_string(port);
+      if (!where.valid) return services::Fail(d + " is not set up: " + variable + " names no destination.");
+      services::PrinterStream stream;
+      if (!stream.Open(where))
+        return services::Fail(d + " (" + where.text + ") cannot be opened: " +
+                              std::strerror(stream.Error() ? stream.Error() : ENODEV));
+      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
     }
     case DestinationKind::kFile:
       break;

@@ -208,3 +208,30 @@ TEST(Vlrpt, TheScreenPagerWaitsEvery24Lines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vlrpt, SerialPortsGoWhereVltrComSays) {
+  struct Case {
+    const char* what;
+    const char* setting;  // VLTR_COM1
+    const char* file;     // where the report lands; empty: nowhere
+  } cases[] = {
+      {"a file", "VLTR_COM1=serial.out", "serial.out"},
+      {"a command", "VLTR_COM1='|tee piped.out'", "piped.out"},
+      {"unset", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportBook book;
+    book.Put("LIST.RPT", RideList("Com1:"));
+    book.RunWith("LIST", "", c.setting);
+    if (*c.file) {
+      EXPECT_EQ(book.File(c.file).substr(0, 7), "Rides\r\n");
+    } else {
+      EXPECT_TRUE(Shows(book.LastScreen(), "Com1: is not set up: VLTR_COM1 names no destination."));
+    }
+  }
+}
+
+}  // namespace
