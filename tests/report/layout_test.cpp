@@ -193,3 +193,35 @@ TEST_F(Reports, BadFieldNameIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Reports2, CompositeTypesChoicesAndRelatedColumns) {
+  testdir::TempDir dir;
+  const std::vector<Field> bike = {{"BIKENAME", 1, 10}, {"WHEEL", 3, 2}};
+  rpt::WriteForm("BIKE", bike);
+  rpt::WriteRecords("BIKE", {Record(bike).Text(1, "Road").Int(2, 28)});
+  const std::vector<Field> log = {{"PHONE", 7, 10}, {"SSN", 8, 9}, {"ZIP", 9, 9},
+                                  {"RBIKE", 13, 2, 0, false, "BIKE", 1}};
+  rpt::WriteForm("LOG", log);
+  rpt::WriteRecords("LOG", {Record(log).Text(1, "5551234567").Text(2, "123456789").Text(3, "123456789").Int(4, 1),
+                            Record(log).Text(1, "").Text(2, "").Text(3, "12345").Int(4, 0)});
+  const std::string spec = rpt::Lines({"File: LOG.DAT", "Type: OUT.TXT", "Fields: PHONE", "Fields: SSN",
+                                       "Fields: ZIP", "Fields: RBIKE", "Fields: Related RBIKE Field 2",
+                                       ".Enddef", ".Data", "@@@@@@@@@@@@@@|@@@@@@@@@@@|@@@@@@@@@@|@@@@@@|@@@@"});
+  EXPECT_EQ(RunReport(spec), "(555) 123-4567|123-45-6789|12345-6789|Road  |  28\r\n"
+                             "(   )    -    |   -  -    |12345     |      |    \r\n"
+                             "\f");
+}
+
+TEST(Reports2, AGroupedReportWithoutRecordsHasNoLastGroup) {
+  testdir::TempDir dir;
+  rpt::WriteForm("LOG", kLog);
+  rpt::WriteRecords("LOG", {Log("A", "one", 10)});
+  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Criteria: MILES > 99", "Fields: GRP Grouped",
+                                       "Fields: Total MILES", ".Enddef", "Head", ".Group", "G @@", ".Data",
+                                       "@@@@@", ".Enddata", "S @@@@@", "--", ".Endgroup", "T @@@@@"});
+  EXPECT_EQ(RunReport(spec), "Head\r\nT   0.0\r\n\f");
+}
+
+}  // namespace
