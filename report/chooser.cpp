@@ -7,7 +7,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "forms/editor.h"
-#include "picklist/pick_list.h"
+#include "forms/services.h"
 #include "report/status.h"
 #include "services/directory.h"
 
@@ -65,19 +65,14 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
       chosen = names[0];
     } else {
       std::sort(names.begin(), names.end());
-      std::vector<std::string> items(1);
-      items.insert(items.end(), names.begin(), names.end());
       int choice = 1;
-      picklist::ListMode mode = picklist::ListMode::kModal;
-      std::string key;
-      picklist::VertMenuState state;
       console::Locate(4, 1);
-      picklist::VertMenu(items, choice, 12, 25, key, mode, colours, state);
-      if (key == "\x1b" || choice < 1 || choice >= static_cast<int>(items.size())) {
+      if (forms::svc::PickFromList(names, choice, 12, 25, colours) != 13 || choice < 1 ||
+          choice > static_cast<int>(names.size())) {
         editPattern();
         continue;
       }
-      chosen = items[choice];
+      chosen = names[choice - 1];
     }
     break;
   }

@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "forms/editor.h"
 #include "forms/search.h"
-#include "picklist/pick_list.h"
+#include "forms/services.h"
 #include "report/layout.h"
 #include "report/status.h"
 #include "services/files.h"
@@ -34,8 +34,8 @@ void BlankField(const FieldDef& f) {
 // The entries of a choice field's look-up file: texts and their record numbers.
 void ChoiceEntries(const FieldDef& f, RelatedForms& related, std::vector<std::string>& texts,
                    std::vector<int>& records) {
-  texts.assign(1, "");
-  records.assign(1, 0);
+  texts.clear();
+  records.clear();
   if (f.lookForm < 0 || f.lookForm >= static_cast<int>(related.files.size()) ||
       !related.files[f.lookForm])
     return;
@@ -132,14 +132,12 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
           std::vector<int> records;
           ChoiceEntries(fd, related, texts, records);
           int choice = 1;
-      picklist::ListMode mode = picklist::ListMode::kModal;
-          std::string key;
-          picklist::VertMenuState state;
           console::Locate(fd.row, fd.first);
-          if (texts.size() > 1) picklist::VertMenu(texts, choice, fd.last - fd.first + 1, 25, key, mode, colours, state);
-          if (key == "\r" && choice >= 1 && choice < static_cast<int>(texts.size())) {
-            typed.choice[f] = records[choice];
-            std::string shown = texts[choice];
+          if (!texts.empty() &&
+              forms::svc::PickFromList(texts, choice, fd.last - fd.first + 1, 25, colours) == 13 &&
+              choice >= 1 && choice <= static_cast<int>(texts.size())) {
+            typed.choice[f] = records[choice - 1];
+            std::string shown = texts[choice - 1];
             shown.resize(fd.last - fd.first + 1, ' ');
             console::Locate(fd.row, fd.first);
             console::PrintColored(shown, console::kKeepColour);

@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
-#include "picklist/pick_list.h"
+#include "forms/services.h"
 #include "report/chooser.h"
 #include "report/criteria.h"
 #include "report/criteria_form.h"
@@ -104,15 +104,12 @@ std::string NowText() {
 
 // Asks where a deferred report goes; nothing when the user leaves (Esc, an empty name).
 std::optional<std::string> AskDestination(const Session& s, bool& append) {
-  std::vector<std::string> items = {"", "File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
+  const std::vector<std::string> items = {"File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
   int choice = 1;
-      picklist::ListMode mode = picklist::ListMode::kModal;
-  std::string key;
-  picklist::VertMenuState state;
   console::Locate(1, 1);
-  picklist::VertMenu(items, choice, 8, 25, key, mode, s.colours, state);
-  if (key == "\x1b" || choice < 1 || choice > 5) return std::nullopt;
-  if (choice != 1) return items[choice];
+  if (forms::svc::PickFromList(items, choice, 8, 25, s.colours) != 13 || choice < 1 || choice > 5)
+    return std::nullopt;
+  if (choice != 1) return items[choice - 1];
   std::vector<console::CellWord> saved(4 * 80);
   console::SaveBox(1, 1, 4, 80, saved);
   DrawDoubleFrame(s.colours[2]);
@@ -123,14 +120,11 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
   if (services::FileExists(name)) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
     WriteAt(2, 3, "File ``" + name + "'' already exists!", 10);
-    std::vector<std::string> ask = {"", "Add data to file.", "Overwrite file."};
     int answer = 1;
-    picklist::ListMode m = picklist::ListMode::kModal;
-    std::string k;
-    picklist::VertMenuState st;
     console::Locate(4, 1);
-    picklist::VertMenu(ask, answer, 17, 25, k, m, s.colours, st);
-    if (k == "\x1b" || answer < 1 || answer > 2) return std::nullopt;
+    if (forms::svc::PickFromList({"Add data to file.", "Overwrite file."}, answer, 17, 25, s.colours) != 13 ||
+        answer < 1 || answer > 2)
+      return std::nullopt;
     append = answer == 1;
   }
   console::RestoreBox(1, 1, 4, 80, saved);

@@ -235,3 +235,23 @@ TEST(Vlrpt, SerialPortsGoWhereVltrComSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vlrpt, AChoiceFieldOfTheCriteriaFormOffersItsLookUpFile) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    rpt::WriteForm("CRIT", {{"CBIKE", 13, 2, 0, false, "BIKE", 1}});
+    std::filesystem::current_path(old);
+  }
+  book.Put("CRIT.SCR", CriteriaScreen("Bike:"));
+  book.Put("LIST.RPT", RideList("OUT.TXT", rpt::Lines({"Formname: CRIT", "Criteria: RBIKE = Form; CBIKE",
+                                                       "Fields: Form; CBIKE"})));
+  // Any key opens the list; the second bike is chosen.
+  EXPECT_EQ(book.RunWith("LIST", "Space Down Enter F2 \"x\""), 0);
+  EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nCoast     40.0 Gravel\r\nTotal     40.0\r\n\f");
+}
+
+}  // namespace
