@@ -11,6 +11,7 @@
 #include "report/status.h"
 #include "services/files.h"
 #include "services/printer.h"
+#include "services/text.h"
 
 namespace report {
 
@@ -118,6 +119,17 @@ int ScreenLines(std::string_view text) {
     }
   }
   return lines;
+}
+
+bool IsLogbookFile(std::string_view d) {
+  const size_t slash = d.find_last_of("/\\:");
+  const std::string_view name = slash == std::string_view::npos ? d : d.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string ext = services::Upper(name.substr(dot));
+  for (const char* own : {".DAT", ".FRM", ".NDX", ".VLL", ".SCR", ".RPT", ".LCK", ".SUM", ".GFN"})
+    if (ext == own) return true;
+  return false;
 }
 
 DestinationKind KindOf(std::string_view d) {

@@ -260,12 +260,16 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
   }
 
   const DestinationKind kind = KindOf(spec.destination);
+  if (kind == DestinationKind::kFile && IsLogbookFile(spec.destination)) {
+    Say(spec.destination + " is one of the logbook's own files; a report is never written over it.");
+    return std::nullopt;
+  }
   if (kind != DestinationKind::kScreen) {
     DrawStatusBox();
     WriteAt(2, 3, std::string(76, ' '), 48);
     WriteAt(3, 3, std::string(76, ' '), 48);
     WriteAt(4, 3, std::string(76, ' '), 48);
-    WriteAt(3, 3, "Printing record        of" + Num(static_cast<long>(matches.size())) +
+    WriteAt(3, 3, "Printing record        of " + Num(static_cast<long>(matches.size())) +
                       " matching records.", 48);
     if (kind == DestinationKind::kPrinter && !WaitForPrinter(PrinterOf(spec.destination)))
       return std::nullopt;
@@ -334,7 +338,14 @@ int Main(int argc, char** argv) {
   console::SetColour(7, 0);
   console::ClearScreen();
   std::string name = ReportNameOf(program->tail);
-  while (auto next = RunReport(name, session)) name = *next;
+  // A chain runs until Esc, even one whose reports never wait or print a record.
+  while (auto next = RunReport(name, session)) {
+    if (EscWaiting()) {
+      Abandoned();
+      break;
+    }
+    name = *next;
+  }
   ExitPrompt();
 }
 

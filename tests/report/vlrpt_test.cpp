@@ -130,7 +130,7 @@ TEST(Vlrpt, PrintersAndTheNotReadyPrompt) {
   ASSERT_GE(screens.size(), 2u);
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 25),
                     "Printer not Ready!   Press any key to try again or [Esc] to cancel report"));
-  EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 3), "Printing record        of 3 matching records."));
+  EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 3), "Printing record        of  3 matching records."));
   EXPECT_TRUE(Shows(screens[1], kExitPrompt));
 }
 
@@ -252,6 +252,36 @@ TEST(Vlrpt, AChoiceFieldOfTheCriteriaFormOffersItsLookUpFile) {
   // Any key opens the list; the second bike is chosen.
   EXPECT_EQ(book.RunWith("LIST", "Space Down Enter F2 \"x\""), 0);
   EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nCoast     40.0 Gravel\r\nTotal     40.0\r\n\f");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Vlrpt, AReportIsNeverWrittenOverTheLogbooksFilesAndAFullDiskIsTold) {
+  struct Case {
+    const char* type;
+    const char* message;
+  } cases[] = {
+      {"RIDE.DAT", "RIDE.DAT is one of the logbook's own files; a report is never written over it."},
+      {"ride.frm", "ride.frm is one of the logbook's own files; a report is never written over it."},
+      {"/dev/full", "/dev/full could not be written: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReportBook book;
+    const std::string before = book.File("RIDE.DAT") + book.File("RIDE.FRM");
+    book.Put("LIST.RPT", RideList(c.type));
+    EXPECT_EQ(book.RunWith("LIST", ""), 3);
+    EXPECT_TRUE(Shows(book.LastScreen(), c.message)) << book.LastScreen();
+    EXPECT_EQ(book.File("RIDE.DAT") + book.File("RIDE.FRM"), before);
+  }
+  // Chosen through Defer as well.
+  ReportBook book;
+  const std::string before = book.File("RIDE.DAT");
+  book.Put("LIST.RPT", RideList("Defer"));
+  book.RunWith("LIST", "Enter \"RIDE.DAT\" Enter Down Enter");
+  EXPECT_EQ(book.File("RIDE.DAT"), before);
 }
 
 }  // namespace
