@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "forms/forms.h"
@@ -23,6 +24,8 @@ bool CountRecord(bool counter, int position) {
   if (counter) {
     std::string n = std::to_string(position);
     WriteAt(3, 19, std::string(6 - std::min<size_t>(6, n.size()), ' ') + n.substr(0, 6), 112);
+    // The terminal shows the screen when a key is awaited; a long report shows its count.
+    if (position % 64 == 1) console::Refresh();
   }
   return true;
 }

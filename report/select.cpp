@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "console/console.h"
 #include "forms/index.h"
 #include "services/files.h"
 #include "report/record_reader.h"
@@ -115,6 +116,7 @@ services::Result<std::vector<int>> SelectRecords(const DataForm& form, const Cri
       WriteAt(3, 28, "         Found        matches.", 48);
       WriteAt(3, 28, Num(r), 48);
       WriteAt(3, 43, Num(static_cast<long>(matches.size())), 48);
+      if (r % 320 == 0) console::Refresh();
       if (EscWaiting()) {
         matches.clear();
         break;
