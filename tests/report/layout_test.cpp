@@ -134,8 +134,10 @@ TEST_F(Reports, GroupedWithTotalsOverSeveralPages) {
 TEST_F(Reports, AverageAndNoPaging) {
   rpt::WriteRecords("LOG", {Log("A", "one", 10), Log("A", "two", 20), Log("A", "three", 30)});
   const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Fields: NAME", "Fields: Average MILES",
-                                       ".Enddef", "Head", ".Data", "@@@@@@ @@@@@", ".Enddata", "Avg @@@@@"});
-  EXPECT_EQ(RunReport(spec), "Head\r\none     10.0\r\ntwo     20.0\r\nthree   30.0\r\nAvg  20.0\r\n\f");
+                                       "Fields: Today x", "Fields: Now x", ".Enddef", "Head @@@@@@@@@@ @@@@@",
+                                       ".Data", "@@@@@@ @@@@@", ".Enddata", "Avg @@@@@"});
+  EXPECT_EQ(RunReport(spec), "Head 12-24-2026 10:00\r\none     10.0\r\ntwo     20.0\r\nthree   30.0\r\n"
+                             "Avg  20.0\r\n\f");
 }
 
 TEST_F(Reports, WithoutPagingTheLastGroupsTotalsFollowWithoutABreak) {
