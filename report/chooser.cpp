@@ -7,14 +7,16 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "forms/editor.h"
-#include "forms/services.h"
+#include "picklist/pick_list.h"
 #include "report/status.h"
 #include "services/directory.h"
+#include "services/text.h"
 
 namespace report {
 
 namespace {
 
+using services::Trim;
 
 }  // namespace
 
@@ -65,14 +67,15 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
       chosen = names[0];
     } else {
       std::sort(names.begin(), names.end());
-      int choice = 1;
+      std::vector<std::string> items(1);
+      items.insert(items.end(), names.begin(), names.end());
       console::Locate(4, 1);
-      if (forms::svc::PickFromList(names, choice, 12, 25, colours) != 13 || choice < 1 ||
-          choice > static_cast<int>(names.size())) {
+      const std::optional<int> choice = picklist::PickModal(items, 12, 25, colours);
+      if (!choice || *choice >= static_cast<int>(items.size())) {
         editPattern();
         continue;
       }
-      chosen = names[choice - 1];
+      chosen = items[*choice];
     }
     break;
   }

@@ -6,12 +6,15 @@
 
 #include "forms/forms.h"
 #include "services/calendar.h"
+#include "services/text.h"
 
 namespace report {
 
 namespace {
 
+using services::Trim;
 
+using services::Upper;
 
 services::Failure CaretFailure(std::string_view text, size_t column, std::string_view what) {
   std::string caret(column > 0 ? column - 1 : 0, ' ');

@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "forms/editor.h"
 #include "forms/search.h"
-#include "forms/services.h"
+#include "picklist/pick_list.h"
 #include "report/layout.h"
 #include "report/status.h"
 #include "services/files.h"
@@ -34,8 +34,8 @@ void BlankField(const FieldDef& f) {
 // The entries of a choice field's look-up file: texts and their record numbers.
 void ChoiceEntries(const FieldDef& f, RelatedForms& related, std::vector<std::string>& texts,
                    std::vector<int>& records) {
-  texts.clear();
-  records.clear();
+  texts.assign(1, "");
+  records.assign(1, 0);
   if (f.lookForm < 0 || f.lookForm >= static_cast<int>(related.files.size()) ||
       !related.files[f.lookForm])
     return;
@@ -131,13 +131,12 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
           std::vector<std::string> texts;
           std::vector<int> records;
           ChoiceEntries(fd, related, texts, records);
-          int choice = 1;
           console::Locate(fd.row, fd.first);
-          if (!texts.empty() &&
-              forms::svc::PickFromList(texts, choice, fd.last - fd.first + 1, 25, colours) == 13 &&
-              choice >= 1 && choice <= static_cast<int>(texts.size())) {
-            typed.choice[f] = records[choice - 1];
-            std::string shown = texts[choice - 1];
+          std::optional<int> choice;
+          if (texts.size() > 1) choice = picklist::PickModal(texts, fd.last - fd.first + 1, 25, colours);
+          if (choice && *choice < static_cast<int>(texts.size())) {
+            typed.choice[f] = records[*choice];
+            std::string shown = texts[*choice];
             shown.resize(fd.last - fd.first + 1, ' ');
             console::Locate(fd.row, fd.first);
             console::PrintColored(shown, console::kKeepColour);

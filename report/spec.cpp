@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "forms/forms.h"
+#include "services/text.h"
 
 namespace report {
 
 namespace {
 
-
+using services::SplitLines;
 
 services::Failure LimitFailure(std::string_view file, std::string_view what, int limit) {
   return services::Fail(std::string(file) + " has more than " + std::to_string(limit) + " " +

@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
-#include "forms/services.h"
+#include "picklist/pick_list.h"
 #include "report/chooser.h"
 #include "report/criteria.h"
 #include "report/criteria_form.h"
@@ -24,6 +24,7 @@
 #include "services/files.h"
 #include "services/printer.h"
 #include "services/program.h"
+#include "services/text.h"
 
 namespace report {
 
@@ -100,16 +101,17 @@ std::string NowText() {
   return buf;
 }
 
+using services::Upper;
 
+using services::Trim;
 
 // Asks where a deferred report goes; nothing when the user leaves (Esc, an empty name).
 std::optional<std::string> AskDestination(const Session& s, bool& append) {
-  const std::vector<std::string> items = {"File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
-  int choice = 1;
+  std::vector<std::string> items = {"", "File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
   console::Locate(1, 1);
-  if (forms::svc::PickFromList(items, choice, 8, 25, s.colours) != 13 || choice < 1 || choice > 5)
-    return std::nullopt;
-  if (choice != 1) return items[choice - 1];
+  const std::optional<int> choice = picklist::PickModal(items, 8, 25, s.colours);
+  if (!choice || *choice > 5) return std::nullopt;
+  if (*choice != 1) return items[*choice];
   std::vector<console::CellWord> saved(4 * 80);
   console::SaveBox(1, 1, 4, 80, saved);
   DrawDoubleFrame(s.colours[2]);
@@ -120,12 +122,11 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
   if (services::FileExists(name)) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
     WriteAt(2, 3, "File ``" + name + "'' already exists!", 10);
-    int answer = 1;
+    std::vector<std::string> ask = {"", "Add data to file.", "Overwrite file."};
     console::Locate(4, 1);
-    if (forms::svc::PickFromList({"Add data to file.", "Overwrite file."}, answer, 17, 25, s.colours) != 13 ||
-        answer < 1 || answer > 2)
-      return std::nullopt;
-    append = answer == 1;
+    const std::optional<int> answer = picklist::PickModal(ask, 17, 25, s.colours);
+    if (!answer || *answer > 2) return std::nullopt;
+    append = *answer == 1;
   }
   console::RestoreBox(1, 1, 4, 80, saved);
   return name;

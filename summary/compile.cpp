@@ -224,12 +224,6 @@ std::string MonthSlice(int month) {
   return std::string(kMonthSlices.substr(static_cast<size_t>(month - 1) * 9, 9));
 }
 
-int FullYear(int typed) {
-  if (typed >= 0 && typed < 71) return typed + 2000;
-  if (typed >= 71 && typed <= 99) return typed + 1900;
-  return typed;
-}
-
 Period PeriodOf(int month, int year) {
   auto serial = [](int m, int y) {
     char text[64];

@@ -12,6 +12,7 @@
 #include "services/printer.h"
 #include "services/program.h"
 #include "summary/compile.h"
+#include "services/calendar.h"
 
 namespace summary {
 namespace {
@@ -96,7 +97,7 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
   for (;;) {
     const std::optional<int> typed = AskNumber(5, 25, 0, 9999);
     if (!typed) return std::nullopt;
-    request.year = FullYear(*typed);
+    request.year = services::FullYear(*typed);
     if (request.year >= kFirstYear && request.year <= kLastYear) break;
     services::ShowMessage("Years from 1900 to 2064 can be summarised.");
   }
@@ -105,14 +106,10 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
 
   std::vector<std::string> kinds(1);
   for (int k = 0; k < kKindCount; ++k) kinds.emplace_back(KindName(static_cast<SummaryKind>(k)));
-  int choice = 1;
-  picklist::ListMode mode = picklist::ListMode::kModal;
-  std::string key;
-  picklist::VertMenuState state;
   console::Locate(6, 20);
-  picklist::VertMenu(kinds, choice, 23, 24, key, mode, colours, state);
-  if (key == "\x1b" || choice < 1 || choice > kKindCount) return std::nullopt;
-  request.kind = static_cast<SummaryKind>(choice - 1);
+  const std::optional<int> kind = picklist::PickModal(kinds, 23, 24, colours);
+  if (!kind || *kind < 1 || *kind > kKindCount) return std::nullopt;
+  request.kind = static_cast<SummaryKind>(*kind - 1);
 
   if (request.kind != SummaryKind::kStandard) {
     const KindList& list = ListOfKind(request.kind);
@@ -123,15 +120,12 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
     }
     std::vector<std::string> items(1);
     for (const ListName& n : names) items.push_back(n.name);
-    int item = 1;
-    picklist::ListMode itemMode = picklist::ListMode::kModal;
-    picklist::VertMenuState itemState;
     console::Locate(8, 30);
-    picklist::VertMenu(items, item, list.nameLength + 2, 24, key, itemMode, colours, itemState);
-    if (key == "\x1b" || item < 1 || item > static_cast<int>(names.size())) return std::nullopt;
+    const std::optional<int> item = picklist::PickModal(items, list.nameLength + 2, 24, colours);
+    if (!item || *item < 1 || *item > static_cast<int>(names.size())) return std::nullopt;
     // The chosen name's own record number, whatever blank records come before it.
-    request.item = names[static_cast<size_t>(item - 1)].record;
-    request.itemName = names[static_cast<size_t>(item - 1)].name;
+    request.item = names[static_cast<size_t>(*item - 1)].record;
+    request.itemName = names[static_cast<size_t>(*item - 1)].name;
   }
 
   At(7, 1, "Press [ESC] to return to VLTRLOG.  Press any other key to continue.");

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/logbook.h"
+#include "tests/support/record_bytes.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ namespace keys = e2e::keys;
 using e2e::PtySession;
 
 using testdir::ReadBytes;
-int16_t Int(const std::vector<uint8_t>& b, size_t pos) {  // 1-based byte position
-  return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8));
-}
-float Single(const std::vector<uint8_t>& b, size_t pos) {
-  float v;
-  std::memcpy(&v, &b[pos - 1], 4);
-  return v;
-}
+
 
 // The characters of row, columns first to last, as the terminal shows them.
 std::string Span(const PtySession& s, int row, int first, int last) {
@@ -229,7 +223,7 @@ TEST_F(Session, RideWeekdayOfADateAfter1999) {
   Leave(*s);
   auto bytes = ReadBytes(dir_ / "RIDE.DAT");
   ASSERT_EQ(bytes.size(), 280u);
-  EXPECT_EQ(Int(bytes, 279), 2);
+  EXPECT_EQ(testdir::RecordBytes{bytes.data()}.Int(279), 2);
 }
 
 TEST_F(Session, GoalsTotalsAndEscAnsweredYesStoresAndStays) {
@@ -259,11 +253,12 @@ TEST_F(Session, GoalsTotalsAndEscAnsweredYesStoresAndStays) {
   auto b = ReadBytes(dir_ / "GOALS.DAT");
   ASSERT_EQ(b.size(), 85u);
   EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 5), "2026");
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(Int(b, 6 * m), 100) << "month " << m;
-  EXPECT_FLOAT_EQ(Single(b, 8), 15);
-  EXPECT_FLOAT_EQ(Single(b, 20), 18);
-  EXPECT_FLOAT_EQ(Single(b, 78), 1200);
-  EXPECT_FLOAT_EQ(Single(b, 82), 16.5);
+  const testdir::RecordBytes goal{b.data()};
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(goal.Int(6 * m), 100) << "month " << m;
+  EXPECT_FLOAT_EQ(goal.Single(8), 15);
+  EXPECT_FLOAT_EQ(goal.Single(20), 18);
+  EXPECT_FLOAT_EQ(goal.Single(78), 1200);
+  EXPECT_FLOAT_EQ(goal.Single(82), 16.5);
 }
 
 TEST_F(Session, EscAnsweredNoLeavesWithoutStoringAndEscOnTheQuestionStays) {

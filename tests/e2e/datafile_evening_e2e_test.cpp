@@ -14,6 +14,7 @@
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/record_bytes.h"
 
 namespace {
 
@@ -26,17 +27,11 @@ constexpr const char* kToday = "12-22-2026";
 
 using testdir::ReadBytes;
 
-// Record r (from 1) of RIDE.DAT, read at 1-based byte positions.
-struct Ride {
-  const uint8_t* b;
-  int Int(int pos) const { return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8)); }
-  float Single(int pos) const {
-    float v;
-    std::memcpy(&v, b + pos - 1, 4);
-    return v;
-  }
-};
-Ride At(const std::vector<uint8_t>& file, int r) { return {file.data() + (r - 1) * kLength}; }
+// Record r (from 1) of RIDE.DAT.
+using Ride = testdir::RecordBytes;
+Ride At(const std::vector<uint8_t>& file, int r) {
+  return testdir::RecordAt(file, kLength, r);
+}
 
 std::string Span(const PtySession& s, int row, int first, int last) {
   std::string t;

@@ -14,6 +14,7 @@
 #include "mainlog/computed_fields.h"
 #include "mainlog/sample_logbook.h"
 #include "tests/support/logbook.h"
+#include "tests/support/record_bytes.h"
 
 namespace mainlog {
 namespace {
@@ -21,16 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 
-struct Record {
-  const uint8_t* b;
-  int Int(int pos) const { return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8)); }
-  float Single(int pos) const {
-    float v;
-    std::memcpy(&v, b + pos - 1, 4);
-    return v;
-  }
-  std::string Text(int pos, int n) const { return std::string(b + pos - 1, b + pos - 1 + n); }
-};
+using Record = testdir::RecordBytes;
 
 class Sample : public ::testing::Test {
  protected:

@@ -159,7 +159,7 @@ TEST(SummaryPeriod, MonthsYearsAndFileNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(FullYear(c.typedYear), c.year);
+    EXPECT_EQ(services::FullYear(c.typedYear), c.year);
     SummaryRequest r;
     r.month = c.month;
     r.year = c.year;

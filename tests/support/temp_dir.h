@@ -12,14 +12,16 @@ namespace testdir {
 
 class TempDir {
  public:
-  TempDir() {
+  // makeCurrent false: the directory is only made and removed (one for a whole test run).
+  explicit TempDir(bool makeCurrent = true) : current_(makeCurrent) {
     char tmpl[] = "/tmp/vltr-test-XXXXXX";
     path_ = ::mkdtemp(tmpl);
+    if (!current_) return;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
   ~TempDir() {
-    std::filesystem::current_path(old_);
+    if (current_) std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
@@ -29,6 +31,7 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  bool current_;
   std::filesystem::path path_, old_;
 };
 
