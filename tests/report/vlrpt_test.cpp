@@ -285,3 +285,30 @@ TEST(Vlrpt, AReportIsNeverWrittenOverTheLogbooksFilesAndAFullDiskIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vlrpt, EscWhileWorking) {
+  // Esc waiting when the printing starts: abandoned, what was written stays.
+  {
+    ReportBook book;
+    book.Put("LIST.RPT", RideList("OUT.TXT"));
+    EXPECT_EQ(book.RunWith("LIST", "Esc Snap"), 3);
+    EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\n");
+    EXPECT_TRUE(Shows(book.LastScreen(), "Report Abandoned!"));
+  }
+  // Esc seen by the search (every 20th record): no record matches, the fixed parts print.
+  {
+    ReportBook book;
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    std::vector<rpt::Record> rides(25, rpt::Record(rpt::kRideForm).Text(1, "Ride").Single(2, 5));
+    rpt::WriteRecords("RIDE", rides);
+    std::filesystem::current_path(old);
+    book.Put("LIST.RPT", RideList("OUT.TXT"));
+    EXPECT_EQ(book.RunWith("LIST", "Esc"), 3);
+    EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nTotal      0.0\r\n\f");
+  }
+}
+
+}  // namespace
