@@ -173,11 +173,7 @@ void CompileBreakdown(const Breakdown& b, const std::vector<const uint8_t*>& rid
     for (const uint8_t* ride : rides) {
       const std::optional<double> v = BreakdownValue(b, ride);
       if (!v) continue;
-      // The first bound not below the value; above them all, the last category.
-      size_t k = 0;
-      while (k < b.bounds.size() && b.bounds[k] < *v) ++k;
-      if (k == b.bounds.size()) k = b.bounds.size() - 1;
-      AddRide(categories[k], ride, training);
+      AddRide(categories[RangeCategory(b, *v)], ride, training);
     }
     for (size_t k = 0; k < categories.size(); ++k) {
       if (categories[k].rides == 0) continue;
@@ -211,7 +207,7 @@ std::string_view KindName(SummaryKind kind) { return kKindNames[static_cast<size
 
 const KindList& ListOfKind(SummaryKind kind) { return kKindLists[static_cast<size_t>(kind)]; }
 
-services::Result<std::vector<ListName>> ListNames(SummaryKind kind) {
+std::vector<ListName> ListNames(SummaryKind kind) {
   const KindList& list = ListOfKind(kind);
   std::vector<ListName> names;
   RecordBlock block = ReadAllRecords(list.file, list.recordLength);

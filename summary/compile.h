@@ -38,7 +38,7 @@ struct ListName {
 };
 // The non-blank names of a kind's list file, in file order. A missing list file is an empty
 // list (a new logbook has no bikes yet).
-services::Result<std::vector<ListName>> ListNames(SummaryKind kind);
+std::vector<ListName> ListNames(SummaryKind kind);
 
 // The 9-character name of month 1-12, or "   Annual" for 13.
 std::string MonthSlice(int month);
