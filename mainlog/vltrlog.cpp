@@ -86,7 +86,7 @@ void MenuPass(Vltrlog& p) {
         RunDataFile(p, kFileNames[p.item]);
       }
       break;
-    default: Launch(p.menu, p.item); break;
+    default: Launch(p.startup.colours, p.menu, p.item); break;
   }
 }
 

@@ -108,7 +108,7 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
   for (int k = 0; k < kKindCount; ++k) kinds.emplace_back(KindName(static_cast<SummaryKind>(k)));
   console::Locate(6, 20);
   const std::optional<int> kind = picklist::PickModal(kinds, 23, 24, colours);
-  if (!kind || *kind > kKindCount) return std::nullopt;
+  if (!kind || *kind < 1 || *kind > kKindCount) return std::nullopt;
   request.kind = static_cast<SummaryKind>(*kind - 1);
 
   if (request.kind != SummaryKind::kStandard) {
@@ -122,7 +122,7 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
     for (const ListName& n : names) items.push_back(n.name);
     console::Locate(8, 30);
     const std::optional<int> item = picklist::PickModal(items, list.nameLength + 2, 24, colours);
-    if (!item || *item > static_cast<int>(names.size())) return std::nullopt;
+    if (!item || *item < 1 || *item > static_cast<int>(names.size())) return std::nullopt;
     // The chosen name's own record number, whatever blank records come before it.
     request.item = names[static_cast<size_t>(*item - 1)].record;
     request.itemName = names[static_cast<size_t>(*item - 1)].name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,26 @@ inline const std::string& LogbookDir() {
     return d;
   }();
   return dir;
+}
+
+// The screens of a dump file (25 lines and "--" each); what follows the last "--" goes to
+// trailing when asked for.
+using Screen = std::vector<std::string>;
+inline std::vector<Screen> ReadDump(const fs::path& dump, std::string* trailing = nullptr) {
+  std::ifstream in(dump, std::ios::binary);
+  std::vector<Screen> screens;
+  Screen screen;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "--") {
+      screens.push_back(screen);
+      screen.clear();
+    } else {
+      screen.push_back(line);
+    }
+  }
+  if (trailing)
+    for (const std::string& l : screen) *trailing += l + "\n";
+  return screens;
 }
 
 }  // namespace menu_e2e
