@@ -201,6 +201,9 @@ void SetCellText(FormSession& s, int f, int slot, std::string_view text);
 // A 4-byte single or 8-byte double into a cell (writers of whole records: the sample log).
 void SetCellSingle(FormSession& s, int f, int slot, double v);
 void SetCellDouble(FormSession& s, int f, int slot, double v);
+// Slot 1's record buffer as an empty form stores it: text blank, numbers 0, dates empty, no
+// choice made (writers of whole records: the sample log, the import).
+void ClearRecord(FormSession& s);
 // A stored number of a numeric display type as a double.
 double CellNumber(const FormSession& s, int f, int slot, int displayType);
 

@@ -387,6 +387,25 @@ void SetCellDouble(FormSession& s, int f, int slot, double v) {
   PutBytes(s, f, slot, b, 8);
 }
 
+void ClearRecord(FormSession& s) {
+  auto& b = s.record[1];
+  std::fill(b.begin(), b.end(), ' ');
+  const int n = FieldCount(s, 1);
+  for (int f = 1; f <= n; ++f) {
+    switch (FieldWord(s, 1, f, dw::kType)) {
+      case ft::kInteger:
+      case ft::kChoice:
+      case ft::kLookDisplay: SetCellInt(s, f, 1, 0); break;
+      case ft::kSingle: SetCellSingle(s, f, 1, 0); break;
+      case ft::kDouble:
+      case ft::kMoney: SetCellDouble(s, f, 1, 0); break;
+      case ft::kDate:
+      case ft::kDateDayFirst: SetCellInt(s, f, 1, kNoDate); break;
+      default: break;
+    }
+  }
+}
+
 void SetCellText(FormSession& s, int f, int slot, std::string_view text) {
   auto c = Cell(s, f, slot);
   for (size_t i = 0; i < c.size(); ++i) c[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
