@@ -141,11 +141,11 @@ class Evening : public ::testing::Test {
       s.Send(keys::kShiftF4);
       EXPECT_TRUE(s.WaitUntil([&] {
         std::string now = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 2, 29, 40) != Padded("", 12);
+        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 2, 27, 38) != Padded("", 12);
       })) << s.ScreenText();
       EXPECT_TRUE(s.WaitStable(100));  // the whole record, not the first cells drawn
       before = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-      EXPECT_EQ(Span(s, 2, 29, 40), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
+      EXPECT_EQ(Span(s, 2, 27, 38), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
       found.push_back(before);
     }
     return found;
@@ -180,14 +180,14 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "  36.00"; })) << s->ScreenText();
   ASSERT_TRUE(s->WaitStable(100));
-  EXPECT_EQ(Span(*s, 4, 33, 37), " 18.0");
+  EXPECT_EQ(Span(*s, 5, 13, 17), " 18.0");
   EXPECT_EQ(Span(*s, 10, 10, 19), "-Tuesday  ");
-  EXPECT_EQ(Span(*s, 2, 53, 64), Padded("!Long steady", 12));
-  EXPECT_EQ(Span(*s, 3, 53, 67), Padded("Forest Gravel", 15));
+  EXPECT_EQ(Span(*s, 3, 13, 24), Padded("!Long steady", 12));
+  EXPECT_EQ(Span(*s, 3, 42, 56), Padded("Forest Gravel", 15));
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "   9.00"; })) << s->ScreenText();
   ASSERT_TRUE(s->WaitStable(100));
-  EXPECT_EQ(Span(*s, 2, 29, 40), Padded("Commuter", 12));
+  EXPECT_EQ(Span(*s, 2, 27, 38), Padded("Commuter", 12));
 
   // The rides of the gravel bike, through the bike's index.
   const auto expected = RidesOfBike(log_, 2, 3);
@@ -278,7 +278,7 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "  36.00"; })) << s->ScreenText();
   ASSERT_TRUE(s->WaitStable(100));
-  EXPECT_EQ(Span(*s, 2, 29, 40), Padded("Gravel bike", 12));
+  EXPECT_EQ(Span(*s, 2, 27, 38), Padded("Gravel bike", 12));
   EXPECT_EQ(FindBike(*s, 2, 3), RidesOfBike(log_, 2, 3));
 }
 
