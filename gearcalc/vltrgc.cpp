@@ -335,7 +335,7 @@ void RunFormLoop(Calculator& c) {
     Outcome outcome = Outcome::kDone;
     const int formsShown = c.formsShown;
     switch (code) {
-      case scan::kF1: services::ShowHelp(kFormName, c.general, c.library); break;
+      case scan::kF1: services::ShowHelp(kFormName, c.general, c.library, "GCKEYS"); break;
       case scan::kF2: outcome = Save(c); break;
       case scan::kShiftF2: outcome = SaveAsNew(c); break;
       case scan::kF3: outcome = PreviousSet(c); break;

@@ -97,7 +97,7 @@ void RunFormLoop(Calculator& c) {
     RecomputePressure(s);
     const forms::EditExit& exit = v.exit;
     if (exit.code == console::scan::kF1) {
-      services::ShowHelp(kFormName, c.general, c.library);
+      services::ShowHelp(kFormName, c.general, c.library, "TPKEYS");
       continue;
     }
     if (exit.IsKey(console::ch::kEsc)) {

@@ -254,6 +254,10 @@ class NcursesTerminal final : public Terminal {
   }
 
   bool HasColour() const override { return colour_; }
+  void UseMonochrome() override {
+    colour_ = false;
+    attrCache_.fill(kNoAttr);
+  }
 
   bool PictureStaysAfterExit() const override {
     std::string leave;

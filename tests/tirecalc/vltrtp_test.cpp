@@ -101,7 +101,9 @@ TEST(Vltrtp, HelpShowsTheCalculatorsPageAndEscReturnsToTheForm) {
   const auto screens = book.Screens();
   ASSERT_GE(screens.size(), 3u);
   EXPECT_NE(screens[0].find("TIRE PRESSURE: the ideal pressure"), std::string::npos);
-  EXPECT_NE(screens[1].find("VLTRLOG  Help"), std::string::npos);  // the general page
+  // The second page: the calculator's own keys, not the forms'.
+  EXPECT_NE(screens[1].find("Tire pressure: the keys"), std::string::npos);
+  EXPECT_EQ(screens[1].find("VLTRLOG  Help"), std::string::npos);
   EXPECT_NE(Logbook::RowOf(screens[2], 7).find("Type of Tire"), std::string::npos);
   EXPECT_EQ(screens[2].find("TIRE PRESSURE:"), std::string::npos);
 }
