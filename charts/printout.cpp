@@ -98,18 +98,19 @@ std::string EpsonStream(const Framebuffer& fb) {
   return out;
 }
 
-std::string PrinterStream(const Framebuffer& fb, char type) {
+std::string StreamForPrinterType(const Framebuffer& fb, char type) {
   if (type == 'E') return EpsonStream(fb);
   if (type == 'H') return HpStream(fb, "150");
   if (type == 'h') return HpStream(fb, " 75");
   return {};
 }
 
-bool SendToPrinter(std::string_view bytes) {
+services::Result<void> SendToPrinter(std::string_view bytes) {
   services::PrinterStream printer = services::OpenPrinter(1);
-  if (!printer.IsOpen()) return false;
-  bool ok = printer.Write(bytes);
-  return printer.Close() && ok;
+  if (!printer.IsOpen()) return services::Fail(services::PrinterNotReadyMessage(1));
+  (void)printer.Write(bytes);
+  if (!printer.Close()) return services::Fail(services::PrinterFailureMessage(1, printer));
+  return {};
 }
 
 }  // namespace charts

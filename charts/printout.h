@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "charts/graphics/framebuffer.h"
+#include "services/result.h"
 
 namespace charts {
 
@@ -19,10 +20,10 @@ uint8_t DotByte(const Framebuffer& fb, int x, int y, int phase);
 std::string HpStream(const Framebuffer& fb, std::string_view density);
 std::string EpsonStream(const Framebuffer& fb);
 // The stream for a printer type character; empty for a type that prints nothing.
-std::string PrinterStream(const Framebuffer& fb, char type);
+std::string StreamForPrinterType(const Framebuffer& fb, char type);
 
 // Sends bytes to printer 1 as one printout. False when the destination cannot take them
 // (the printout then stops where it failed).
-bool SendToPrinter(std::string_view bytes);
+services::Result<void> SendToPrinter(std::string_view bytes);
 
 }  // namespace charts

@@ -46,13 +46,21 @@ bool PrepareChart(ChartScreen& cs, int detected, std::string& error) {
   return true;
 }
 
-void PrintChart(const ChartScreen& cs) {
-  std::string stream = PrinterStream(cs.fb, ReadPrinterType());
+void PrintChart(ChartScreen& cs) {
+  std::string stream = StreamForPrinterType(cs.fb, ReadPrinterType());
   if (stream.empty()) {
     console::BeepError();
     return;
   }
-  SendToPrinter(stream);
+  if (auto sent = SendToPrinter(stream); !sent) {
+    // Said on the chart's own text grid, on its last free row, so the rider knows the
+    // paper is not coming; the cursor goes back where the key loop expects it.
+    console::BeepError();
+    const int row = cs.fb.textRow, col = cs.fb.textCol;
+    LocateGrid(cs.fb, cs.fb.textColumns == 40 ? 25 : 24, 1);
+    PrintGrid(cs.fb, cs.font, sent.message().substr(0, cs.fb.textColumns - 1), 15);
+    LocateGrid(cs.fb, row, col);
+  }
 }
 
 void KeyLoop(ChartScreen& cs, ImageKind kind) {

@@ -13,7 +13,7 @@ bool PrepareChart(ChartScreen& cs, int detected, std::string& error);
 // The key loop over the drawn chart: P prints, any other key ends it.
 void KeyLoop(ChartScreen& cs, ImageKind kind);
 // Prints the screen on printer 1 by the printer type of SYSTEM.DAT; a beep for no type.
-void PrintChart(const ChartScreen& cs);
+void PrintChart(ChartScreen& cs);
 
 int Main(int argc, char** argv);
 

@@ -15,10 +15,19 @@ function(vltr_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# vltr_program(NAME LIB): the executable NAME from main.cpp, linked with the folder's library.
+# vltr_program(NAME LIB): the executable NAME from main.cpp, linked with the folder's library,
+# and installed with the others.
 function(vltr_program name lib)
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_link_libraries(${name} PRIVATE ${lib})
+  vltr_install_program(${name})
+endfunction()
+
+# vltr_install_program(NAME): NAME into bin/ of the install tree. The programs find the
+# installed data as ../share/vltr from their own folder (and start each other from it), so
+# these two places are fixed rather than taken from GNUInstallDirs.
+function(vltr_install_program name)
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
 # vltr_test(NAME LIBS...): a GoogleTest binary of every .cpp in the current test folder.

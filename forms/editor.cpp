@@ -405,7 +405,7 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
   text.resize(i.last - i.first + 1, ' ');
   Locate(i.row, i.first);
   PrintColored(text, kKeepColour);
-  if (s.mode == 1 || s.mode == 2) {
+  if (s.mode == EntryMode::kCriteria || s.mode == EntryMode::kSearching) {
     s.criteria.text[f] = "#";
     s.criteria.lower[f] = s.criteria.upper[f] = record;
   } else if (ReadRecord(s, i.slot, record)) {
@@ -487,7 +487,7 @@ void ClearField(FormSession& s, int f) {
   for (const auto& p : parts) BlankSpan(i.row, p.first, p.last);
   if (FieldWord(s, 1, f, dw::kType) == ft::kChoice) SetCellInt(s, f, 1, 0);
   s.formChanged = false;
-  if (i.lookup && s.mode == 4) s.mode = 3;  // the next search starts anew
+  if (i.lookup && s.mode == EntryMode::kLookupSearching) s.mode = EntryMode::kLookup;  // the next search starts anew
 }
 
 int NextField(const FormSession& s, int f, const EditExit& exit, int col) {
@@ -538,14 +538,14 @@ Visit VisitField(FormSession& s, int f, const Visit& previous) {
   Visit v;
   FieldInfoData i = FieldInfo(s, f);
   if (i.lookup) {
-    if (s.mode != 1 && s.mode < 3) {
+    if (s.mode != EntryMode::kCriteria && !IsLookupMode(s.mode)) {
       s.rememberedMode = s.mode;
-      s.mode = 3;
+      s.mode = EntryMode::kLookup;
     }
-  } else if (s.mode >= 3) {
+  } else if (IsLookupMode(s.mode)) {
     s.mode = s.rememberedMode;
   }
-  const bool criteria = s.mode == 1;
+  const bool criteria = s.mode == EntryMode::kCriteria;
   Locate(i.row, i.first);
   // Day-first dates take a range as well, so that a date typed into one is searched for.
   if (criteria && (IsNumberKind(i.displayType) || i.displayType == ft::kDate ||
@@ -563,7 +563,7 @@ Visit VisitField(FormSession& s, int f, const Visit& previous) {
   v.exit = EditField(s, f, v.changed);
   v.cursorColumn = CursorColumn();
   if (v.changed) s.formChanged = true;
-  if (!criteria && s.hooks.computeFields) s.hooks.computeFields(s, f);
+  if (!criteria && s.computeFields) s.computeFields(s, f);
   if (i.lookup && v.changed && !criteria) StartLookupSearch(s, f);
   return v;
 }

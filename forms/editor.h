@@ -66,7 +66,7 @@ int NextField(const FormSession& s, int f, const EditExit& exit, int cursorColum
 
 // One visit of field f (the form loop's steps 1 to 7). previous is the exit of the field
 // visited before, used again to pass over a protected field. The session's computed fields
-// run through hooks.computeFields.
+// run through computeFields.
 struct Visit {
   EditExit exit;
   int cursorColumn = 0;

@@ -11,6 +11,7 @@
 // entered; search.h), and SaveIndexes when it ends.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,44 +85,71 @@ struct ScreenSources {
   const services::ScreenLibrary* forms = nullptr;    // the form backgrounds
 };
 
-// The session's computed fields, run after field f was left (the ride and goals forms).
-struct SessionHooks {
-  void (*computeFields)(struct FormSession& s, int f) = nullptr;
+struct FormSession;
+
+// What the session does after field f was left (the ride and goals forms compute fields);
+// empty: nothing.
+using ComputeFieldsHook = std::function<void(FormSession& s, int f)>;
+
+// Where the field editor stands: editing a record, entering or searching by criteria, or on
+// a look-up field (3 entered, 4 searching its look-up file).
+enum class EntryMode { kEditing, kCriteria, kSearching, kLookup, kLookupSearching };
+inline bool IsLookupMode(EntryMode m) { return m >= EntryMode::kLookup; }
+
+// Form table: column 0 per-field work area, 1 the open form, 2..5 its look-up forms.
+struct FormTables {
+  std::array<FormColumn, kSlots + 1> form{};
+  std::string name;  // base name of the open form
+  std::vector<ChoiceList> choices;
 };
 
-struct FormSession {
-  // Form table: column 0 per-field work area, 1 the open form, 2..5 its look-up forms.
-  std::array<FormColumn, kSlots + 1> form{};
+// The slots' record files and their record buffers; the field-value table's cells are
+// spans of the buffers.
+struct OpenFiles {
   // Base names of the slots' files; an empty name is a closed slot.
   std::array<std::string, kSlots + 1> fileName;
   std::array<services::RecordFile, kSlots + 1> file;
-  // Record buffer per slot; the field-value table's cells are spans of it.
   std::array<std::vector<uint8_t>, kSlots + 1> record;
   std::array<std::array<int, kMaxFields + 1>, kSlots + 1> cellOffset{};
-  std::string name;     // base name of the open form
   int recordCount = 0;  // of the open file
-  std::vector<ChoiceList> choices;
+};
 
-  // Indexes (slots 1..5) and the highest record count they can take (0: no limit).
+// Indexes (slots 1..5) and the highest record count they can take (0: no limit).
+struct LoadedIndexes {
   std::array<IndexSlot, kSlots + 1> indexes;
   int indexCapacity = 0;
+  bool indexesChanged = false;  // a key was stored since they were loaded: saved at the end
+};
 
-  // Field editor and search state.
+// The field editor's state.
+struct EditorState {
   bool insertMode = false;
   bool formChanged = false;
   bool newRecord = false;
   int currentRecord = 0;
-  int mode = 0;            // 0 editing, 1 entering criteria, 2 searching, 3-4 look-up
-  int rememberedMode = 0;
-  Criteria criteria;        // of the open file
-  Criteria lookupCriteria;  // of the look-up search
-  int lookupStart = 0;      // position of the look-up search
-  int lookupDirection = 1;
+  EntryMode mode = EntryMode::kEditing;
+  EntryMode rememberedMode = EntryMode::kEditing;  // the mode a look-up field returns to
+};
 
+// Search criteria of the open file and of the look-up search.
+struct SearchState {
+  Criteria criteria;
+  Criteria lookupCriteria;
+  int lookupStart = 0;  // position of the look-up search
+  int lookupDirection = 1;
+};
+
+// What the program hands the engine: colours, screen libraries and its hook.
+struct SessionSetting {
   console::ColourSet colours{};
   ScreenSources screens;
-  SessionHooks hooks;
+  ComputeFieldsHook computeFields;
 };
+
+// Everything a data-file session holds, made of its parts; an engine function that needs
+// only one part takes that part.
+struct FormSession : FormTables, OpenFiles, LoadedIndexes, EditorState, SearchState,
+                     SessionSetting {};
 
 // Form table access; words outside the column read as 0.
 int16_t FormWord(const FormSession& s, int column, int word);
@@ -145,8 +173,11 @@ std::string CheckFormWords(std::span<const int16_t> words);
 // Loads NAME.FRM into a column. False (with the reason) when missing or damaged.
 bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why);
 
-// OpenForm: the number of records, or -1 when the form could not be opened.
-int OpenForm(FormSession& s, std::string_view name);
+// OpenForm: the number of records, or -1 when the form could not be opened. A missing file
+// went to the error trap. What the rider must be told (a damaged form; a record file that
+// ends in part of a record or holds more records than can be used) goes into *notice for the
+// caller to show and wait on; without it, it is shown on row 25 at once.
+int OpenForm(FormSession& s, std::string_view name, std::string* notice = nullptr);
 bool OpenRecordFile(FormSession& s, int slot, std::string_view name);
 void LinkLookups(FormSession& s);
 void BuildChoiceLists(FormSession& s);
@@ -172,6 +203,8 @@ void SetCellDouble(FormSession& s, int f, int slot, double v);
 double CellNumber(const FormSession& s, int f, int slot, int displayType);
 
 bool ReadRecord(FormSession& s, int slot, int r);
+// Whether the open form marks any of its own fields as indexed.
+bool HasOwnIndexes(const FormSession& s);
 bool IsDeleted(const FormSession& s, int slot);
 // Writes the slot's record buffer as record r.
 bool WriteRecord(FormSession& s, int slot, int r);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "services/files.h"
+#include "services/logbook_lock.h"
 #include "console/screen.h"
 
 namespace forms {
@@ -80,6 +81,8 @@ void LoadIndexes(FormSession& s) {
   s.indexCapacity = 0;
   const int n = FieldCount(s, 1);
   const int count = s.recordCount;
+  // A session that changed the file and never saved its indexes: none of them can be trusted.
+  const bool leftChanging = services::FileLeftChanging(s.fileName[1]);
   int met = 0;
   bool pending = false;
   int f = 1;
@@ -120,7 +123,7 @@ void LoadIndexes(FormSession& s) {
         long size = services::FileSize(name);
         long fromLength = size >= 8 ? (size - 8) / 2 : -1;
         long entries = std::min<long>(fromLength, static_cast<long>(words.size()) - 1);
-        if (column == 1 && entries != count) entries = -1;  // out of step: rebuild below
+        if (column == 1 && (entries != count || leftChanging)) entries = -1;  // out of step: rebuild below
         if (column != 1) entries = std::max<long>(entries, 0);
         if (Room() < entries + 1) {
           s.form[column][20 * g + dw::kIndexed] = 0;  // dropped for this session
@@ -128,7 +131,7 @@ void LoadIndexes(FormSession& s) {
         } else {
           long upper;
           if (column == 1) {
-            if (entries != count) {
+            if (entries != count || leftChanging) {
               words = RebuildIndex(s, f, name, count);
               words.resize(count + 1);
               entries = count;
@@ -170,9 +173,11 @@ bool SaveIndex(FormSession& s, int k, int id, int count) {
   return services::SaveImageAtomically(name, services::BytesFromWords(out));
 }
 
-void SaveIndexes(FormSession& s, int count) {
+bool SaveIndexes(FormSession& s, int count) {
+  bool saved = true;
   for (int k = 1; k <= kSlots; ++k)
-    if (s.indexes[k].id != 0) SaveIndex(s, k, s.indexes[k].id, count);
+    if (s.indexes[k].id != 0 && count >= 2 && !SaveIndex(s, k, s.indexes[k].id, count)) saved = false;
+  return saved;
 }
 
 int SeekIndex(const FormSession& s, int k, int key, int mode, int direction, int count, int& r) {

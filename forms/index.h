@@ -24,7 +24,8 @@ void LoadIndexes(FormSession& s);
 std::vector<int16_t> RebuildIndex(FormSession& s, int f, std::string_view fileName, int count);
 // Writes slot k's index file when it belongs to the open form and count >= 2.
 bool SaveIndex(FormSession& s, int k, int id, int count);
-void SaveIndexes(FormSession& s, int count);
+// False when one of them could not be written.
+bool SaveIndexes(FormSession& s, int count);
 // Moves r to the next record whose key satisfies mode (0 equal, 1 at least, -1 at most),
 // or to 0. Never reads past the slot's entries.
 int SeekIndex(const FormSession& s, int k, int key, int mode, int direction, int count, int& r);

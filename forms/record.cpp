@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "services/errortrap.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
@@ -173,7 +174,7 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   if (offset > len) {
     // The fields do not fit into the record: a fault of the form itself.
     s.fileName[slot].clear();
-    services::TrapError(50);
+    services::TrapError(50, std::string(name) + ".FRM", "has fields that do not fit its record");
     return false;
   }
   if (!s.file[slot].Open(std::string(name) + ".DAT", len)) {
@@ -185,7 +186,11 @@ bool OpenRecordFile(FormSession& s, int slot, std::string_view name) {
   return true;
 }
 
-int OpenForm(FormSession& s, std::string_view name) {
+int OpenForm(FormSession& s, std::string_view name, std::string* notice) {
+  auto tell = [&](const std::string& message) {
+    if (notice) *notice = message;
+    else services::ShowMessage(message);
+  };
   CloseForm(s);
   for (int c = 1; c <= kSlots; ++c) s.form[c].fill(0);
   s.indexes = {};
@@ -193,15 +198,22 @@ int OpenForm(FormSession& s, std::string_view name) {
   std::string why;
   if (!LoadForm(s, 1, name, &why)) {
     if (why == "missing") {
-      services::TrapError(53);
+      services::TrapError(53, std::string(name) + ".FRM");
     } else {
-      services::ShowMessage("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      tell("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
     }
     return -1;
   }
   s.name = std::string(name);
   if (!OpenRecordFile(s, 1, name)) return -1;
   s.recordCount = SlotRecordCount(s, 1);
+  const std::string file = std::string(name) + ".DAT";
+  if (const long whole = s.file[1].Count(); whole > kIndexEntryLimit)
+    tell(file + " holds " + std::to_string(whole) + " records; only the first " +
+         std::to_string(kIndexEntryLimit) + " can be used.");
+  else if (const long tail = s.file[1].PartialBytes(); tail > 0)
+    tell(file + " ends in " + std::to_string(tail) +
+         " bytes of an unfinished record: kept, but nothing can be added.");
   LinkLookups(s);
   BuildChoiceLists(s);
   return s.recordCount;
@@ -397,12 +409,32 @@ bool ReadRecord(FormSession& s, int slot, int r) {
   return s.file[slot].Read(r, s.record[slot]);
 }
 
+bool HasOwnIndexes(const FormSession& s) {
+  for (int f = 1; f <= FieldCount(s, 1); ++f)
+    if (FieldWord(s, 1, f, dw::kIndexed) != 0) return true;
+  return false;
+}
+
 bool IsDeleted(const FormSession& s, int slot) {
   return slot >= 1 && slot <= kSlots && !s.record[slot].empty() && s.record[slot][0] == '!';
 }
 
 bool WriteRecord(FormSession& s, int slot, int r) {
   if (!SlotOpen(s, slot) || r < 1) return false;
+  // Its indexes are out of step from the first change until the session saves them; the
+  // mark outlives a session that dies before then.
+  // A new record goes only where it can be read back: never over the bytes of an unfinished
+  // record (they are kept as they are) and never past what a session can address.
+  if (slot == 1 && r > kIndexEntryLimit) {
+    services::TellAndWait(s.fileName[1] + ".DAT cannot take record " + std::to_string(r) +
+                          ": a session reaches only " + std::to_string(kIndexEntryLimit) + ".  Press a key.");
+    return false;
+  }
+  if (slot == 1 && r > s.file[1].Count() && s.file[1].PartialBytes() > 0) {
+    services::TellAndWait(s.fileName[1] + ".DAT cannot take a new record: it ends in part of a record.  Press a key.");
+    return false;
+  }
+  if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
   return s.file[slot].Write(r, s.record[slot]);
 }
 

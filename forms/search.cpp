@@ -426,7 +426,7 @@ bool LookupSearch(FormSession& s, int& p, int d, int count, int f) {
 }
 
 void StartCriteriaEntry(FormSession& s) {
-  s.mode = s.rememberedMode = 1;
+  s.mode = s.rememberedMode = EntryMode::kCriteria;
   s.newRecord = false;
   const int n = FieldCount(s, 1);
   for (int f = 1; f <= n; ++f) {
@@ -440,7 +440,7 @@ void StartCriteriaEntry(FormSession& s) {
   s.criteria.Clear();
 }
 
-void EndSearching(FormSession& s) { s.mode = s.rememberedMode = 0; }
+void EndSearching(FormSession& s) { s.mode = s.rememberedMode = EntryMode::kEditing; }
 
 void LeaveCriteriaEntry(FormSession& s) {
   if (s.currentRecord == s.recordCount + 1 || s.currentRecord < 1) {
@@ -456,9 +456,9 @@ void LeaveCriteriaEntry(FormSession& s) {
 
 void SearchKey(FormSession& s, int d) {
   s.formChanged = false;
-  if (s.mode == 1) {
+  if (s.mode == EntryMode::kCriteria) {
     FunctionKeyLine(s);
-    s.mode = s.rememberedMode = 2;
+    s.mode = s.rememberedMode = EntryMode::kSearching;
     CollectCriteria(s, 0, s.criteria);
     DrawBackground(s);
     s.currentRecord = d > 0 ? 1 : s.recordCount;
@@ -471,10 +471,10 @@ void SearchKey(FormSession& s, int d) {
 
 void StartLookupSearch(FormSession& s, int f) {
   s.formChanged = true;
-  if (s.mode < 3 && s.rememberedMode < 3) s.rememberedMode = s.mode;
+  if (!IsLookupMode(s.mode) && !IsLookupMode(s.rememberedMode)) s.rememberedMode = s.mode;
   s.lookupCriteria.Clear();
   s.lookupDirection = 1;
-  s.mode = 4;
+  s.mode = EntryMode::kLookupSearching;
   CollectCriteria(s, f, s.lookupCriteria);
   s.lookupStart = 1;
   LookupSearch(s, s.lookupStart, 1, SlotRecordCount(s, FieldSlot(s, f)), f);
@@ -483,8 +483,8 @@ void StartLookupSearch(FormSession& s, int f) {
 void LookupSearchKey(FormSession& s, int f, int d) {
   const int count = SlotRecordCount(s, FieldSlot(s, f));
   s.lookupDirection = d;
-  if (s.mode == 3) {
-    s.mode = 4;
+  if (s.mode == EntryMode::kLookup) {
+    s.mode = EntryMode::kLookupSearching;
     s.lookupCriteria.Clear();
     CollectCriteria(s, f, s.lookupCriteria);
     s.lookupStart = d > 0 ? 1 : count;

@@ -22,7 +22,7 @@ int PickFromList(const std::vector<std::string>& items, int& choice, int width, 
   list.emplace_back();
   for (const auto& item : items) list.push_back(item.empty() ? std::string(" ") : item);
   std::string key;
-  int mode = picklist::vmode::kModal;
+  picklist::ListMode mode = picklist::ListMode::kModal;
   picklist::VertMenuState state;
   picklist::VertMenu(list, choice, width, lastRow, key, mode, colours, state);
   return key == "\r" ? 13 : 27;

@@ -287,9 +287,10 @@ bool StartCalculator(Calculator& c) {
     services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
     return false;
   }
-  const int count = forms::OpenForm(s, kFormName);
+  std::string notice;
+  const int count = forms::OpenForm(s, kFormName, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
   if (count < 0) {
-    console::WaitAnyKey();
     return false;
   }
   if (forms::FieldCount(s) < field::kLast) {
@@ -383,7 +384,8 @@ void LeaveToMainLog(Calculator& c) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone}});
+      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
   if (!program) return 0;
   Calculator c;
   c.startup = program->startup;

@@ -86,7 +86,7 @@ void ShowDayName(int weekday) {
 }
 
 void ComputeFields(forms::FormSession& s, int f) {
-  if (s.mode == 1) return;
+  if (s.mode == forms::EntryMode::kCriteria) return;
   if (s.name == "RIDE") RideFields(s, f);
   else if (s.name == "GOALS") GoalFields(s, f);
 }

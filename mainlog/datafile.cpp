@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "services/help.h"
 #include "console/keys.h"
@@ -33,14 +34,7 @@ constexpr const char* kSavingIndexes =
 constexpr const char* kNothingToDelete =
     "This form is not stored yet: there is no record to delete.  Press any key...";
 
-// The session in progress (the computed-field hook carries no context of its own).
-Vltrlog* g_program = nullptr;
-bool g_indexChanged = false;
-
-bool ShowGeneral(std::string_view name) {
-  return g_program && services::ShowScreen(name, g_program->general) != 0;
-}
-void FunctionKeys() { ShowGeneral("FUNKEY"); }
+void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
 
 std::string Upper(std::string_view name) {
   std::string n(name);
@@ -56,7 +50,7 @@ void AfterShowing(forms::FormSession& s) {
 }
 
 void BlankRecord(forms::FormSession& s) {
-  mainlog::NewBlankRecord(s);
+  mainlog::StartNewRecord(s);
   s.newRecord = true;
 }
 
@@ -71,9 +65,9 @@ void Show(forms::FormSession& s, int r) {
 }
 
 // A limit screen of the general library: one key, then the session ends.
-void LimitNotice(const char* screen) {
+void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::ClearKeyQueue();
-  ShowGeneral(screen);
+  forms::ShowGeneralScreen(s, screen);
   console::WaitAnyKey();
 }
 
@@ -91,9 +85,9 @@ bool StoreForm(forms::FormSession& s) {
     if (!forms::StoreRecord(s, r)) return false;
     s.recordCount = r;
     s.currentRecord = r;
-    g_indexChanged = true;  // the new key is in the index: saved at the end in any case
+    s.indexesChanged = true;  // the new key is in the index: saved at the end in any case
     if (AtIndexCapacity(s)) {
-      LimitNotice("500LIMIT");
+      LimitNotice(s, "500LIMIT");
       return true;
     }
     BlankRecord(s);
@@ -101,10 +95,10 @@ bool StoreForm(forms::FormSession& s) {
     return false;
   }
   if (s.recordCount >= forms::kMaxRecords) {
-    LimitNotice("32KLIMIT");
+    LimitNotice(s, "32KLIMIT");
     return true;
   }
-  if (forms::StoreRecord(s, s.currentRecord)) g_indexChanged = true;
+  if (forms::StoreRecord(s, s.currentRecord)) s.indexesChanged = true;
   s.formChanged = false;
   return false;
 }
@@ -112,14 +106,14 @@ bool StoreForm(forms::FormSession& s) {
 // Shift-F2: the form as an additional record at the end; the screen keeps it.
 bool StoreAsAdditional(forms::FormSession& s) {
   if (s.recordCount > forms::kMaxRecords - 1) {
-    LimitNotice("32KLIMIT");
+    LimitNotice(s, "32KLIMIT");
     return true;
   }
   if (!forms::StoreRecord(s, s.recordCount + 1)) return false;
   ++s.recordCount;
-  g_indexChanged = true;
+  s.indexesChanged = true;
   if (AtIndexCapacity(s)) {
-    LimitNotice("500LIMIT");
+    LimitNotice(s, "500LIMIT");
     return true;
   }
   s.formChanged = false;
@@ -151,7 +145,7 @@ void Delete(forms::FormSession& s) {
     // Nothing stored to delete: say so, and leave the file and the form as they are.
     services::ShowMessage(kNothingToDelete);
     console::WaitAnyKey();
-    FunctionKeys();
+    FunctionKeys(s);
     return;
   }
   console::Locate(25, 2);
@@ -162,7 +156,7 @@ void Delete(forms::FormSession& s) {
     k = console::WaitKey();
     if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y') || k.IsChar('N') || k.IsChar('n')) break;
   }
-  FunctionKeys();
+  FunctionKeys(s);
   if (k.IsChar('N') || k.IsChar('n')) return;
   // Only the status byte changes: the record is read back from the file, so edits made
   // on the screen (a choice already taken into the buffer) are not written with it.
@@ -184,12 +178,14 @@ void Delete(forms::FormSession& s) {
 }
 
 // F8: the form on printer 1, with three lines above and four below.
-void PrintForm() {
+void PrintForm(const forms::FormSession& s) {
   if (console::ReadScreenText(25, 2, 1) == "F") {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
-  if (services::PrinterReady(1)) {
+  if (!services::PrinterReady(1)) {
+    services::TellAndWait(services::PrinterNotReadyMessage(1));
+  } else {
     std::vector<std::string> lines(3);
     for (int r = 1; r <= console::kRows; ++r) {
       std::string row;
@@ -198,15 +194,16 @@ void PrintForm() {
       lines.push_back(row);
     }
     lines.insert(lines.end(), 4, "");
-    (void)services::PrintLines(1, lines);
+    if (auto printed = services::PrintLines(1, lines); !printed)
+      services::TellAndWait(printed.message());
   }
-  FunctionKeys();
+  FunctionKeys(s);
 }
 
 // The save question on row 25: 1 Yes, 0 No, 2 Esc.
-int SaveQuestion(int lastColumn) {
+int SaveQuestion(const forms::FormSession& s, int lastColumn) {
   int a = forms::AskSaveChangedForm(lastColumn);
-  FunctionKeys();
+  FunctionKeys(s);
   return a;
 }
 
@@ -214,7 +211,7 @@ int SaveQuestion(int lastColumn) {
 bool Leave(Vltrlog& p) {
   forms::FormSession& s = p.forms;
   if (!s.formChanged) return true;
-  switch (SaveQuestion(80)) {
+  switch (SaveQuestion(s, 80)) {
     case 0: return true;
     case 1: return StoreForm(s);
     default: return false;
@@ -228,7 +225,7 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
   const int code = exit.code;
   const bool esc = exit.IsKey(ch::kEsc);
   bool ended = false;
-  if (s.mode == 1) {
+  if (s.mode == forms::EntryMode::kCriteria) {
     if (esc) {
       forms::LeaveCriteriaEntry(s);
       AfterShowing(s);
@@ -264,7 +261,7 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
       return Next::kFirstField;
     }
     case scan::kF7: Delete(s); return Next::kFirstField;
-    case scan::kF8: PrintForm(); return Next::kSameField;
+    case scan::kF8: PrintForm(s); return Next::kSameField;
     case scan::kF9: {
       if (AskToSave(p, ended) == 2) return Next::kSameField;
       if (ended) return Next::kEnd;
@@ -275,11 +272,11 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
     case scan::kShiftF3:
     case scan::kShiftF4: {
       const int d = code == scan::kShiftF4 ? 1 : -1;
-      if (s.mode >= 3) {
+      if (forms::IsLookupMode(s.mode)) {
         forms::LookupSearchKey(s, f, d);
         return Next::kSameField;
       }
-      if (s.mode != 2) return Next::kSameField;
+      if (s.mode != forms::EntryMode::kSearching) return Next::kSameField;
       if (AskToSave(p, ended) == 2) return Next::kSameField;
       if (ended) return Next::kEnd;
       forms::SearchKey(s, d);
@@ -292,7 +289,7 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
 
 }  // namespace
 
-void NewBlankRecord(forms::FormSession& s) {
+void StartNewRecord(forms::FormSession& s) {
   forms::NewBlankRecord(s);
   s.currentRecord = s.recordCount + 1;
 }
@@ -301,7 +298,7 @@ int AskToSave(Vltrlog& p, bool& ended) {
   forms::FormSession& s = p.forms;
   ended = false;
   if (!s.formChanged) return 0;
-  switch (SaveQuestion(79)) {
+  switch (SaveQuestion(s, 79)) {
     case 1:
       ended = StoreForm(s);
       s.formChanged = false;
@@ -313,30 +310,37 @@ int AskToSave(Vltrlog& p, bool& ended) {
 
 void RunDataFile(Vltrlog& p, std::string_view base) {
   forms::FormSession& s = p.forms;
-  g_program = &p;
-  g_indexChanged = false;
+  s.indexesChanged = false;
   forms::CloseForm(s);
   p.formLibrary = services::LoadLibrary("VLTRLOG.VLL", services::LibraryWordsForFile("VLTRLOG.VLL"));
   const std::string name = Upper(base);
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
-  s.hooks.computeFields = ComputeFields;
+  s.computeFields = ComputeFields;
   s.colours = p.startup.colours;
-  s.mode = s.rememberedMode = 0;
+  s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
   s.criteria.Clear();
-  if (forms::OpenForm(s, name) < 0) return;
+  // A form or screen that cannot be used says so and waits, so the menu does not cover it.
+  std::string notice;
+  const int opened = forms::OpenForm(s, name, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) return;
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
   s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
   console::SetColour(7, 0);
   console::ClearScreen();
-  if (services::ShowScreen(name, p.formLibrary) == 0) return;
+  if (services::ShowScreen(name, p.formLibrary) == 0) {
+    services::TellAndWait("VLTRLOG.VLL has no usable screen for " + name +
+                          ": it is missing or damaged.  Press a key.");
+    return;
+  }
   p.lastFileName = name;
-  if (s.currentRecord == s.recordCount + 1) mainlog::NewBlankRecord(s);
+  if (s.currentRecord == s.recordCount + 1) mainlog::StartNewRecord(s);
   else Show(s, s.currentRecord);
-  FunctionKeys();
+  FunctionKeys(s);
 
   int f = 1;
   forms::Visit v;
@@ -353,13 +357,14 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
     v = forms::Visit{};  // a session key is never replayed over a protected field
   }
 
-  if (g_indexChanged) {
+  bool indexesSaved = true;
+  if (s.indexesChanged) {
     console::Locate(25, 2);
     console::PrintColored(kSavingIndexes, 248);
     console::Refresh();
-    forms::SaveIndexes(s, s.recordCount);
+    indexesSaved = forms::SaveIndexes(s, s.recordCount);
   }
-  s.file[1].Flush();
+  if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
 }
 
 }  // namespace mainlog

@@ -13,7 +13,7 @@ void RunDataFile(Vltrlog& p, std::string_view name);
 
 // The form empty for a new record: the background again, record count + 1 as the current
 // record, choice fields at record 0, today's date where a date field's first cell shows "?".
-void NewBlankRecord(forms::FormSession& s);
+void StartNewRecord(forms::FormSession& s);
 
 // The save question before a key leaves a changed form: 0 go on (nothing changed, or No),
 // 1 stored, 2 Esc (the key is not carried out). ended is set when storing reached a limit.

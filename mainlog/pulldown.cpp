@@ -204,36 +204,36 @@ std::array<int, kMenuColumns> TitleColumns(const MenuTable& table) {
   return cols;
 }
 
-void PullDownMenu(const console::ColourSet& cs, int& mode, console::KeyEvent& key, int& menu,
+void PullDownMenu(const console::ColourSet& cs, picklist::ListMode& mode, console::KeyEvent& key, int& menu,
                   int& item, const MenuFlags& na, const MenuTable& t, PullDownState& st) {
   menu = std::clamp(menu, 0, kMenuColumns - 1);
-  if (mode == menumode::kClose) {
+  if (mode == picklist::ListMode::kClose) {
     RestoreSavedRows(st, 1, kSavedRows);
     st.saved.clear();
     return;
   }
-  if (mode == menumode::kModal) {
-    int m = menumode::kOpen;
+  if (mode == picklist::ListMode::kModal) {
+    picklist::ListMode m = picklist::ListMode::kOpen;
     do PullDownMenu(cs, m, key, menu, item, na, t, st);
-    while (m != menumode::kChosen);
-    mode = menumode::kChosen;
+    while (m != picklist::ListMode::kChosen);
+    mode = picklist::ListMode::kChosen;
     return;
   }
-  if (mode == menumode::kChosen) mode = menumode::kOpen;
+  if (mode == picklist::ListMode::kChosen) mode = picklist::ListMode::kOpen;
   const int n = ItemCount(t, menu);
   if (item < 1 || item > std::max(n, 1)) item = 1;
-  if (mode == menumode::kOpen) {
+  if (mode == picklist::ListMode::kOpen) {
     st.saved.assign(kSavedRows * 80, 0);
     console::SaveBox(1, 1, kSavedRows, 80, st.saved);
     DrawBar(cs, t);
     PaintTitle(cs, t, menu, true);
     DrawDropDown(cs, t, na, menu, item);
-  } else if (mode == menumode::kRedraw) {
+  } else if (mode == picklist::ListMode::kRedraw) {
     DrawDropDown(cs, t, na, menu, item);
   }
   console::ShowCursor(false);
   key = console::WaitKey();
-  mode = HandleKey(cs, t, na, st, key, menu, item) ? menumode::kChosen : menumode::kPoll;
+  mode = HandleKey(cs, t, na, st, key, menu, item) ? picklist::ListMode::kChosen : picklist::ListMode::kPoll;
 }
 
 }  // namespace mainlog

@@ -1,18 +1,16 @@
 #pragma once
-// The menu bar with its drop-downs. Called in a loop: mode 1 opens, 3 polls one key,
-// 4 comes back when a choice was made (Enter) or Esc was pressed, 5 closes.
+// The menu bar with its drop-downs. Called in a loop the way the pick list is: kOpen opens,
+// kPoll polls one key, kChosen comes back when a choice was made (Enter) or Esc was pressed,
+// kClose closes.
 #include <vector>
 
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/startup.h"
 #include "mainlog/menu_table.h"
+#include "picklist/pick_list.h"
 
 namespace mainlog {
-
-namespace menumode {
-constexpr int kModal = 0, kOpen = 1, kRedraw = 2, kPoll = 3, kChosen = 4, kClose = 5;
-}
 
 // What the menu keeps between calls: the rows saved under it.
 struct PullDownState {
@@ -22,7 +20,7 @@ struct PullDownState {
 // Title start columns on row 1 (2, 5, 13, 29, 45, 55, 66 for the main menu).
 std::array<int, kMenuColumns> TitleColumns(const MenuTable& table);
 
-void PullDownMenu(const console::ColourSet& colours, int& mode, console::KeyEvent& key, int& menu,
+void PullDownMenu(const console::ColourSet& colours, picklist::ListMode& mode, console::KeyEvent& key, int& menu,
                   int& item, const MenuFlags& unavailable, const MenuTable& table,
                   PullDownState& state);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "services/program.h"
 #include "services/errortrap.h"
 #include "services/help.h"
 #include "console/keycheck.h"
@@ -32,12 +33,10 @@ constexpr const char* kUsage =
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n";
 
-Vltrlog* g_program = nullptr;
-
-void CloseAllFiles() {
-  if (!g_program) return;
-  g_program->sessionOpened = false;
-  forms::CloseForm(g_program->forms);
+// The trap's generic path closes the data-file session's files.
+void CloseAllFiles(Vltrlog& p) {
+  p.sessionOpened = false;
+  forms::CloseForm(p.forms);
 }
 
 // The File menu's items name the record files of the data-file sessions.
@@ -68,22 +67,22 @@ void Farewell(Vltrlog& p) {
 // One pass of the menu: the banner, the menu bar until a choice, then the choice.
 void MenuPass(Vltrlog& p) {
   services::ShowScreen("BANNERAP", p.general);
-  int mode = menumode::kOpen;
+  picklist::ListMode mode = picklist::ListMode::kOpen;
   console::KeyEvent key;
   PullDownState state;
   for (;;) {
     PullDownMenu(p.startup.colours, mode, key, p.menu, p.item, p.unavailable, p.table, state);
-    if (mode != menumode::kChosen) continue;
+    if (mode != picklist::ListMode::kChosen) continue;
     // Help at the menu (F1, or Enter on the first title) is about the menus and the keys of
     // every form, not about the last form opened; the menu bar stays, and stays open.
     if (key.IsScan(console::scan::kF1) || (p.menu == 0 && key.IsChar(console::ch::kEnter))) {
       services::ShowHelp("", p.general, p.formLibrary);
-      mode = menumode::kPoll;
+      mode = picklist::ListMode::kPoll;
       continue;
     }
     break;
   }
-  int close = menumode::kClose;
+  picklist::ListMode close = picklist::ListMode::kClose;
   PullDownMenu(p.startup.colours, close, key, p.menu, p.item, p.unavailable, p.table, state);
   // Esc in the main menu leaves everything as it is: the menu opens again where it was.
   if (key.IsChar(console::ch::kEsc)) return;
@@ -109,13 +108,13 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
-  g_program = &p;
   console::StartConsole("vltrlog");
   services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                              .waitOnNotFound = true,
                              .numberSteps = false,
-                             .closeAll = CloseAllFiles});
+                             .closeAll = [&p] { CloseAllFiles(p); }});
   p.startup = console::RunStartup(console::CommandTail(argc, argv));
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   // A library that cannot be read, is damaged or holds no banner would leave a blank screen
@@ -123,7 +122,8 @@ int RunMenu(int argc, char** argv) {
   if (p.general.missing || p.general.damaged ||
       services::FindScreen("BANNERAP", p.general) == 0) {
     try {
-      services::TrapError(53);
+      services::TrapError(53, "VLTRLIB.VLL",
+                          p.general.missing ? "is missing" : "is damaged or has no banner");
     } catch (const services::Abandoned&) {
       // The menu comes all the same, on whatever the library could draw.
     }

@@ -191,12 +191,12 @@ bool HandleKey(VertMenuState& s, const std::vector<std::string>& items, int& cho
 
 // Modes 1 to 3 after drawing: at most one waiting key.
 void PollOnce(VertMenuState& s, const std::vector<std::string>& items, int& choice,
-              std::string& key, int& mode, bool drawn) {
-  mode = vmode::kPoll;
+              std::string& key, ListMode& mode, bool drawn) {
+  mode = ListMode::kPoll;
   console::KeyEvent k = console::ReadKey();
   key = k.bytes;
   if (!k.Empty()) {
-    if (IsEnd(k)) mode = vmode::kChosen;
+    if (IsEnd(k)) mode = ListMode::kChosen;
     else drawn = HandleKey(s, items, choice, k) || drawn;
   }
   if (drawn) console::Refresh();
@@ -216,7 +216,7 @@ int ItemCount(const std::vector<std::string>& items) {
 }
 
 void VertMenu(const std::vector<std::string>& items, int& choice, int width, int lastRow,
-              std::string& key, int& mode, const console::ColourSet& colours,
+              std::string& key, ListMode& mode, const console::ColourSet& colours,
               VertMenuState& state) {
   const int cursorRow = console::CursorRow(), cursorCol = console::CursorColumn();
   struct CursorBack {
@@ -224,22 +224,21 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
     ~CursorBack() { console::Locate(row, col); }
   } back{cursorRow, cursorCol};
 
-  if (mode == vmode::kClose) {
+  if (mode == ListMode::kClose) {
     Restore(state);
     return;
   }
-  if (mode < vmode::kModal || mode > vmode::kClose) return;
 
   if (ItemCount(items) == 0) {
     // Nothing to choose from: as if the user had pressed Esc.
     Restore(state);
     choice = 0;
     key = std::string(1, static_cast<char>(console::ch::kEsc));
-    if (mode != vmode::kModal) mode = vmode::kChosen;
+    if (mode != ListMode::kModal) mode = ListMode::kChosen;
     return;
   }
 
-  if (mode == vmode::kModal) {
+  if (mode == ListMode::kModal) {
     Open(state, items, choice, width, lastRow, colours);
     for (;;) {
       console::KeyEvent k = console::WaitKey();
@@ -253,7 +252,7 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
     return;
   }
 
-  if (mode == vmode::kOpen || mode == vmode::kChosen || !state.open) {
+  if (mode == ListMode::kOpen || mode == ListMode::kChosen || !state.open) {
     Open(state, items, choice, width, lastRow, colours);
     PollOnce(state, items, choice, key, mode, true);
     return;
@@ -263,7 +262,7 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
   choice = std::clamp(choice, 1, state.count);
   const int before = state.offset;
   BringIntoView(state, choice);
-  const bool texts = mode == vmode::kRedraw || state.offset != before;
+  const bool texts = mode == ListMode::kRedraw || state.offset != before;
   if (texts) DrawTexts(state, items);
   const bool drawn = texts || choice != state.barRow - state.top + 1 + state.offset;
   if (drawn) DrawBarAndThumb(state, choice);

@@ -9,15 +9,15 @@
 
 namespace picklist {
 
-// Modes of VertMenu.
-namespace vmode {
-constexpr int kModal = 0;    // draw, keys until Enter or Esc, restore the screen
-constexpr int kOpen = 1;     // draw, handle at most one waiting key, then mode 3
-constexpr int kRedraw = 2;   // rewrite the item texts, then as 3
-constexpr int kPoll = 3;     // handle at most one waiting key
-constexpr int kChosen = 4;   // set after Enter or Esc in the polling modes; as 1 on entry
-constexpr int kClose = 5;    // restore the screen under the list
-}  // namespace vmode
+// How a call of VertMenu (and of the menu bar, which is called the same way) goes.
+enum class ListMode {
+  kModal,   // draw, keys until Enter or Esc, restore the screen
+  kOpen,    // draw, handle at most one waiting key, then kPoll
+  kRedraw,  // rewrite the item texts, then as kPoll
+  kPoll,    // handle at most one waiting key
+  kChosen,  // set after Enter or Esc in the polling modes; as kOpen on entry
+  kClose,   // restore the screen under the list
+};
 
 // Fixed attributes of the list.
 constexpr int kFrameAttr = 12;
@@ -55,10 +55,10 @@ int ItemCount(const std::vector<std::string>& items);
 // items[0] is unused. choice: in, the item to highlight first (0 or above the count: 1);
 // out, the chosen or highlighted item. key: the key that ended the call (Enter "\r" or
 // Esc "\x1b"), in the polling modes the key handled ("" when none was waiting; an extended
-// key is "\0" and its scan code). mode: see vmode. A list without items returns at once
-// with choice 0 and key Esc (mode 4 in the polling modes).
+// key is "\0" and its scan code). mode: see ListMode. A list without items returns at once
+// with choice 0 and key Esc (kChosen in the polling modes).
 void VertMenu(const std::vector<std::string>& items, int& choice, int width, int lastRow,
-              std::string& key, int& mode, const console::ColourSet& colours,
+              std::string& key, ListMode& mode, const console::ColourSet& colours,
               VertMenuState& state);
 
 }  // namespace picklist

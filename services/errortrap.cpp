@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cctype>
 
 #include "console/console.h"
 #include "console/keys.h"
@@ -74,31 +76,69 @@ int ErrorNumberFromErrno(int err) {
   }
 }
 
-std::string TrapMessage(int number) {
+namespace {
+
+// The file's name as the rider knows it: the last part of a path.
+std::string BaseName(std::string_view file) {
+  const size_t slash = file.rfind('/');
+  return std::string(slash == std::string_view::npos ? file : file.substr(slash + 1));
+}
+
+// The reason in the suite's own words for an error number, said of a file.
+std::string ReasonFor(int number) {
+  switch (number) {
+    case 53: return "is missing";
+    case 52:
+    case 64: return "is not a usable file name";
+    case 76: return "is in a folder that does not exist";
+    case 1000 + EACCES:
+    case 1000 + EPERM:
+    case 1000 + EROFS: return "is read-only";
+    case 1000 + EISDIR: return "is a folder, not a file";
+    default: break;
+  }
+  if (number > 1000) {
+    std::string why = std::strerror(number - 1000);
+    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return "cannot be used: " + why;
+  }
+  return "cannot be used";
+}
+
+}  // namespace
+
+std::string TrapMessage(int number, std::string_view file, std::string_view reason) {
+  const std::string name = BaseName(file);
+  const std::string about =
+      name.empty() ? std::string(reason) : name + " " + (reason.empty() ? ReasonFor(number) : std::string(reason));
   switch (number) {
     case 52:
     case 53:
-    case 64: return "BAD FILE NAME or FILE NOT FOUND!";
+    case 64:
+      return about.empty() ? "BAD FILE NAME or FILE NOT FOUND!" : "BAD FILE NAME or FILE NOT FOUND!  " + about + ".";
     case 61: return "DISK FULL or TOO MANY FILES!  Abort or Retry?  (A/R)";
     case 7: return "This Application requires too much space for this computer";
     case 71: return "DISK DRIVE NOT READY!  Abort or Retry?  (A/R)";
-    case 76: return "BAD PATH NAME!";
+    case 76: return about.empty() ? "BAD PATH NAME!" : "BAD PATH NAME!  " + about + ".";
     default: break;
   }
   std::string s = "A system Error Occurred, #" + SignedText(number);
   if (g_settings.numberSteps) s += " @ line " + SignedText(g_step);
+  if (!about.empty()) return about + " (error #" + SignedText(number) + ").  Press a key.";
   return s + ".  Press a key to continue." + std::string(21, ' ');
 }
 
-bool TrapError(int number) {
+bool TrapError(int number, std::string_view file, std::string_view reason) {
   if (g_settings.policy == TrapPolicy::kNone || !console::ConsoleStarted()) {
     console::StopConsole();
-    std::string reason = number >= 1000 ? std::strerror(number - 1000) : TrapMessage(number);
-    std::fprintf(stderr, "%s: error %d: %s\n", console::ProgramName().c_str(), number, reason.c_str());
+    const std::string text = file.empty() && reason.empty() && number >= 1000
+                                 ? std::string(std::strerror(number - 1000))
+                                 : TrapMessage(number, file, reason);
+    std::fprintf(stderr, "%s: error %d: %s\n", console::ProgramName().c_str(), number, text.c_str());
     std::exit(1);
   }
   console::BeepError();
-  const std::string msg = TrapMessage(number);
+  const std::string msg = TrapMessage(number, file, reason);
   switch (number) {
     case 52:
     case 53:
@@ -122,7 +162,10 @@ bool TrapError(int number) {
       return Abandon(number);
     default:
       if (g_settings.closeAll) g_settings.closeAll();
-      ShowOnRow25(msg, 112, 59);
+      // The cursor waits after "Press a key", wherever the message ends.
+      ShowOnRow25(msg, 112, file.empty() && reason.empty()
+                                ? 59
+                                : std::min<int>(79, 3 + static_cast<int>(msg.find_last_not_of(' '))));
       console::WaitAnyKey();
       return Abandon(number);
   }

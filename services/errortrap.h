@@ -1,7 +1,9 @@
 #pragma once
 // The common error trap: file, device and memory faults become a message on row 25 and the
 // user retries the failed operation or abandons it.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace services {
@@ -21,7 +23,7 @@ struct TrapSettings {
   // Adds "@ line" and the step identifier to the generic message (the graph data compiler).
   bool numberSteps = false;
   // Called on the generic path: close all files, clear the program's session flag.
-  void (*closeAll)() = nullptr;
+  std::function<void()> closeAll = nullptr;
 };
 
 void InstallErrorTrap(const TrapSettings& settings);
@@ -40,18 +42,21 @@ int ErrorNumberFromErrno(int err);
 
 // Handles one run-time error. True: retry the operation. False: abandoned (kContinueNotDone).
 // Throws Abandoned for kResumeAtMenu and kFixedExit; never returns for kNone.
-bool TrapError(int number);
+// `file` names the file the failed operation worked on (as the rider knows it: its base name),
+// so that the message can say which file and why; `reason` replaces the usual reason
+// ("is damaged"). Both may be empty.
+bool TrapError(int number, std::string_view file = {}, std::string_view reason = {});
 
 // The message the trap shows on row 25 for an error number (without the padding).
-std::string TrapMessage(int number);
+std::string TrapMessage(int number, std::string_view file = {}, std::string_view reason = {});
 
 // Runs op (which returns 0 or an errno value) until it succeeds or is abandoned.
 template <class Op>
-bool Guarded(Op&& op) {
+bool Guarded(Op&& op, std::string_view file = {}) {
   for (;;) {
     int err = op();
     if (err == 0) return true;
-    if (!TrapError(ErrorNumberFromErrno(err))) return false;
+    if (!TrapError(ErrorNumberFromErrno(err), file)) return false;
   }
 }
 

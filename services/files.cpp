@@ -157,7 +157,8 @@ std::optional<std::vector<uint8_t>> LoadImage(std::string_view name) {
 }
 
 namespace {
-bool WriteImageTo(const std::string& path, std::span<const uint8_t> block) {
+// `shown` is the name a failure is reported under (not the temporary file's).
+bool WriteImageTo(const std::string& path, std::span<const uint8_t> block, const std::string& shown) {
   size_t len = std::min(block.size(), kImageMaxBlock);
   std::vector<uint8_t> bytes;
   bytes.reserve(len + kImageHeader);
@@ -172,22 +173,23 @@ bool WriteImageTo(const std::string& path, std::span<const uint8_t> block) {
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) err = errno;
     return err;
-  });
+  }, shown);
 }
 }  // namespace
 
 bool SaveImage(std::string_view name, std::span<const uint8_t> block) {
-  return WriteImageTo(ResolveDosName(name), block);
+  const std::string path = ResolveDosName(name);
+  return WriteImageTo(path, block, path);
 }
 
 bool SaveImageAtomically(std::string_view name, std::span<const uint8_t> block) {
   std::string path = ResolveDosName(name);
   std::string temp = path + ".tmp";
-  if (!WriteImageTo(temp, block)) {
+  if (!WriteImageTo(temp, block, path)) {
     ::unlink(temp.c_str());
     return false;
   }
-  return Guarded([&] { return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno; });
+  return Guarded([&] { return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno; }, path);
 }
 
 std::vector<int16_t> WordsFromBytes(std::span<const uint8_t> bytes) {
@@ -232,7 +234,7 @@ bool RecordFile::Open(std::string_view name, int recordLength, bool readOnly) {
   bool ok = Guarded([&] {
     fd_ = ::open(path_.c_str(), flags, 0644);
     return fd_ < 0 ? errno : 0;
-  });
+  }, path_);
   return ok && fd_ >= 0;
 }
 
@@ -251,6 +253,13 @@ long RecordFile::Count() const {
   return static_cast<long>(st.st_size / length_);
 }
 
+long RecordFile::PartialBytes() const {
+  if (fd_ < 0) return 0;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return 0;
+  return static_cast<long>(st.st_size % length_);
+}
+
 bool RecordFile::Read(long n, std::span<uint8_t> out) const { return ReadMany(n, 1, out); }
 
 bool RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const {
@@ -265,7 +274,7 @@ bool RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const 
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       // Retry reads again; the trap asks once for each failed read.
-      if (TrapError(ErrorNumberFromErrno(errno))) continue;
+      if (TrapError(ErrorNumberFromErrno(errno), path_)) continue;
       return false;
     }
     if (r == 0) break;
@@ -289,12 +298,12 @@ bool RecordFile::Write(long n, std::span<const uint8_t> record) {
       return err;
     }
     return 0;
-  });
+  }, path_);
 }
 
 bool RecordFile::Flush() {
   if (fd_ < 0) return true;
-  return Guarded([&] { return ::fsync(fd_) == 0 || errno == EINVAL ? 0 : errno; });
+  return Guarded([&] { return ::fsync(fd_) == 0 || errno == EINVAL ? 0 : errno; }, path_);
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
@@ -338,7 +347,7 @@ bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) err = errno;
     return err;
-  });
+  }, path);
 }
 
 }  // namespace services

@@ -61,6 +61,8 @@ class RecordFile {
 
   // Whole records in the file.
   long Count() const;
+  // Bytes after the last whole record (part of a record that was never completed).
+  long PartialBytes() const;
   // Reads record n into out (recordLength bytes); bytes past the end read as zeros.
   bool Read(long n, std::span<uint8_t> out) const;
   // Reads count records from first into out (count * recordLength bytes), in one call.

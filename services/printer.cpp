@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 #include "services/files.h"
@@ -164,7 +165,7 @@ bool PrinterReady(int printer) {
 PrinterStream::~PrinterStream() { (void)Close(); }
 
 PrinterStream::PrinterStream(PrinterStream&& other) noexcept
-    : fd_(other.fd_), child_(other.child_), error_(other.error_) {
+    : fd_(other.fd_), child_(other.child_), error_(other.error_), commandStatus_(other.commandStatus_) {
   other.fd_ = -1;
   other.child_ = -1;
   other.error_ = 0;
@@ -176,6 +177,7 @@ PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
     fd_ = other.fd_;
     child_ = other.child_;
     error_ = other.error_;
+    commandStatus_ = other.commandStatus_;
     other.fd_ = -1;
     other.child_ = -1;
     other.error_ = 0;
@@ -190,6 +192,7 @@ void PrinterStream::Fail(int err) {
 bool PrinterStream::Open(int printer) {
   (void)Close();
   error_ = 0;
+  commandStatus_ = 0;
   PrinterDestination d = PrinterDestinationOf(printer);
   if (!d.valid) {
     Fail(EINVAL);
@@ -304,7 +307,10 @@ bool PrinterStream::Close() {
   if (child_ > 0) {
     int status = WaitChild(child_);
     child_ = -1;
-    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(EIO);
+    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      commandStatus_ = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      Fail(EIO);
+    }
   }
   return error_ == 0;
 }
@@ -315,16 +321,48 @@ PrinterStream OpenPrinter(int printer) {
   return s;
 }
 
-bool PrintLines(int printer, const std::vector<std::string>& lines) {
+namespace {
+
+// A message line holds 78 characters: a long destination keeps its end, where the name is.
+std::string WithDestination(const std::string& text, const std::string& destination) {
+  constexpr size_t kLine = 78;
+  if (text.size() + destination.size() <= kLine || text.size() + 4 > kLine)
+    return text + destination;
+  return text + "..." + destination.substr(destination.size() - (kLine - text.size() - 3));
+}
+
+}  // namespace
+
+std::string PrinterFailureMessage(int printer, const PrinterStream& stream) {
+  const PrinterDestination d = PrinterDestinationOf(printer);
+  std::string why;
+  if (stream.CommandStatus() > 0)
+    why = "print command exit status " + std::to_string(stream.CommandStatus());
+  else if (stream.CommandStatus() < 0)
+    why = "print command stopped";
+  else
+    why = std::strerror(stream.Error() ? stream.Error() : EIO);
+  return WithDestination("Printer " + std::to_string(printer) + " failed (" + why +
+                             "), printout incomplete: ", d.text);
+}
+
+std::string PrinterNotReadyMessage(int printer) {
+  const PrinterDestination d = PrinterDestinationOf(printer);
+  return WithDestination("Printer " + std::to_string(printer) + " is not ready, nothing was printed: ",
+                         d.valid ? d.text : "not set up");
+}
+
+Result<void> PrintLines(int printer, const std::vector<std::string>& lines) {
   PrinterStream s;
-  if (!s.Open(printer)) return false;
+  if (!s.Open(printer)) return Fail(PrinterFailureMessage(printer, s));
   std::string all;
   for (const auto& l : lines) {
     all += l;
     all += "\r\n";
   }
   (void)s.Write(all);
-  return s.Close();
+  if (!s.Close()) return Fail(PrinterFailureMessage(printer, s));
+  return {};
 }
 
 void PrintScreen(int& printer) {

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "services/result.h"
+
 namespace services {
 
 constexpr int kPrinterCount = 3;
@@ -51,19 +53,29 @@ class PrinterStream {
   bool Close();
   // The errno of the first failure, 0 when none.
   int Error() const { return error_; }
+  // The exit status of a print command that ended unsuccessfully (-1: killed), else 0.
+  int CommandStatus() const { return commandStatus_; }
 
  private:
   void Fail(int err);
   int fd_ = -1;
   pid_t child_ = -1;
   int error_ = 0;
+  int commandStatus_ = 0;
 };
+
+// What went wrong with a printout on printer n, in the suite's words, naming where it went
+// (the end of a long destination, so that it fits row 25): "Printer 1 failed (No space left
+// on device), printout incomplete: /dev/full".
+std::string PrinterFailureMessage(int printer, const PrinterStream& stream);
+// The same for a printer that is not ready: nothing was sent.
+std::string PrinterNotReadyMessage(int printer);
 
 // Opens printer n; check IsOpen() and Error() on the result.
 PrinterStream OpenPrinter(int printer);
 
-// Prints the lines, each followed by CR LF, as one printout. False on any failure.
-bool PrintLines(int printer, const std::vector<std::string>& lines);
+// Prints the lines, each followed by CR LF, as one printout; a failure carries its message.
+Result<void> PrintLines(int printer, const std::vector<std::string>& lines);
 
 // Prints the 25 rows of the text screen (characters only, CR LF after each row). The
 // argument is set to -1 when the printer cannot be opened or reports an error.

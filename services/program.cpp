@@ -1,5 +1,8 @@
 #include "services/program.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -9,8 +12,17 @@
 
 namespace services {
 
+void TakeLockOrEnd(LogbookAccess access, std::string_view program) {
+  if (Result<void> locked = TakeLogbookLock(access, program); !locked) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+                 locked.message().c_str());
+    std::exit(1);
+  }
+}
+
 std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info) {
   if (HandleCommonOptions(argc, argv, info.name, info.usage)) return std::nullopt;
+  TakeLockOrEnd(info.access, info.name);
   console::StartConsole(std::string(info.name));
   InstallErrorTrap(info.trap);
   Program p;

@@ -8,6 +8,7 @@
 
 #include "console/startup.h"
 #include "services/errortrap.h"
+#include "services/logbook_lock.h"
 
 namespace services {
 
@@ -15,6 +16,7 @@ struct ProgramInfo {
   std::string_view name;   // the executable, lower case: "vlrpt"
   std::string_view usage;  // the --help text
   TrapSettings trap;       // kNone for the programs without a trap
+  LogbookAccess access = LogbookAccess::kNone;  // how it uses the logbook's record files
 };
 
 struct Program {
@@ -22,9 +24,14 @@ struct Program {
   console::StartupState startup;   // colours, frame strings, display code
 };
 
-// --help or --version: prints and gives nothing (the caller returns 0). Otherwise starts the
-// console, installs the error trap and runs the start-up.
+// --help or --version: prints and gives nothing (the caller returns 0). Otherwise takes the
+// logbook's lock (another program holding it ends this one with a message on stderr and
+// status 1, before the terminal is touched), starts the console, installs the error trap and
+// runs the start-up.
 std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info);
+
+// The lock or the end: the message on stderr and status 1 (the terminal is not yet touched).
+void TakeLockOrEnd(LogbookAccess access, std::string_view program);
 
 // A message on row 25 from column 2, padded to 78 columns, with the error beep.
 void ShowMessage(std::string_view text);

@@ -55,8 +55,10 @@ bool StartCalculator(Calculator& c) {
     services::TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
     return false;
   }
-  if (forms::OpenForm(s, kFormName) < 0) {
-    console::WaitAnyKey();
+  std::string notice;
+  const int opened = forms::OpenForm(s, kFormName, &notice);
+  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
+  if (opened < 0) {
     return false;
   }
   if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
@@ -124,7 +126,8 @@ void LeaveToMainLog(Calculator& c) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone}});
+      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
+                   services::LogbookAccess::kWrite});
   if (!program) return 0;
   Calculator c;
   c.startup = program->startup;

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   tmux sqlite3 libsqlite3-dev
+  man-db groff-base dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

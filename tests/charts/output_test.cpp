@@ -104,11 +104,11 @@ TEST(Printout, PrinterTypeFromSystemRecordOne) {
   chartstest::WriteText(dir.path() / "SYSTEM.DAT", record + std::string(129, 'E'));
   EXPECT_EQ(ReadPrinterType(), 'h');
   Framebuffer fb = MakeFramebuffer(GraphicsMode::kVga640x480x16);
-  EXPECT_EQ(PrinterStream(fb, 'h').substr(0, 7), "\x1b*t 75R");
-  EXPECT_EQ(PrinterStream(fb, 'H').substr(0, 7), "\x1b*t150R");
-  EXPECT_EQ(PrinterStream(fb, 'E').substr(0, 2), "\x1b" "3");
-  EXPECT_TRUE(PrinterStream(fb, 'X').empty());
-  EXPECT_TRUE(PrinterStream(fb, 'e').empty());
+  EXPECT_EQ(StreamForPrinterType(fb, 'h').substr(0, 7), "\x1b*t 75R");
+  EXPECT_EQ(StreamForPrinterType(fb, 'H').substr(0, 7), "\x1b*t150R");
+  EXPECT_EQ(StreamForPrinterType(fb, 'E').substr(0, 2), "\x1b" "3");
+  EXPECT_TRUE(StreamForPrinterType(fb, 'X').empty());
+  EXPECT_TRUE(StreamForPrinterType(fb, 'e').empty());
 }
 
 TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
@@ -133,6 +133,31 @@ TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
   PrintChart(cs);
   unsetenv("VLTR_LPT1");
   EXPECT_EQ(chartstest::ReadText(dir.path() / "piped.out"), EpsonStream(cs.fb));
+}
+
+TEST(Printout, AFailedPrinterBeepsAndSaysSoOnTheChart) {
+  chartstest::ScratchDir dir("printfail");
+  std::string record(129, ' ');
+  record[128] = 'E';
+  chartstest::WriteText(dir.path() / "SYSTEM.DAT", record);
+  console::StartHeadlessConsole("");
+  for (const char* setting : {"/dev/full", "|false", "no-such-folder/x.prn"}) {
+    SCOPED_TRACE(setting);
+    setenv("VLTR_LPT1", setting, 1);
+    ChartScreen cs = chartstest::MakeScreen(8);
+    cs.fb.textRow = 25;
+    cs.fb.textCol = 77;
+    const Framebuffer before = cs.fb;
+    const int bells = console::HeadlessBellCount();
+    PrintChart(cs);
+    EXPECT_GT(console::HeadlessBellCount(), bells);
+    // The message is drawn on the chart's text grid; the cursor is back for the key loop.
+    EXPECT_NE(cs.fb.pixels, before.pixels);
+    EXPECT_EQ(cs.fb.textRow, 25);
+    EXPECT_EQ(cs.fb.textCol, 77);
+  }
+  unsetenv("VLTR_LPT1");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-folder"));
 }
 
 TEST(Sixel, DecodesBackToTheFramebuffer) {

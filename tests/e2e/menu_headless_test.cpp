@@ -215,7 +215,8 @@ TEST(MenuHeadlessLibrary, DamagedGeneralLibraryIsReported) {
     Dumped d = RunHeadless("Snap \"x\" Snap", dir.string());
     EXPECT_EQ(d.outcome.status, 3) << d.outcome.err;
     ASSERT_EQ(d.screens.size(), 3u);
-    EXPECT_EQ(d.screens[0][24], " BAD FILE NAME or FILE NOT FOUND!" + std::string(47, ' '));
+    const std::string says = "BAD FILE NAME or FILE NOT FOUND!  VLTRLIB.VLL is damaged or has no banner.";
+    EXPECT_EQ(d.screens[0][24].substr(0, 1 + says.size()), " " + says);
     EXPECT_EQ(d.screens[0][0], std::string(80, ' '));
     EXPECT_EQ(d.screens[1][0], kBar);
     EXPECT_EQ(d.screens[1], d.screens[2]);

@@ -251,7 +251,7 @@ TEST_F(FormEditor, ProtectedFieldsArePassedOverInTheDirectionOfTravel) {
   EXPECT_EQ(Run("S-Tab Esc", 3), 1);
   EXPECT_EQ(Run("Up Esc", 3), 1);
   // While criteria are entered a protected field is edited.
-  s.mode = 1;
+  s.mode = EntryMode::kCriteria;
   EXPECT_EQ(Run("Down Esc", 1), 2);
 }
 

@@ -222,19 +222,42 @@ TEST_F(AllTypes, MissingLookupFormIsDroppedSilently) {
 
 class RecordFiles : public fixture::DirTest {};
 
-TEST_F(RecordFiles, CountIsWholeRecordsAndAnAppendReplacesThePartialTail) {
+// An unfinished last record is told when the file is opened and kept: whole records can be
+// changed, but nothing is added over it or past it.
+TEST_F(RecordFiles, AnUnfinishedLastRecordIsToldKeptAndNeverWrittenOver) {
   fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
   std::vector<uint8_t> data(1000, 'x');
   fixture::WriteBytes("BIKE.DAT", data);
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "BIKE"), 5);
+  std::string notice;
+  ASSERT_EQ(OpenForm(s, "BIKE", &notice), 5);
+  EXPECT_EQ(notice, "BIKE.DAT ends in 120 bytes of an unfinished record: kept, but nothing can be added.");
+  Keys("Space");  // the refusal waits for a key
   console::Locate(1, 10);
   console::PrintColored("Six", -1);
-  ASSERT_TRUE(StoreRecord(s, 6));
+  EXPECT_FALSE(StoreRecord(s, 6));
+  EXPECT_NE(console::RowText(25).find("BIKE.DAT cannot take a new record"), std::string::npos);
+  EXPECT_EQ(fixture::ReadBytes("BIKE.DAT"), data);
+  // A whole record is still changed in place.
+  ASSERT_TRUE(StoreRecord(s, 5));
   auto bytes = fixture::ReadBytes("BIKE.DAT");
-  ASSERT_EQ(bytes.size(), 6u * 176);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 880), std::string(880, 'x'));
-  EXPECT_EQ(std::string(bytes.begin() + 880, bytes.begin() + 884), " Six");
+  ASSERT_EQ(bytes.size(), 1000u);
+  EXPECT_EQ(std::string(bytes.begin() + 704, bytes.begin() + 708), " Six");
+  EXPECT_EQ(std::string(bytes.begin() + 880, bytes.end()), std::string(120, 'x'));
+}
+
+TEST_F(RecordFiles, MoreRecordsThanASessionCanAddressAreToldAndNothingIsAdded) {
+  fixture::WriteForm("BIKE", 10, {{1, 1, 9, 9, 1, "", 0, 0, "NAME"}});
+  const size_t records = 32770;
+  fixture::WriteBytes("BIKE.DAT", std::vector<uint8_t>(records * 10, 'y'));
+  FormSession s;
+  std::string notice;
+  EXPECT_EQ(OpenForm(s, "BIKE", &notice), 32767);
+  EXPECT_EQ(notice, "BIKE.DAT holds 32770 records; only the first 32767 can be used.");
+  Keys("Space");
+  EXPECT_FALSE(StoreRecord(s, 32768));
+  EXPECT_NE(console::RowText(25).find("BIKE.DAT cannot take record 32768"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size("BIKE.DAT"), records * 10);
 }
 
 TEST_F(RecordFiles, MissingRecordFileIsCreatedEmpty) {
@@ -272,7 +295,8 @@ TEST_F(RecordFiles, FieldsWiderThanTheRecordFailThroughTheTrap) {
   fixture::WriteForm("WIDE", 10, {{1, 1, 9, 9, 1}, {2, 1, 9, 5, 1}});
   FormSession s;
   EXPECT_EQ(OpenForm(s, "WIDE"), -1);
-  EXPECT_NE(console::RowText(25).find("A system Error Occurred, # 50"), std::string::npos);
+  EXPECT_NE(console::RowText(25).find("WIDE.FRM has fields that do not fit its record (error # 50)"),
+            std::string::npos) << console::RowText(25);
 }
 
 TEST_F(RecordFiles, DamagedFormsAreRefusedWithAMessage) {

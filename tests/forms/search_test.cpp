@@ -250,13 +250,13 @@ TEST_F(Search, MatchRangeDialog) {
 TEST_F(Search, CriteriaEntryAndSteppingThroughMatches) {
   s.currentRecord = 7;
   StartCriteriaEntry(s);
-  EXPECT_EQ(s.mode, 1);
+  EXPECT_EQ(s.mode, EntryMode::kCriteria);
   EXPECT_NE(console::RowText(25).find("Enter selection criterion"), std::string::npos);
   console::Locate(2, 10);
   console::PrintColored("sm", -1);
   Keys(Spaces());
   SearchKey(s, +1);
-  EXPECT_EQ(s.mode, 2);
+  EXPECT_EQ(s.mode, EntryMode::kSearching);
   EXPECT_EQ(s.criteria.text[1], "SM");
   EXPECT_EQ(s.currentRecord, 1);
   Keys(Spaces());
@@ -285,7 +285,7 @@ TEST_F(Search, LookupSearchFillsTheFieldsOfTheLookupFile) {
   console::PrintColored("tr      ", -1);
   Keys("");  // any key pressed stops a look-up search
   StartLookupSearch(ride, 1);
-  EXPECT_EQ(ride.mode, 4);
+  EXPECT_EQ(ride.mode, EntryMode::kLookupSearching);
   EXPECT_EQ(ride.lookupStart, 3);
   EXPECT_EQ(Span(1, 1, 8), "Track   ");
   EXPECT_EQ(CellInt(ride, 2, 1), 3);
@@ -302,7 +302,7 @@ TEST_F(Search, LookupSearchFillsTheFieldsOfTheLookupFile) {
   EXPECT_EQ(ride.lookupStart, 1);
   EXPECT_EQ(Span(1, 1, 8), "Road    ");
   // Mode 3 starts anew from the last record going backwards.
-  ride.mode = 3;
+  ride.mode = EntryMode::kLookup;
   console::Locate(1, 1);
   console::PrintColored("T       ", -1);
   Keys("");  // any key pressed stops a look-up search
@@ -327,7 +327,7 @@ TEST_F(DayFirstSearch, RangeIsReadDayFirstAndSearched) {
   FormSession s;
   ASSERT_EQ(OpenForm(s, "DF"), 3);
   LoadIndexes(s);
-  s.mode = 1;
+  s.mode = EntryMode::kCriteria;
   s.criteria.Clear();
   Keys("\">5-1-80\" Enter");
   Visit v = VisitField(s, 1, Visit{});

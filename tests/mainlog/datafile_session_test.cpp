@@ -27,7 +27,7 @@ class DataFile : public ::testing::Test {
     services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
                                .waitOnNotFound = true,
                                .numberSteps = false,
-                               .closeAll = nullptr});
+                               .closeAll = {}});
     p_.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   }
   void TearDown() override {
@@ -96,14 +96,36 @@ TEST_F(DataFile, AChangedFormIsStoredBeforeF4WhenTheUserSaysYes) {
   EXPECT_EQ(p_.forms.currentRecord, 2);
 }
 
-TEST_F(DataFile, APrinterThatIsNotReadyPrintsNothingAndSaysNothing) {
+TEST_F(DataFile, AFailedPrinterSaysSoOnRow25AndNamesItsDestination) {
   MiscRecords(1);
-  setenv("VLTR_LPT1", (dir_ / "no-such-folder" / "out.prn").c_str(), 1);
-  Run("F4 F8 Esc");
+  const struct {
+    std::string setting;
+    std::string says;
+  } cases[] = {
+      {(dir_ / "no-such-folder" / "out.prn").string(), "is not ready, nothing was printed: "},
+      {"|no-such-printer-command-vltr", "not ready, nothing was printed: |no-such-printer-command-vltr"},
+      {"/dev/full", "failed (No space left on device), printout incomplete: /dev/full"},
+      {"|false", "failed (print command exit status 1), printout incomplete: |false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    setenv("VLTR_LPT1", c.setting.c_str(), 1);
+    // The message waits for a key: the script ends while it is on the screen.
+    EXPECT_THROW(Run("F4 F8"), console::ScriptExhausted);
+    EXPECT_NE(console::RowText(25).find("Printer 1 "), std::string::npos) << console::RowText(25);
+    // A long destination keeps its end, with the file's name.
+    if (c.setting.size() > 40) {
+      EXPECT_NE(console::RowText(25).find("out.prn"), std::string::npos);
+    }
+    EXPECT_NE(console::RowText(25).find(c.says), std::string::npos) << "[" << console::RowText(25) << "]";
+    forms::CloseForm(p_.forms);
+    // A key after it, and the session goes on with its key line.
+    Run("F4 F8 Space Esc");
+    EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos);
+  }
   unsetenv("VLTR_LPT1");
   EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
-  EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos);
-  // Ready again: the form goes to the default printer file.
+  // Ready again: the form goes to the default printer file, without a word.
   Run("F4 F8 Esc");
   EXPECT_TRUE(fs::exists("LPT1.PRN"));
 }

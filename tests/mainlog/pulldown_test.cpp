@@ -22,9 +22,9 @@ class PullDownTest : public ::testing::Test {
   // Opens the menu at (menu, item), feeds the script, and polls until the script ends.
   void Run(const std::string& script) {
     console::StartHeadlessConsole(script);
-    mode = menumode::kOpen;
+    mode = picklist::ListMode::kOpen;
     try {
-      while (mode != menumode::kChosen)
+      while (mode != picklist::ListMode::kChosen)
         PullDownMenu(colours, mode, key, menu, item, flags, table, state);
     } catch (const console::ScriptExhausted&) {
     }
@@ -35,7 +35,8 @@ class PullDownTest : public ::testing::Test {
   MenuFlags flags{};
   PullDownState state;
   console::KeyEvent key;
-  int mode = 0, menu = 1, item = 1;
+  picklist::ListMode mode = picklist::ListMode::kModal;
+  int menu = 1, item = 1;
 };
 
 TEST_F(PullDownTest, TitlesStartWhereTheBarSays) {
@@ -114,12 +115,12 @@ TEST_F(PullDownTest, EnterChoosesAndEscReturnsUnchanged) {
   menu = 3;
   item = 1;
   Run("Down Down Enter");
-  EXPECT_EQ(mode, menumode::kChosen);
+  EXPECT_EQ(mode, picklist::ListMode::kChosen);
   EXPECT_TRUE(key.IsChar(13));
   EXPECT_EQ(menu, 3);
   EXPECT_EQ(item, 3);
   Run("Esc");
-  EXPECT_EQ(mode, menumode::kChosen);
+  EXPECT_EQ(mode, picklist::ListMode::kChosen);
   EXPECT_TRUE(key.IsChar(27));
   EXPECT_EQ(item, 3);
 }
@@ -128,14 +129,14 @@ TEST_F(PullDownTest, AltLetterChoosesAtOnce) {
   menu = 5;
   item = 1;
   Run("A-t");
-  EXPECT_EQ(mode, menumode::kChosen);
+  EXPECT_EQ(mode, picklist::ListMode::kChosen);
   EXPECT_EQ(item, 2);  // Tire Pressure
 }
 
 TEST_F(PullDownTest, EnterOnColumnWithoutItemsChoosesIt) {
   menu = 6;
   Run("Enter");
-  EXPECT_EQ(mode, menumode::kChosen);
+  EXPECT_EQ(mode, picklist::ListMode::kChosen);
   EXPECT_EQ(item, 1);
 }
 
@@ -144,7 +145,7 @@ TEST_F(PullDownTest, UnavailableItemIgnoresEnter) {
   menu = 1;
   item = 1;
   Run("Down Enter");
-  EXPECT_NE(mode, menumode::kChosen);
+  EXPECT_NE(mode, picklist::ListMode::kChosen);
   EXPECT_EQ(CellAttr(CellAt(4, 5)), 64);  // selection bar on an unavailable item
 }
 
@@ -156,7 +157,7 @@ TEST_F(PullDownTest, ClosingAndChangingColumnRestoreTheScreen) {
   Run("Right");
   // Rows 2 on of the Graphs drop-down are back; the Special drop-down is drawn.
   EXPECT_EQ(CellAt(20, 44), before[19 * 80 + 43]);
-  int close = menumode::kClose;
+  picklist::ListMode close = picklist::ListMode::kClose;
   PullDownMenu(colours, close, key, menu, item, flags, table, state);
   EXPECT_EQ(console::Screen().cells, before);
 }

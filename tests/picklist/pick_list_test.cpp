@@ -53,7 +53,7 @@ class VertMenuTest : public ::testing::Test {
     Start(script);
     console::Locate(cursorRow, cursorCol);
     choice_ = startChoice;
-    int mode = vmode::kModal;
+    ListMode mode = ListMode::kModal;
     EXPECT_THROW(VertMenu(items, choice_, width, lastRow, key_, mode, colours_, state_),
                  console::ScriptExhausted);
   }
@@ -64,7 +64,7 @@ class VertMenuTest : public ::testing::Test {
     Start(script);
     console::Locate(cursorRow, 5);
     choice_ = startChoice;
-    int mode = vmode::kModal;
+    ListMode mode = ListMode::kModal;
     VertMenu(items, choice_, width, lastRow, key_, mode, colours_, state_);
     EXPECT_EQ(console::Screen().cells, before_) << "screen not restored";
     EXPECT_EQ(console::CursorRow(), cursorRow);
@@ -287,38 +287,38 @@ TEST_F(VertMenuTest, PollingModesHandleOneKeyAtATimeAndCloseWithMode5) {
   std::vector<std::string> items = Numbered(5);
   Start("Down F1 Enter");
   console::Locate(3, 10);
-  int mode = vmode::kOpen;
+  ListMode mode = ListMode::kOpen;
   choice_ = 1;
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);
-  EXPECT_EQ(mode, vmode::kPoll);
+  EXPECT_EQ(mode, ListMode::kPoll);
   EXPECT_EQ(choice_, 2);
   EXPECT_EQ(key_, std::string("\0P", 2));
   EXPECT_EQ(BarRow(10, 8), 5);
 
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);  // F1: handed back
-  EXPECT_EQ(mode, vmode::kPoll);
+  EXPECT_EQ(mode, ListMode::kPoll);
   EXPECT_EQ(key_, std::string("\0;", 2));
   EXPECT_EQ(choice_, 2);
 
   items[2] = "Changed";
-  mode = vmode::kRedraw;
+  mode = ListMode::kRedraw;
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);  // Enter
   EXPECT_EQ(console::ReadScreenText(5, 12, 7), "Changed");
   EXPECT_EQ(BarRow(10, 8), 5);
-  EXPECT_EQ(mode, vmode::kChosen);
+  EXPECT_EQ(mode, ListMode::kChosen);
   EXPECT_EQ(key_, "\r");
   EXPECT_EQ(choice_, 2);
   EXPECT_NE(console::Screen().cells, before_) << "the list stays until mode 5";
 
   // Re-opened after the choice (mode 4), then polled with nothing waiting.
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);
-  EXPECT_EQ(mode, vmode::kPoll);
+  EXPECT_EQ(mode, ListMode::kPoll);
   EXPECT_EQ(key_, "");
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);
-  EXPECT_EQ(mode, vmode::kPoll);
+  EXPECT_EQ(mode, ListMode::kPoll);
   EXPECT_EQ(key_, "");
 
-  mode = vmode::kClose;
+  mode = ListMode::kClose;
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);
   EXPECT_EQ(console::Screen().cells, before_);
   EXPECT_FALSE(state_.open);
@@ -328,7 +328,7 @@ TEST_F(VertMenuTest, ListWithoutItemsReturnsAtOnce) {
   Start("");
   const std::vector<std::string> items = {"", "", ""};
   console::Locate(3, 10);
-  int mode = vmode::kModal;
+  ListMode mode = ListMode::kModal;
   choice_ = 1;
   VertMenu(items, choice_, 8, 25, key_, mode, colours_, state_);  // no wait: nothing thrown
   EXPECT_EQ(choice_, 0);
@@ -341,7 +341,7 @@ TEST_F(VertMenuTest, ListAtTheRightEdgeIsClippedAndRestored) {
   Start("Down Enter");
   console::Locate(2, 70);  // frame to column 83, shadow to 85
   choice_ = 1;
-  int mode = vmode::kModal;
+  ListMode mode = ListMode::kModal;
   VertMenu(Numbered(3), choice_, 10, 25, key_, mode, colours_, state_);
   EXPECT_EQ(choice_, 2);
   EXPECT_EQ(console::Screen().cells, before_);

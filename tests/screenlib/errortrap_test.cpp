@@ -175,8 +175,34 @@ TEST_F(ErrorTrapTest, MissingFileIsReportedAndTheOpenFails) {
   StartHeadlessConsole("Enter");
   RecordFile f;
   EXPECT_FALSE(f.Open(Path("NOSUCH.DAT"), 10, true));
-  EXPECT_EQ(Row25(), Pad78("BAD FILE NAME or FILE NOT FOUND!"));
+  EXPECT_EQ(Row25(), Pad78("BAD FILE NAME or FILE NOT FOUND!  NOSUCH.DAT is missing."));
   EXPECT_EQ(HeadlessRemainingScript(), "");
+}
+
+TEST(ErrorTrapMessage, NamesTheFileAndTheReasonInTheSuitesWords) {
+  InstallErrorTrap(TrapSettings{});
+  const struct {
+    int number;
+    const char* file;
+    const char* reason;
+    const char* message;
+  } cases[] = {
+      {53, "/home/rider/log/RIDE.FRM", "", "BAD FILE NAME or FILE NOT FOUND!  RIDE.FRM is missing."},
+      {53, "VLTRLIB.VLL", "is damaged or has no banner",
+       "BAD FILE NAME or FILE NOT FOUND!  VLTRLIB.VLL is damaged or has no banner."},
+      {53, "", "", "BAD FILE NAME or FILE NOT FOUND!"},
+      {1000 + EACCES, "RIDE.DAT", "", "RIDE.DAT is read-only (error # 1013).  Press a key."},
+      {1000 + EROFS, "./MTYPE.NDX", "", "MTYPE.NDX is read-only (error # 1030).  Press a key."},
+      {1000 + EISDIR, "BIKE.DAT", "", "BIKE.DAT is a folder, not a file (error # 1021).  Press a key."},
+      {76, "x/RIDE.DAT", "", "BAD PATH NAME!  RIDE.DAT is in a folder that does not exist."},
+      // Without a file the messages stay as they always were.
+      {1030, "", "", "A system Error Occurred, # 1030.  Press a key to continue."},
+  };
+  for (const auto& c : cases) {
+    std::string m = TrapMessage(c.number, c.file, c.reason);
+    m.erase(m.find_last_not_of(' ') + 1);
+    EXPECT_EQ(m, c.message);
+  }
 }
 
 TEST(ErrorTrapNoTrap, WithoutATrapTheProgramStopsWithAMessage) {

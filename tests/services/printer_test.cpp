@@ -58,7 +58,7 @@ TEST_F(PrinterTest, FileDestinationIsAppendedTo) {
   std::filesystem::create_directory("out");
   setenv("VLTR_LPT3", "out/printer.txt", 1);
   testdir::WriteFile("out/printer.txt", "before\r\n");
-  EXPECT_TRUE(PrintLines(3, {"one", "", "three"}));
+  EXPECT_TRUE(PrintLines(3, {"one", "", "three"}).ok());
   EXPECT_EQ(testdir::ReadFile("out/printer.txt"), "before\r\none\r\n\r\nthree\r\n");
 }
 
@@ -90,7 +90,7 @@ TEST_F(PrinterTest, DestinationsThatCannotBeOpenedAreNotReadyAndGetNothing) {
     int printer = c.printer;
     PrintScreen(printer);
     EXPECT_EQ(printer, -1);
-    EXPECT_FALSE(PrintLines(c.printer, {"x"}));
+    EXPECT_FALSE(PrintLines(c.printer, {"x"}).ok());
     PrinterStream s = OpenPrinter(c.printer);
     EXPECT_FALSE(s.IsOpen());
     EXPECT_NE(s.Error(), 0);

@@ -1,0 +1,166 @@
+#include "services/logbook_lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+
+namespace services {
+namespace {
+
+struct LockState {
+  int fd = -1;
+  LogbookAccess access = LogbookAccess::kNone;
+  std::vector<std::string> leftChanging;  // found at start: left by a writer that died
+  std::vector<std::string> changing;      // marked by this writer and not yet settled
+};
+
+LockState& State() {
+  static LockState state;
+  return state;
+}
+
+constexpr const char* kChangingTag = "CHANGING ";
+
+std::string UpperCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string ProcessName(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name.empty() ? "another program" : name;
+}
+
+std::vector<std::string> ReadMarks(int fd) {
+  std::string text;
+  char buf[4096];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    at += n;
+    if (text.size() > 1 << 20) break;  // a lock file is small; never read a huge one whole
+  }
+  std::vector<std::string> marks;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (line.starts_with(kChangingTag)) marks.push_back(UpperCase(line.substr(std::strlen(kChangingTag))));
+    start = end + 1;
+  }
+  return marks;
+}
+
+// Rewrites the marks: the ones found at start that are not settled yet, and this writer's own.
+void WriteMarks() {
+  LockState& st = State();
+  std::vector<std::string> all = st.leftChanging;
+  for (const std::string& f : st.changing)
+    if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
+  std::string text = "vltr logbook lock\n";
+  for (const std::string& f : all) text += kChangingTag + f + "\n";
+  // One write from the start, then the length: a mark never reads half.
+  if (::pwrite(st.fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())) {
+    (void)::ftruncate(st.fd, static_cast<off_t>(text.size()));
+    (void)::fdatasync(st.fd);
+  }
+}
+
+}  // namespace
+
+Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
+  ReleaseLogbookLock();
+  if (access == LogbookAccess::kNone) return {};
+  const bool write = access == LogbookAccess::kWrite;
+  int fd = ::open(kLockFileName, (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0644);
+  if (fd < 0 && !write && errno == ENOENT) {
+    // A reader in a logbook that never had a writer: make the file so that one can be locked.
+    fd = ::open(kLockFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) {
+    const int err = errno;
+    // A reader in a logbook where no lock file can be made: no writer can make one either,
+    // so there is nobody to wait for.
+    if (!write && (err == EACCES || err == EROFS)) return {};
+    if (err == EACCES || err == EROFS)
+      return Fail("The logbook here is read-only: " + std::string(program) +
+                  " cannot keep " + kLockFileName + " in it.");
+    return Fail(std::string("Cannot open ") + kLockFileName + ": " + std::strerror(err) + ".");
+  }
+  struct flock lk {};
+  lk.l_type = write ? F_WRLCK : F_RDLCK;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 1;
+  if (::fcntl(fd, F_SETLK, &lk) != 0) {
+    struct flock who = lk;
+    std::string holder = "another program";
+    if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
+      holder = ProcessName(who.l_pid) + " (process " + std::to_string(who.l_pid) + ")";
+    ::close(fd);
+    if (write)
+      return Fail("This logbook is in use by " + holder +
+                  ". Only one program may change it at a time: finish there first.");
+    return Fail("This logbook is being changed by " + holder +
+                ". Reports, summaries and graphs wait until it has finished there.");
+  }
+  LockState& st = State();
+  st.fd = fd;
+  st.access = access;
+  st.leftChanging = ReadMarks(fd);
+  st.changing.clear();
+  return {};
+}
+
+void ReleaseLogbookLock() {
+  LockState& st = State();
+  if (st.fd >= 0) ::close(st.fd);
+  st = LockState{};
+}
+
+LogbookAccess HeldLogbookAccess() { return State().access; }
+
+void MarkFileChanging(std::string_view recordFile) {
+  LockState& st = State();
+  if (st.access != LogbookAccess::kWrite) return;
+  const std::string name = UpperCase(recordFile);
+  if (std::find(st.changing.begin(), st.changing.end(), name) != st.changing.end()) return;
+  st.changing.push_back(name);
+  WriteMarks();
+}
+
+void MarkFileSettled(std::string_view recordFile) {
+  LockState& st = State();
+  if (st.access != LogbookAccess::kWrite) return;
+  const std::string name = UpperCase(recordFile);
+  auto drop = [&](std::vector<std::string>& v) {
+    const auto n = v.size();
+    v.erase(std::remove(v.begin(), v.end(), name), v.end());
+    return v.size() != n;
+  };
+  const bool a = drop(st.changing);
+  const bool b = drop(st.leftChanging);
+  if (a || b) WriteMarks();
+}
+
+bool FileLeftChanging(std::string_view recordFile) {
+  const LockState& st = State();
+  const std::string name = UpperCase(recordFile);
+  return std::find(st.leftChanging.begin(), st.leftChanging.end(), name) != st.leftChanging.end();
+}
+
+}  // namespace services

@@ -1,0 +1,38 @@
+#pragma once
+// One writer at a time in a logbook. The programs that change record files (vltrlog and the
+// calculators) hold VLTRLOG.LCK exclusively for their whole run; the programs that only read
+// them (reports, summaries, graphs) hold it shared, so none of them ever sees a record half
+// written. It is an advisory lock of the kernel: it ends with the process (also when it is
+// killed) and with exec, so a stale lock can never block a rider.
+//
+// The lock file also carries the record files that a writer has begun to change and not yet
+// settled (its indexes saved at a clean end). A file still listed when the next writer starts
+// was left by a session that did not end cleanly, and its indexes are rebuilt.
+//
+// The lock belongs to the process, like the terminal, so it is kept here and not passed around.
+#include <string>
+#include <string_view>
+
+#include "services/result.h"
+
+namespace services {
+
+constexpr const char* kLockFileName = "VLTRLOG.LCK";
+
+enum class LogbookAccess { kNone, kRead, kWrite };
+
+// Takes the lock of the logbook in the current directory. Fails, holding nothing, when another
+// program holds it in a way that excludes this access; the message names that program.
+Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program);
+// Lets the lock go (the end of the process or an exec does the same).
+void ReleaseLogbookLock();
+LogbookAccess HeldLogbookAccess();
+
+// Marks of a writer. The file name is the record file's name as the program spells it; marks
+// compare without regard to case. Without the write lock they do nothing.
+void MarkFileChanging(std::string_view recordFile);
+void MarkFileSettled(std::string_view recordFile);
+// Whether the file was left changing by a writer that ended without settling it.
+bool FileLeftChanging(std::string_view recordFile);
+
+}  // namespace services

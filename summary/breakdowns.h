@@ -1,0 +1,41 @@
+#pragma once
+// The breakdowns of a summary: which ride field each one reads, how, and into which
+// categories (ranges with bounds, or one category per distinct value named through a list).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace summary {
+
+// How a breakdown reads its value from a ride.
+enum class ValueKind {
+  kChar,             // one character, its code
+  kInteger,          // a 16-bit integer
+  kReal,             // a 4-byte real
+  kHourStarted,      // the hour with "P" for the afternoon
+  kIntervalMinutes,  // interval count x length in seconds, in whole minutes
+  kHeartZone,        // % of the heart-zone time in the first two zones
+};
+
+struct Breakdown {
+  std::string_view name;
+  std::vector<double> bounds;  // empty: one category per distinct value
+  int position;                // 1-based in the ride record
+  ValueKind kind;
+  std::string_view listFile = {};  // names of a distinct value's record number, or none
+  int namePosition = 0;
+  int nameLength = 0;
+  int listRecordLength = 0;
+  bool zeroNotEntered = false;  // a value of 0 means not entered: the ride is left out
+  bool printed = true;
+};
+
+// The rows in the order they are printed (unprinted rows keep their place).
+const std::vector<Breakdown>& Breakdowns();
+
+// The value of a ride for a breakdown, or nothing when the ride is left out of it.
+std::optional<double> BreakdownValue(const Breakdown& b, const uint8_t* ride);
+
+}  // namespace summary

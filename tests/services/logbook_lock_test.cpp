@@ -1,0 +1,123 @@
+#include "services/logbook_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace services {
+namespace {
+
+// Another process holding the logbook's lock until it is told to go.
+class OtherHolder {
+ public:
+  explicit OtherHolder(LogbookAccess access) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(go_) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const bool ok = static_cast<bool>(TakeLogbookLock(access, "holder"));
+      char c = ok ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(go_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    took_ = c == 'y';
+  }
+  ~OtherHolder() { Go(); }
+  bool took() const { return took_; }
+  pid_t pid() const { return pid_; }
+  // Ends the other process, as a rider's kill would (SIGKILL) or as a normal end.
+  void Go(bool kill = false) {
+    if (pid_ <= 0) return;
+    if (kill) ::kill(pid_, SIGKILL);
+    else (void)!::write(go_[1], "x", 1);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int go_[2]{};
+  pid_t pid_ = -1;
+  bool took_ = false;
+};
+
+TEST(LogbookLock, WritersExcludeEveryoneReadersOnlyWriters) {
+  const struct {
+    LogbookAccess held, wanted;
+    bool granted;
+  } cases[] = {
+      {LogbookAccess::kWrite, LogbookAccess::kWrite, false},
+      {LogbookAccess::kWrite, LogbookAccess::kRead, false},
+      {LogbookAccess::kRead, LogbookAccess::kWrite, false},
+      {LogbookAccess::kRead, LogbookAccess::kRead, true},
+  };
+  for (const auto& c : cases) {
+    testdir::TempDir dir;
+    OtherHolder other(c.held);
+    ASSERT_TRUE(other.took());
+    Result<void> r = TakeLogbookLock(c.wanted, "test");
+    EXPECT_EQ(r.ok(), c.granted) << static_cast<int>(c.held) << " " << static_cast<int>(c.wanted);
+    if (!r.ok()) {
+      // The message names the other process so the rider knows where to look.
+      EXPECT_NE(r.message().find("(process " + std::to_string(other.pid()) + ")"), std::string::npos)
+          << r.message();
+    }
+    ReleaseLogbookLock();
+  }
+}
+
+TEST(LogbookLock, AKilledHolderLeavesNoLockBehind) {
+  testdir::TempDir dir;
+  OtherHolder other(LogbookAccess::kWrite);
+  ASSERT_TRUE(other.took());
+  EXPECT_FALSE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
+  other.Go(/*kill=*/true);
+  EXPECT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
+  ReleaseLogbookLock();
+}
+
+TEST(LogbookLock, AFileLeftChangingIsToldToTheNextWriterUntilSettled) {
+  testdir::TempDir dir;
+  ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
+  MarkFileChanging("ride.dat");
+  MarkFileChanging("MISC.DAT");
+  MarkFileSettled("MISC.DAT");
+  EXPECT_FALSE(FileLeftChanging("RIDE.DAT"));  // this writer's own marks are not "left"
+  ReleaseLogbookLock();                         // ends without settling RIDE.DAT
+
+  ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
+  EXPECT_TRUE(FileLeftChanging("RIDE.DAT"));
+  EXPECT_TRUE(FileLeftChanging("Ride.Dat"));
+  EXPECT_FALSE(FileLeftChanging("MISC.DAT"));
+  MarkFileSettled("RIDE.DAT");
+  ReleaseLogbookLock();
+
+  ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
+  EXPECT_FALSE(FileLeftChanging("RIDE.DAT"));
+  ReleaseLogbookLock();
+}
+
+TEST(LogbookLock, AReaderNeitherMarksNorNeedsAWritableLogbook) {
+  testdir::TempDir dir;
+  ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
+  MarkFileChanging("RIDE.DAT");
+  ReleaseLogbookLock();
+  const std::string before = testdir::ReadFile(kLockFileName);
+  ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kRead, "test").ok());
+  MarkFileSettled("RIDE.DAT");
+  MarkFileChanging("BIKE.DAT");
+  ReleaseLogbookLock();
+  EXPECT_EQ(testdir::ReadFile(kLockFileName), before);
+}
+
+}  // namespace
+}  // namespace services
