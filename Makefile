@@ -40,8 +40,8 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	./bench/run.sh build-bench
 
-# libFuzzer binaries (clang): build-fuzz/bin/fuzz_*; run one by hand, e.g.
-#   build-fuzz/bin/fuzz_screenlib -runs=1000000 tests/fuzz/corpus/screenlib
+# libFuzzer binaries (clang): build-fuzz/bin/fuzz_*; tests/fuzz/README.md says how to run each, e.g.
+#   build-fuzz/bin/fuzz_screenlib -runs=1000000 /tmp/found tests/fuzz/corpus/screenlib
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVLTR_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)

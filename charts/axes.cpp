@@ -7,6 +7,7 @@
 #include "charts/chart.h"
 #include "charts/graphics/draw.h"
 #include "console/tones.h"
+#include "services/text.h"
 
 namespace charts {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr int kTitleLines = 11;
 constexpr size_t kTitleWidth = 23;
 
-std::string Blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+using services::Blanks;
 
 }  // namespace
 

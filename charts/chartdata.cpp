@@ -7,6 +7,7 @@
 
 #include "charts/chart.h"
 #include "services/files.h"
+#include "services/text.h"
 
 namespace charts {
 namespace {
@@ -15,17 +16,7 @@ constexpr size_t kMaxFileBytes = 4 << 20;
 
 class Lines {
  public:
-  explicit Lines(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(pos, end - pos);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lines_.emplace_back(line);
-      pos = end + 1;
-    }
-  }
+  explicit Lines(std::string_view text) : lines_(services::SplitLines(text)) {}
   size_t Left() const { return lines_.size() - next_; }
   size_t Number() const { return next_ + 1; }
   bool Text(std::string& out, std::string& error) {

@@ -8,7 +8,7 @@
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "services/options.h"
+#include "services/program.h"
 #include "console/screen.h"
 #include "console/tones.h"
 
@@ -96,8 +96,8 @@ constexpr const char* kUsage =
     "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
 
 int Main(int argc, char** argv) {
-  if (services::HandleCommonOptions(argc, argv, "vlgrph", kUsage)) return 0;
-  console::StartConsole("vlgrph");
+  if (!services::StartProgram(argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false}))
+    return 0;
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent()) {
     console::ClearScreen();

@@ -11,6 +11,8 @@
 #include "console/tones.h"
 #include "forms/search.h"
 #include "forms/services.h"
+#include "services/calendar.h"
+#include "services/text.h"
 
 namespace forms {
 namespace {
@@ -229,41 +231,10 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
 }
 
 int CheckDate(std::string& text, bool dayFirst) {
-  std::string t = text;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  std::string t(services::TrimTrailingBlanks(text));
   std::replace(t.begin(), t.end(), '/', '-');
   if (t.find("  -  -") != std::string::npos) return kNoDate;
-  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-  // Month, day and year parts; one-digit parts get a leading 0, a two-digit year becomes
-  // 20yy below 71 and 19yy from 71 (the rule of the summary generator's year question).
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t dash = t.find('-', start);
-    parts.push_back(t.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
-    if (dash == std::string::npos) break;
-    start = dash + 1;
-  }
-  if (parts.size() != 3) return kBadDate;
-  for (const auto& part : parts)
-    for (char c : part)
-      if (!std::isdigit(static_cast<unsigned char>(c))) return kBadDate;
-  std::string first = parts[0], second = parts[1], year = parts[2];
-  if (first.empty() || first.size() > 2 || second.empty() || second.size() > 2) return kBadDate;
-  if (first.size() == 1) first = "0" + first;
-  if (second.size() == 1) second = "0" + second;
-  if (year.size() == 1 || year.size() == 2) {
-    int yy = std::stoi(year);
-    year = (yy < 71 ? "20" : "19") + std::string(year.size() == 1 ? "0" : "") + year;
-  }
-  if (year.size() != 4) return kBadDate;
-  const std::string month = dayFirst ? second : first;
-  const std::string day = dayFirst ? first : second;
-  const std::string normal = month + "-" + day + "-" + year;
-  int serial = svc::DateToSerial(normal);
-  if (serial == kBadDate || svc::SerialToDate(serial) != normal) return kBadDate;
-  text = dayFirst ? day + "-" + month + "-" + year : normal;
-  return serial;
+  return services::CheckDate(text, dayFirst);
 }
 
 int AskYesNo(std::string_view q, int answer) {
@@ -342,7 +313,7 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
     if (!date) return exit;
     std::string t = FieldText(i.row, i.first, i.first + 9);
     int serial = CheckDate(t, i.displayType == ft::kDateDayFirst);
-    if (serial == kBadDate) {
+    if (serial == services::kNotADate) {
       BeepError();
       continue;
     }

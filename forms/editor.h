@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "services/calendar.h"
 
 namespace forms {
 
@@ -40,9 +41,8 @@ std::vector<Part> CompositeParts(int displayType, int a);
 void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
                const std::vector<Part>& parts, bool& insertMode, bool& formChanged);
 
-// The DaySerial of a date text after normalising it (to MM-DD-YYYY, or DD-MM-YYYY when
-// dayFirst); -32765 for the empty template, -32768 when it is not a date. A two-digit year
-// below 71 is read as 20yy, from 71 as 19yy.
+// A date field's text: kNoDate for the empty template, else services::CheckDate (the
+// text normalised, its DaySerial or services::kNotADate).
 int CheckDate(std::string& text, bool dayFirst = false);
 
 // The Yes/No chooser at the cursor: 1 Yes, 0 No, 2 Esc; answer 1 starts on Yes.

@@ -27,8 +27,7 @@ constexpr int kFormWords = 1401;  // words 0..1400 of one form column
 constexpr int kMaxFields = 70;
 constexpr int kSlots = 5;         // slot 1: the open form, 2..5: its look-up files
 constexpr int kMaxLookups = 4;
-constexpr int16_t kNoDate = -32765;
-constexpr int16_t kBadDate = -32768;
+constexpr int16_t kNoDate = -32765;  // a date field left at its empty template ("not a date": services::kNotADate)
 constexpr int kMaxRecords = 32765;
 
 // Word k of a field descriptor (word 20f + k of a form column).

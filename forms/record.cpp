@@ -13,6 +13,8 @@
 #include "forms/forms.h"
 #include "forms/index.h"
 #include "forms/services.h"
+#include "services/calendar.h"
+#include "services/text.h"
 
 namespace forms {
 
@@ -219,11 +221,6 @@ int OpenForm(FormSession& s, std::string_view name, std::string* notice) {
   return s.recordCount;
 }
 
-static std::string UpperName(std::string n) {
-  for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n;
-}
-
 void LinkLookups(FormSession& s) {
   std::array<std::string, kSlots + 1> list;
   int listed = 0;
@@ -231,7 +228,7 @@ void LinkLookups(FormSession& s) {
   for (int f = 1; f <= n; ++f) {
     int type = FieldWord(s, 1, f, dw::kType);
     if (type != ft::kLookValue && type != ft::kLookDisplay && type != ft::kChoice) continue;
-    std::string look = UpperName(LookupName(s, f));
+    std::string look = services::Upper(LookupName(s, f));
     int slot = 0;
     for (int k = 2; k <= kSlots; ++k)
       if (!list[k].empty() && list[k] == look) slot = k;
@@ -265,7 +262,7 @@ static std::string ValueText(const FormSession& s, int g, int slot) {
   }
   if (type == ft::kDate || type == ft::kDateDayFirst) {
     int v = CellInt(s, g, slot);
-    return v > kNoDate ? svc::SerialToDate(v) : "";
+    return v > kNoDate ? services::SerialToDate(v) : "";
   }
   return CellText(s, g, slot);
 }
@@ -583,7 +580,7 @@ static void ShowValue(FormSession& s, int f, int type, int src, int slot) {
       int v = CellInt(s, src, slot);
       std::string t = "  -  -19  ";
       if (v > kNoDate) {
-        t = svc::SerialToDate(v);
+        t = services::SerialToDate(v);
         if (type == ft::kDateDayFirst) t = t.substr(3, 2) + "-" + t.substr(0, 2) + t.substr(5);
       }
       PrintAt(i.row, a, t);
@@ -698,7 +695,7 @@ bool StoreRecord(FormSession& s, int r) {
             std::string d = t;
             if (i.displayType == ft::kDateDayFirst && d.size() >= 5)
               d = d.substr(3, 2) + "-" + d.substr(0, 2) + d.substr(5);
-            v = svc::DateToSerial(d);
+            v = services::DateToSerial(d);
           }
           SetCellInt(s, f, 1, v);
           break;

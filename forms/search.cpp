@@ -10,6 +10,8 @@
 #include "console/tones.h"
 #include "forms/index.h"
 #include "forms/services.h"
+#include "services/calendar.h"
+#include "services/text.h"
 
 namespace forms {
 namespace {
@@ -29,17 +31,8 @@ void DrawBackground(FormSession& s) {
   ShowFormScreen(s);
 }
 
-std::string Trim(std::string_view t) {
-  size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = t.find_last_not_of(' ');
-  return std::string(t.substr(a, b - a + 1));
-}
-
-std::string Upper(std::string t) {
-  for (auto& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return t;
-}
+using services::Trim;
+using services::Upper;
 
 bool IsDateKind(int t) { return t == ft::kDate || t == ft::kDateDayFirst; }
 bool IsIntegerKind(int t) { return t == ft::kInteger || IsDateKind(t) || t == ft::kChoice; }
@@ -187,7 +180,7 @@ EditExit MatchRange(FormSession& s, int f, int t, Criteria& c) {
     bool valid = true;
     auto date = [&](const std::string& text) {
       int v = DateBound(text, dayFirst);
-      if (v == kBadDate || v == kNoDate) valid = false;
+      if (v == services::kNotADate || v == kNoDate) valid = false;
       return v;
     };
     if (gt && !lt) lo = date(AfterSign(e, '>', '<')), hi = 32767;
@@ -231,7 +224,7 @@ void CollectCriteria(FormSession& s, int f0, Criteria& c) {
         std::string d = text;
         if (t == ft::kDateDayFirst && d.size() >= 5)
           d = d.substr(3, 2) + "-" + d.substr(0, 2) + d.substr(5);
-        v = svc::DateToSerial(d);
+        v = services::DateToSerial(d);
       }
       c.lower[f] = c.upper[f] = v;
       c.text[f] = "#";
@@ -291,7 +284,7 @@ void NewBlankRecord(FormSession& s) {
     if (type == ft::kDate || type == ft::kDateDayFirst) {
       FieldInfoData i = FieldInfo(s, f);
       if (CellChar(CellAt(i.row, i.first)) == '?') {
-        std::string today = svc::Today();
+        std::string today = services::TodayText();
         if (type == ft::kDateDayFirst)
           today = today.substr(3, 2) + "-" + today.substr(0, 2) + today.substr(5);
         Locate(i.row, i.first);

@@ -1,19 +1,8 @@
 #include "forms/services.h"
 
-#include "services/calendar.h"
 #include "picklist/pick_list.h"
 
 namespace forms::svc {
-
-int DateToSerial(std::string_view text) { return services::DateToSerial(text); }
-
-std::string SerialToDate(int serial) {
-  if (serial < services::kFirstSerial || serial > services::kLastSerial)
-    return std::string(10, '%');
-  return services::SerialToDate(static_cast<services::DaySerial>(serial));
-}
-
-std::string Today() { return services::TodayText(); }
 
 int PickFromList(const std::vector<std::string>& items, int& choice, int width, int lastRow,
                  const console::ColourSet& colours) {

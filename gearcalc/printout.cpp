@@ -8,6 +8,7 @@
 #include "services/files.h"
 #include "services/printer.h"
 #include "console/screen.h"
+#include "services/text.h"
 
 namespace gearcalc {
 
@@ -37,26 +38,15 @@ constexpr std::string_view kRuler[3] = {
     "       ....0....0....0....0....0....0....0....0....0....0....0....0....0....0",
 };
 
-std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
+using services::Blanks;
+using services::Trim;
 
 std::string JoinedTitles(const GearSet& set) {
   return Trim(set.titles[0]) + "-" + Trim(set.titles[1]) + "-" + Trim(set.titles[2]);
 }
 
-std::string Blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-
-std::string PadTo(std::string s, int width) {
-  if (static_cast<int>(s.size()) < width) s.resize(static_cast<size_t>(width), ' ');
-  return s;
-}
-
 std::string Centred(std::string_view text, int width) {
-  return PadTo(Blanks((width - static_cast<int>(text.size())) / 2) + std::string(text), width);
+  return services::PadRight(Blanks((width - static_cast<int>(text.size())) / 2) + std::string(text), width);
 }
 
 // W blanks with text written from position INT((W - length) / 2) + 1.
@@ -79,7 +69,7 @@ struct Pages {
     Add(Blanks(indent) + ch->topLeft + std::string(static_cast<size_t>(width), ch->horizontal) +
         ch->topRight);
     for (const std::string& t : texts)
-      Add(Blanks(indent) + ch->vertical + PadTo(t, width) + ch->vertical);
+      Add(Blanks(indent) + ch->vertical + services::PadRight(t, width) + ch->vertical);
     Add(Blanks(indent) + ch->bottomLeft + std::string(static_cast<size_t>(width), ch->horizontal) +
         ch->bottomRight);
   }

@@ -87,7 +87,7 @@ void DrawTablesOfSet(Calculator& c) {
 
 // The background with empty fields; the counters are the caller's.
 void ShowBlankForm(Calculator& c) {
-  services::ShowScreen(kBackgroundScreen, c.library);
+  services::ShowScreen(kFiles.background, c.library);
   c.form.formChanged = false;
   c.tables = GearTables{};
   ++c.formsShown;
@@ -281,28 +281,8 @@ bool DeletedSetRead(const forms::FormSession& s) {
 }
 
 bool StartCalculator(Calculator& c) {
-  c.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
-  c.library = services::LoadLibrary(kLibraryFile, services::LibraryWordsForFile(kLibraryFile));
-  forms::FormSession& s = c.form;
-  s.colours = c.startup.colours;
-  if (!services::FileExists(std::string(kFormName) + ".FRM")) {
-    services::TellAndWait("The form vltrgc.FRM is missing here.  Press a key.");
-    return false;
-  }
-  std::string notice;
-  const int count = forms::OpenForm(s, kFormName, &notice);
-  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
-  if (count < 0) {
-    return false;
-  }
-  if (forms::FieldCount(s) < field::kLast) {
-    services::TellAndWait("The form vltrgc.FRM lacks fields of a gear set.  Press a key.");
-    return false;
-  }
-  if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
-    services::TellAndWait("The screen library vltrgc.VLL lacks the form's screen.  Press a key.");
-    return false;
-  }
+  if (!forms::OpenFormProgram(c, kFiles)) return false;
+  const int count = c.form.recordCount;
   c.gearSetCount = count;
   if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
   else ShowNewSet(c);
@@ -338,7 +318,7 @@ void RunFormLoop(Calculator& c) {
     Outcome outcome = Outcome::kDone;
     const int formsShown = c.formsShown;
     switch (code) {
-      case scan::kF1: services::ShowHelp(kFormName, c.general, c.library, "GCKEYS"); break;
+      case scan::kF1: services::ShowHelp(kFiles.form, c.general, c.library, "GCKEYS"); break;
       case scan::kF2: outcome = Save(c); break;
       case scan::kShiftF2: outcome = SaveAsNew(c); break;
       case scan::kF3: outcome = PreviousSet(c); break;
@@ -379,20 +359,10 @@ void RunFormLoop(Calculator& c) {
   }
 }
 
-void LeaveToMainLog(Calculator& c) {
-  forms::CloseForm(c.form);
-  services::LeaveToMainLog();
-}
-
 int Main(int argc, char** argv) {
-  auto program = services::StartProgram(
-      argc, argv, {"vltrgc", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
-                   services::LogbookAccess::kWrite});
-  if (!program) return 0;
   Calculator c;
-  c.startup = program->startup;
-  if (StartCalculator(c)) RunFormLoop(c);
-  LeaveToMainLog(c);
+  return forms::RunFormProgram(argc, argv, "vltrgc", kUsage, c, [&] { return StartCalculator(c); },
+                               [&] { RunFormLoop(c); });
 }
 
 }  // namespace gearcalc

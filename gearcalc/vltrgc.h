@@ -3,25 +3,23 @@
 // time in the form; its tables are worked out as the teeth are typed.
 #include <string_view>
 
-#include "services/screenlib.h"
-#include "console/startup.h"
-#include "forms/forms.h"
+#include "forms/form_program.h"
 #include "gearcalc/gears.h"
 
 namespace gearcalc {
 
-constexpr std::string_view kFormName = "vltrgc";
-constexpr std::string_view kLibraryFile = "vltrgc.VLL";
-constexpr std::string_view kBackgroundScreen = "VLTRGC";
+constexpr forms::FormProgramFiles kFiles = {
+    .form = "vltrgc",
+    .library = "vltrgc.VLL",
+    .background = "VLTRGC",
+    .fieldsNeeded = field::kLast,
+    .fieldsMissing = "The form vltrgc.FRM lacks fields of a gear set."};
 constexpr std::string_view kKeyLineScreen = "VLTRGCFK";
 constexpr std::string_view kDeleteQuestion =
     "                DELETE this Record!  Are you sure? (Y/N)                      ";
 
-struct Calculator {
-  console::StartupState startup;
-  services::ScreenLibrary general;  // VLTRLIB.VLL: the general help page and the full-file notice
-  services::ScreenLibrary library;  // vltrgc.VLL
-  forms::FormSession form;
+// The form program (library: vltrgc.VLL) and the gear sets.
+struct Calculator : forms::FormProgram {
   int gearSetCount = 0;    // records of vltrgc.DAT that count
   int currentGearSet = 1;  // the set shown; gearSetCount + 1 for a new one
   bool newSetShown = true;
@@ -41,9 +39,6 @@ bool DeletedSetRead(const forms::FormSession& s);
 
 // The form loop from field 1; returns when the user leaves.
 void RunFormLoop(Calculator& c);
-
-// Ends the calculator: vltrlog starts again when it is installed beside it.
-[[noreturn]] void LeaveToMainLog(Calculator& c);
 
 int Main(int argc, char** argv);
 

@@ -19,6 +19,7 @@
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
+#include "services/text.h"
 
 namespace mainlog {
 namespace {
@@ -36,11 +37,6 @@ constexpr const char* kNothingToDelete =
 
 void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
 
-std::string Upper(std::string_view name) {
-  std::string n(name);
-  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n;
-}
 
 // The weekday name beside a ride's date follows the record shown.
 void AfterShowing(forms::FormSession& s) {
@@ -313,7 +309,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.indexesChanged = false;
   forms::CloseForm(s);
   p.formLibrary = services::LoadLibrary("VLTRLOG.VLL", services::LibraryWordsForFile("VLTRLOG.VLL"));
-  const std::string name = Upper(base);
+  const std::string name = services::Upper(base);
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
   s.computeFields = ComputeFields;

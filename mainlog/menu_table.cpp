@@ -27,7 +27,7 @@ constexpr const char* kBuiltIn[kMenuRows][6] = {
 }  // namespace
 
 MenuTable MainMenuTable() {
-  MenuTable t{};
+  MenuTable t;  // not t{}: clang 14 crashes value-initialising nested arrays of strings
   for (int r = 0; r < kMenuRows; ++r)
     for (int c = 1; c < kMenuColumns; ++c) t[r][c] = kBuiltIn[r][c - 1];
   t[0][0] = std::string(1, '\xF0');

@@ -1,17 +1,15 @@
 #include "services/calendar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
+#include "services/text.h"
 
 namespace services {
 namespace {
-
-std::string_view TrimTrailingBlanks(std::string_view t) {
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -79,7 +77,7 @@ DaySerial DateToSerial(std::string_view text) {
   return static_cast<DaySerial>(serial);
 }
 
-std::string SerialToDate(DaySerial serial) {
+std::string SerialToDate(int serial) {
   if (serial < kFirstSerial || serial > kLastSerial) return std::string(10, '%');
   const int s = serial;
   int y = 80 + (s - 1) * 4 / 1461;
@@ -94,6 +92,39 @@ std::string SerialToDate(DaySerial serial) {
   std::snprintf(buf, sizeof buf, "%02d-%02d-%s%02d", month, day, y >= 100 ? "20" : "19",
                 y % 100);
   return buf;
+}
+
+int FullYear(int twoDigitYear) { return (twoDigitYear < 71 ? 2000 : 1900) + twoDigitYear; }
+
+DaySerial CheckDate(std::string& text, bool dayFirst) {
+  std::string t = text;
+  std::replace(t.begin(), t.end(), '/', '-');
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dash = t.find('-', start);
+    parts.push_back(t.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+    if (dash == std::string::npos) break;
+    start = dash + 1;
+  }
+  if (parts.size() != 3) return kNotADate;
+  for (const auto& part : parts)
+    for (char c : part)
+      if (!IsDigit(c)) return kNotADate;
+  std::string first = parts[0], second = parts[1], year = parts[2];
+  if (first.empty() || first.size() > 2 || second.empty() || second.size() > 2) return kNotADate;
+  if (first.size() == 1) first = "0" + first;
+  if (second.size() == 1) second = "0" + second;
+  if (year.size() == 1 || year.size() == 2) year = std::to_string(FullYear(std::stoi(year)));
+  if (year.size() != 4) return kNotADate;
+  const std::string month = dayFirst ? second : first;
+  const std::string day = dayFirst ? first : second;
+  const std::string normal = month + "-" + day + "-" + year;
+  const DaySerial serial = DateToSerial(normal);
+  if (serial == kNotADate || SerialToDate(serial) != normal) return kNotADate;
+  text = dayFirst ? day + "-" + month + "-" + year : normal;
+  return serial;
 }
 
 int DayOfWeek(std::string_view text) {

@@ -10,6 +10,7 @@ namespace services {
 // Days with 01-01-1980 = 1 (12-31-1979 = 0, earlier days negative).
 using DaySerial = int16_t;
 
+// "Not a date": the serial of a text that is no date, for the whole suite.
 constexpr DaySerial kNotADate = -32768;
 constexpr DaySerial kFirstSerial = -29219;  // 01-01-1900
 constexpr DaySerial kLastSerial = 31368;    // 11-17-2065
@@ -27,7 +28,19 @@ constexpr std::array<int, 13> MonthStart = {0,   31,  59,  90,  120, 151, 181,
 DaySerial DateToSerial(std::string_view text);
 
 // MM-DD-YYYY; ten percent signs outside 01-01-1900 to 11-17-2065.
-std::string SerialToDate(DaySerial serial);
+std::string SerialToDate(int serial);
+
+// The suite's one two-digit-year rule for a year the rider types: below 71 it is 20yy,
+// from 71 19yy. (The serial's own texts MM/DD/YY and DayOfWeek's two-digit years are
+// stored texts of 1900 to 1999, not typed ones.)
+int FullYear(int twoDigitYear);
+
+// The one date check of a typed date: month, day and year parted by "-" or "/", blanks
+// anywhere, one-digit months and days, a one- or two-digit year by FullYear. A real day
+// from 01-01-1900 to 11-17-2065 is written back into text as MM-DD-YYYY (DD-MM-YYYY when
+// dayFirst, the order it was typed in) and its serial returned; anything else is kNotADate
+// and text stays as it was.
+DaySerial CheckDate(std::string& text, bool dayFirst = false);
 
 // 1 (Sunday) to 7 (Saturday); 0 for a text shorter than 6 characters or a date that is not
 // a real day from 01-01-1980 to 12-31-2099. A four-digit year beginning with anything but

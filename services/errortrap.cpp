@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
+#include "services/text.h"
 
 namespace services {
 namespace {
@@ -20,14 +21,10 @@ int g_step = 0;
 
 std::string SignedText(int n) { return (n >= 0 ? " " : "") + std::to_string(n); }
 
-std::string Padded(std::string s, size_t width = 78) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
 
 void ShowOnRow25(const std::string& text, int colour, int cursorColumn) {
   console::Locate(25, 2);
-  console::PrintColored(Padded(text), colour);
+  console::PrintColored(PadRight(text, 78), colour);
   console::Locate(25, cursorColumn);
   console::ShowCursor(true);
 }

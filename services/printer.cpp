@@ -13,21 +13,10 @@
 
 #include "services/files.h"
 #include "console/screen.h"
+#include "services/text.h"
 
 namespace services {
 namespace {
-
-std::vector<std::string> SplitWords(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
 
 // A file with no write permission bit is read-only for everyone, the superuser included,
 // like a read-only file on the PC.

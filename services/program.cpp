@@ -27,7 +27,7 @@ std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& in
   InstallErrorTrap(info.trap);
   Program p;
   p.tail = console::CommandTail(argc, argv);
-  p.startup = console::RunStartup(p.tail);
+  if (info.textStartup) p.startup = console::RunStartup(p.tail);
   return p;
 }
 

@@ -17,6 +17,9 @@ struct ProgramInfo {
   std::string_view usage;  // the --help text
   TrapSettings trap;       // kNone for the programs without a trap
   LogbookAccess access = LogbookAccess::kNone;  // how it uses the logbook's record files
+  // The text-mode start-up (cursor, mouse, display code, colours); a graphics program has
+  // none and keeps its own adapter checks.
+  bool textStartup = true;
 };
 
 struct Program {
@@ -27,7 +30,7 @@ struct Program {
 // --help or --version: prints and gives nothing (the caller returns 0). Otherwise takes the
 // logbook's lock (another program holding it ends this one with a message on stderr and
 // status 1, before the terminal is touched), starts the console, installs the error trap and
-// runs the start-up.
+// runs the start-up (when the program has one).
 std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // The lock or the end: the message on stderr and status 1 (the terminal is not yet touched).

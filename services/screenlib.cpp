@@ -4,18 +4,11 @@
 #include <cctype>
 
 #include "services/files.h"
+#include "services/text.h"
 
 namespace services {
 namespace {
 
-std::string TrimmedUpper(std::string_view name) {
-  size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = name.find_last_not_of(' ');
-  std::string s(name.substr(first, last - first + 1));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The stored name of entry i; a word above 255 is no character and ends the comparison
 // with a name that can never match (a 0 byte cannot be typed into a name).
@@ -100,7 +93,7 @@ int FindScreen(std::string_view name, const ScreenLibrary& lib) {
 }
 
 int ShowScreen(std::string_view name, const ScreenLibrary& lib) {
-  const int i = FindScreen(TrimmedUpper(name), lib);
+  const int i = FindScreen(Upper(Trim(name)), lib);
   if (i == 0) return 0;
   const LibraryScreen e = ScreenEntry(lib, i);
   if (!e.drawable) return 0;

@@ -239,7 +239,7 @@ bool PrintSummary(const CompiledSummary& compiled) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}});
+      argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}, services::LogbookAccess::kRead});
   if (!program) return 0;
   RunSummary(program->startup.colours);
   services::LeaveToMainLog();

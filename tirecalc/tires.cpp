@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "console/tones.h"
+#include "services/text.h"
 
 namespace tirecalc {
 
@@ -69,12 +70,6 @@ constexpr std::string_view kSystemBeep = "L16O4A";
 // The pressure field can show three characters; a larger value would lose its leading digit.
 constexpr int kLargestShown = 999;
 
-std::string_view Trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
 
 void WriteBlock(const AdviceBlock& block) {
   for (int k = 1; k <= kAdviceLines; ++k) {
@@ -88,7 +83,7 @@ void WriteBlock(const AdviceBlock& block) {
 const TireAdviceTexts TireAdvice = kAdvice;
 
 const TireClass* FindTireClass(std::string_view tireType) {
-  const std::string_view t = Trimmed(tireType);
+  const std::string t = services::Trim(tireType);
   for (const TireClass& c : TireCoefficients)
     for (std::string_view name : c.names)
       if (t == name) return &c;
@@ -97,7 +92,7 @@ const TireClass* FindTireClass(std::string_view tireType) {
 
 TirePressure ComputeTirePressure(std::string_view tireType, double riderWeight, double bikeWeight) {
   TirePressure result;
-  if (Trimmed(tireType).empty() || riderWeight == 0 || bikeWeight == 0) return result;
+  if (services::Trim(tireType).empty() || riderWeight == 0 || bikeWeight == 0) return result;
   double psi = 0;
   if (const TireClass* c = FindTireClass(tireType))
     psi = (riderWeight + bikeWeight) * static_cast<double>(c->slope) +

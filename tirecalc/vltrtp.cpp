@@ -47,31 +47,14 @@ SaveAnswer AskToSave(Calculator& c) {
 }  // namespace
 
 bool StartCalculator(Calculator& c) {
-  c.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
-  c.library = services::LoadLibrary(kLibraryFile, services::LibraryWordsForFile(kLibraryFile));
-  forms::FormSession& s = c.form;
-  s.colours = c.startup.colours;
-  if (!services::FileExists(std::string(kFormName) + ".FRM")) {
-    services::TellAndWait("The form vltrtp.FRM is missing here.  Press a key.");
-    return false;
-  }
-  std::string notice;
-  const int opened = forms::OpenForm(s, kFormName, &notice);
-  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
-  if (opened < 0) {
-    return false;
-  }
-  if (services::FindScreen(kBackgroundScreen, c.library) == 0) {
-    services::TellAndWait("The screen library vltrtp.VLL lacks the form's screen.  Press a key.");
-    return false;
-  }
+  if (!forms::OpenFormProgram(c, kFiles)) return false;
   ShowBlankForm(c);
   return true;
 }
 
 void ShowBlankForm(Calculator& c) {
   forms::FormSession& s = c.form;
-  services::ShowScreen(kBackgroundScreen, c.library);
+  services::ShowScreen(kFiles.background, c.library);
   for (int f = 1; f <= forms::FieldCount(s); ++f)
     if (forms::FieldWord(s, 1, f, forms::dw::kType) == forms::ft::kChoice)
       forms::SetCellInt(s, f, 1, 0);
@@ -104,7 +87,7 @@ void RunFormLoop(Calculator& c) {
     RecomputePressure(s);
     const forms::EditExit& exit = v.exit;
     if (exit.code == console::scan::kF1) {
-      services::ShowHelp(kFormName, c.general, c.library, "TPKEYS");
+      services::ShowHelp(kFiles.form, c.general, c.library, "TPKEYS");
       continue;
     }
     if (exit.IsKey(console::ch::kEsc)) {
@@ -126,20 +109,10 @@ void RunFormLoop(Calculator& c) {
   }
 }
 
-void LeaveToMainLog(Calculator& c) {
-  forms::CloseForm(c.form);
-  services::LeaveToMainLog();
-}
-
 int Main(int argc, char** argv) {
-  auto program = services::StartProgram(
-      argc, argv, {"vltrtp", kUsage, {.policy = services::TrapPolicy::kContinueNotDone},
-                   services::LogbookAccess::kWrite});
-  if (!program) return 0;
   Calculator c;
-  c.startup = program->startup;
-  if (StartCalculator(c)) RunFormLoop(c);
-  LeaveToMainLog(c);
+  return forms::RunFormProgram(argc, argv, "vltrtp", kUsage, c, [&] { return StartCalculator(c); },
+                               [&] { RunFormLoop(c); });
 }
 
 }  // namespace tirecalc

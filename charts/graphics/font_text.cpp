@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "charts/graphics/font.h"
+#include "services/text.h"
 
 namespace charts {
 namespace {
@@ -43,19 +44,6 @@ bool ParseInt(std::string_view s, int& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> w;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    if (j > i) w.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return w;
-}
-
 }  // namespace
 
 bool CompileFontText(std::string_view text, Font& font, std::string& error) {
@@ -71,15 +59,13 @@ bool CompileFontText(std::string_view text, Font& font, std::string& error) {
     error = "line " + std::to_string(lineNo) + ": " + why;
     return false;
   };
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  // A text that ends with a line end (or is empty) has an empty line after it, which
+  // counts inside an open char block.
+  std::vector<std::string> lines = services::SplitLines(text);
+  if (text.empty() || text.back() == '\n') lines.emplace_back();
+  for (const std::string& line : lines) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    auto words = Words(line);
+    auto words = services::SplitWords(line);
     if (glyph < 0) {
       if (words.empty() || words[0][0] == '#') continue;
       if (words[0] == "record") {

@@ -21,19 +21,19 @@ TEST(CheckDate, NormalisesAndRefuses) {
   } cases[] = {
       {"1 -5 -89  ", false, 3293, "01-05-1989"},
       {"01/05/1989", false, 3293, "01-05-1989"},
-      {"02-30-90  ", false, kBadDate, nullptr},
-      {"02-03-    ", false, kBadDate, nullptr},
+      {"02-30-90  ", false, services::kNotADate, nullptr},
+      {"02-03-    ", false, services::kNotADate, nullptr},
       {"  -  -19  ", false, kNoDate, nullptr},
       {"  -  -    ", false, kNoDate, nullptr},
       {"1 -5 -26  ", false, 16807, "01-05-2026"},  // two-digit years below 71 are 20yy
-      {"12-31-70  ", false, kBadDate, nullptr},  // 2070 lies past the calendar
+      {"12-31-70  ", false, services::kNotADate, nullptr},  // 2070 lies past the calendar
       {"11-17-65  ", false, 31368, "11-17-2065"},
       {"01-01-71  ", false, -3286, "01-01-1971"},
       {"5 -1 -89  ", true, 3293, "05-01-1989"},  // day first: the 5th of January
-      {"31-02-1990", true, kBadDate, nullptr},
-      {"13-01-1990", false, kBadDate, nullptr},
-      {"ab-cd-efgh", false, kBadDate, nullptr},
-      {"", false, kBadDate, nullptr},
+      {"31-02-1990", true, services::kNotADate, nullptr},
+      {"13-01-1990", false, services::kNotADate, nullptr},
+      {"ab-cd-efgh", false, services::kNotADate, nullptr},
+      {"", false, services::kNotADate, nullptr},
   };
   for (const auto& c : cases) {
     std::string t = c.in;

@@ -1,12 +1,14 @@
 #pragma once
 // What the format modules of mkdata share: errors with a line number, whole-file reading and
-// writing, memory-image framing and line splitting.
+// writing, memory-image framing and number parsing.
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "services/text.h"
 
 namespace mkdata {
 
@@ -33,10 +35,9 @@ std::vector<uint8_t> MakeImage(const Image& image);
 // Splits a memory-image file; throws Error when it is not one.
 Image SplitImage(std::span<const uint8_t> bytes);
 
-// Lines of a text (LF or CR LF ends; a last line without an end counts).
-std::vector<std::string> SplitLines(std::string_view text);
-// Blank-separated words of a line.
-std::vector<std::string> SplitWords(std::string_view line);
+// Lines and words of the sources: the suite's own text helpers.
+using services::SplitLines;
+using services::SplitWords;
 
 // Numbers in the sources: decimal, or hexadecimal with a 0x prefix or as bare hex digits
 // where the syntax says so. Throw Error on faults.

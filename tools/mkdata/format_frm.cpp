@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/vll_text.h"
+#include "services/text.h"
 
 namespace mkdata {
 namespace {
@@ -408,15 +409,13 @@ std::string LibraryText(const std::vector<std::string>& formSources) {
 }
 
 std::string HelpScreenName(std::string_view formName) {
-  std::string n = "!" + std::string(formName.size() > 1 ? formName.substr(1) : "");
-  for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n.substr(0, 8);
+  return services::Upper("!" + std::string(formName.size() > 1 ? formName.substr(1) : ""))
+      .substr(0, 8);
 }
 
 std::string DumpFormSource(std::span<const uint8_t> frmImage, std::span<const uint8_t> libraryImage,
                            std::string_view formName) {
-  std::string upper(formName);
-  for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = services::Upper(formName);
   std::string out = "# " + upper + ".FRM: the field table, then the form's screens.\n";
   out += FieldTable(SplitImage(frmImage));
   Image lib = SplitImage(libraryImage);

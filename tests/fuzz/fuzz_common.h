@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "services/errortrap.h"
 #include "console/screen.h"
@@ -44,3 +45,17 @@ inline void WriteFile(const std::string& name, const uint8_t* data, size_t size)
 }
 
 }  // namespace fuzzing
+
+// libFuzzer reads the corpus folders named on its command line after the first input has
+// run, and by then the target works in its scratch directory: relative folders are made
+// absolute here, before any input. (One target per binary includes this header.)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<std::string> absolute;
+  absolute.reserve(static_cast<size_t>(*argc));
+  for (int i = 1; i < *argc; ++i) {
+    if ((*argv)[i][0] == '-') continue;
+    absolute.push_back(std::filesystem::absolute((*argv)[i]).string());
+    (*argv)[i] = absolute.back().data();
+  }
+  return 0;
+}

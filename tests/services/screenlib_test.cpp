@@ -10,7 +10,7 @@
 
 #include "services/files.h"
 #include "console/screen.h"
-#include "tests/screenlib/fixtures.h"
+#include "tests/services/fixtures.h"
 
 namespace services {
 using namespace console;

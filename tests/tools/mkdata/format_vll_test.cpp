@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "services/screenlib.h"
-#include "tests/screenlib/fixtures.h"
+#include "tests/services/fixtures.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 #include "tools/mkdata/vll_text.h"

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
-#include "tests/screenlib/fixtures.h"
+#include "tests/services/fixtures.h"
 
 namespace services {
 using namespace console;

@@ -1,0 +1,172 @@
+#include "report/criteria.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "forms/forms.h"
+#include "services/calendar.h"
+
+namespace report {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+services::Failure CaretFailure(std::string_view text, size_t column, std::string_view what) {
+  std::string caret(column > 0 ? column - 1 : 0, ' ');
+  return services::Fail(std::string(text) + "\n" + caret + "^\n" + std::string(what));
+}
+
+bool IsDateType(int t) { return t == 6 || t == 15; }
+
+// Stores one term's value for field k in alternative alt.
+services::Result<void> StoreValue(std::string value, char op, const FieldDef& field,
+                                  const TypedValues* typed, std::string_view today,
+                                  FieldCriterion& c, int alt) {
+  value = Trim(value);
+  if (field.type == forms::ft::kChoice) {
+    size_t at = value.find("Choice");
+    if (at != std::string::npos) {
+      value = Trim(value.substr(at + 6));
+      if (value.empty()) return services::Fail("Bad Choice Number!");
+    }
+  }
+  if (value.find("Form;") != std::string::npos) {
+    std::string name = Trim(value.size() > 6 ? value.substr(6) : std::string());
+    std::string got;
+    const bool found = typed && (field.type == forms::ft::kChoice ? typed->LookupNumber(name, got)
+                                                                  : typed->Lookup(name, got));
+    if (!found) return CaretFailure(value, 5, "Bad Field Name!");
+    value = Trim(got);
+  }
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  if (value.empty()) return {};
+  const int t = field.displayType;
+  if (IsTextLike(t)) {
+    c.text[alt] = Upper(value);
+    c.lower[alt] = 1.0;
+    return {};
+  }
+  c.text[alt] = "#";
+  double v;
+  if (IsDateType(t)) {
+    std::string date = value == "Today" ? std::string(today) : value;
+    if (t == 15 && date.size() >= 5) std::swap_ranges(date.begin(), date.begin() + 2, date.begin() + 3);
+    v = services::DateToSerial(date);
+  } else {
+    v = forms::Val(value);
+  }
+  if (op == '=') {
+    c.lower[alt] = c.upper[alt] = v;
+  } else if (op == '>') {
+    c.lower[alt] = v;
+  } else if (op == '<') {
+    c.upper[alt] = v;
+  } else {
+    return services::Fail(std::string("Bad Operator! --> ``") + op + "''");
+  }
+  return {};
+}
+
+}  // namespace
+
+bool TypedValues::Lookup(std::string_view name, std::string& value) const {
+  if (!form) return false;
+  int f = form->Find(name);
+  if (f == 0 || f >= static_cast<int>(text.size())) return false;
+  value = text[f];
+  return true;
+}
+
+bool TypedValues::LookupNumber(std::string_view name, std::string& value) const {
+  if (!form) return false;
+  int f = form->Find(name);
+  if (f == 0 || f >= static_cast<int>(text.size())) return false;
+  if (form->fields[f].type == forms::ft::kChoice && f < static_cast<int>(choice.size())) {
+    value = choice[f] > 0 ? std::to_string(choice[f]) : std::string();
+    return true;
+  }
+  value = text[f];
+  return true;
+}
+
+CriteriaTable DefaultCriteria(const DataForm& form) {
+  CriteriaTable t;
+  t.fields.resize(form.fields.size());
+  for (int f = 1; f <= form.Count(); ++f) {
+    int type = form.fields[f].displayType;
+    double lo = 0, hi = 0;
+    if (type == 4 || type == 5 || type == 10 || type == 16) lo = kRealMin, hi = kRealMax;
+    if (type == 3 || type == 6 || type == 13 || type == 12 || type == 15) lo = -32768, hi = 32767;
+    t.fields[f].lower = {lo, lo};
+    t.fields[f].upper = {hi, hi};
+  }
+  return t;
+}
+
+services::Result<void> ParseCriteria(std::string_view text, const DataForm& form,
+                                     const TypedValues* typed, std::string_view today,
+                                     CriteriaTable& table) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return {};
+  table.alternatives = text.find(" Or ") != std::string_view::npos ? 2 : 1;
+  size_t p = 0;
+  int alt = 0;
+  while (true) {
+    size_t op = text.find_first_of("><=", p);
+    if (op == std::string_view::npos) return CaretFailure(text, p + 2, "Incomplete Criteria!");
+    const std::string name = Upper(Trim(text.substr(p, op - p)));
+    const int k = form.Find(name);
+    if (k == 0) return CaretFailure(text, p + 1, "Bad Field Name!");
+    size_t andAt = text.find(" And ", op + 1), orAt = text.find(" Or ", op + 1);
+    size_t end = std::min(andAt, orAt);
+    std::string value(text.substr(op + 1, end == std::string_view::npos ? text.npos : end - op - 1));
+    // "Batch:" draws on a batch list that nothing fills: the value is empty.
+    if (value.find("Batch:") != std::string::npos) value.clear();
+    auto r = StoreValue(value, text[op], form.fields[k], typed, today, table.fields[k], alt);
+    if (!r) return r;
+    if (end == std::string_view::npos) return {};
+    if (end == andAt) {
+      p = end + 5;
+    } else {
+      alt = 1;
+      p = end + 4;
+    }
+    if (text.find_first_not_of(' ', p) == std::string_view::npos) return {};
+  }
+}
+
+void CriteriaFromTypedValues(const TypedValues& typed, const DataForm& form, CriteriaTable& table) {
+  for (int f = 1; f <= form.Count() && f < static_cast<int>(typed.text.size()); ++f) {
+    FieldCriterion& c = table.fields[f];
+    const int t = form.fields[f].displayType;
+    if (form.fields[f].type == forms::ft::kChoice) {
+      if (f < static_cast<int>(typed.choice.size()) && typed.choice[f] > 0) {
+        c.text[0] = "#";
+        c.lower[0] = c.upper[0] = typed.choice[f];
+      }
+    } else if (IsTextLike(t)) {
+      std::string v = Trim(typed.text[f]);
+      if (!v.empty()) {
+        c.text[0] = Upper(v);
+        c.lower[0] = 1.0;
+      }
+    } else if (f < static_cast<int>(typed.hasRange.size()) && typed.hasRange[f]) {
+      c.text[0] = "#";
+      c.lower[0] = typed.lower[f];
+      c.upper[0] = typed.upper[f];
+    }
+  }
+}
+
+}  // namespace report

@@ -1,0 +1,87 @@
+#pragma once
+// Laying a report out: the field entries read into columns, group fields and sort keys;
+// values formatted by type into their slots; group headers, totals and footers; page
+// headers, page breaks and the count of lines on a page.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/dataform.h"
+#include "report/sort.h"
+#include "report/spec.h"
+#include "services/files.h"
+#include "services/result.h"
+
+namespace report {
+
+struct Column {
+  int entry = 0;        // the field entry (1-based) it comes from
+  int field = 0;        // 0: a related column
+  std::string tail;     // the arithmetic tail ("* 1.6"), empty when none
+  std::string related;  // a related column's specification ("RBIKE Field 2")
+};
+
+struct ReportPlan {
+  std::vector<Column> columns;
+  std::vector<int> groupFields;
+  bool pagePerGroup = false;
+  SortKey key1, key2;
+};
+
+// The sort keys, columns and group fields of the field entries. Fails with
+// "Bad Field Name!  -->NAME" or when more than 10 group fields are named.
+services::Result<ReportPlan> InterpretFields(const ReportSpec& spec, const DataForm& form);
+
+// The look-up forms named by the data form's fields of types 11 to 13 (at most 5), loaded
+// and linked; fields of types 11 and 12 take the type of the field they refer to. A missing
+// look-up form is the not-found message.
+struct RelatedForms {
+  std::vector<DataForm> forms;
+  std::vector<std::unique_ptr<services::RecordFile>> files;
+};
+services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related);
+// Opens the look-up forms' record files.
+services::Result<void> OpenRelatedFiles(RelatedForms& related);
+
+// The numeric picture of a slot w wide with d decimals filled with v; empty when the value
+// does not fit (the slot then shows "%" throughout).
+std::string FormatNumber(double v, int width, int decimals, int type);
+// A number as text with a leading blank unless negative (a computed text column).
+std::string NumberText(double v);
+// The arithmetic tail applied to a value; fieldValue gives a named field's value (false:
+// no such field, which counts as 0).
+double ApplyTail(double value, std::string_view tail, const DataForm& form,
+                 std::span<const uint8_t> record);
+
+// Lines of a section: the number of carriage returns in it.
+int LineCount(std::string_view section);
+// Body lines per page.
+int BodyLines(int pageSize, const LayoutSections& s);
+
+// Where the report goes. Write returns false to stop (Esc at the screen pager, a write
+// that failed); BeforeRecord is called before each record (Esc, the counter).
+class ReportOutput {
+ public:
+  virtual ~ReportOutput() = default;
+  virtual bool Write(std::string_view text) = 0;
+  virtual bool BeforeRecord(int position, int count) = 0;
+};
+
+struct HeaderValues {
+  std::string today;                    // MM-DD-YYYY
+  std::string now;                      // HH:MM:SS
+  std::vector<std::string> formValues;  // the values of the header form references
+};
+
+enum class PrintEnd { kDone, kStopped };
+
+// Prints the records of the match list (record numbers, in order) through the layout.
+services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSections& sections,
+                                       const DataForm& form, RelatedForms& related,
+                                       const ReportPlan& plan, const HeaderValues& header,
+                                       const std::vector<int>& matches, ReportOutput& out);
+
+}  // namespace report

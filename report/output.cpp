@@ -1,0 +1,174 @@
+#include "report/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "forms/forms.h"
+#include "report/status.h"
+#include "services/files.h"
+#include "services/printer.h"
+
+namespace report {
+
+namespace {
+
+// The record counter and the check for Esc, shared by every destination but the screen.
+bool CountRecord(bool counter, int position) {
+  if (EscWaiting()) return false;
+  if (counter) {
+    std::string n = std::to_string(position);
+    WriteAt(3, 19, std::string(6 - std::min<size_t>(6, n.size()), ' ') + n.substr(0, 6), 112);
+  }
+  return true;
+}
+
+class FileOutput : public ReportOutput {
+ public:
+  FileOutput(std::FILE* f, std::string name, bool counter)
+      : f_(f), name_(std::move(name)), counter_(counter) {}
+  ~FileOutput() override {
+    if (f_) std::fclose(f_);
+  }
+  bool Write(std::string_view text) override {
+    if (!f_ || error_) return false;
+    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) error_ = errno ? errno : EIO;
+    return !error_;
+  }
+  bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
+  services::Result<void> Close() {
+    if (f_ && std::fclose(f_) != 0 && !error_) error_ = errno ? errno : EIO;
+    f_ = nullptr;
+    if (error_) return services::Fail(name_ + " could not be written: " + std::strerror(error_));
+    return {};
+  }
+
+ private:
+  std::FILE* f_;
+  std::string name_;
+  bool counter_;
+  int error_ = 0;
+};
+
+class PrinterOutput : public ReportOutput {
+ public:
+  PrinterOutput(services::PrinterStream stream, std::string name, bool counter)
+      : stream_(std::move(stream)), name_(std::move(name)), counter_(counter) {}
+  bool Write(std::string_view text) override { return stream_.Write(text); }
+  bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
+  services::Result<void> Close() {
+    if (!stream_.Close())
+      return services::Fail("The printout to " + name_ + " did not complete: " +
+                            std::strerror(stream_.Error() ? stream_.Error() : EIO));
+    return {};
+  }
+
+ private:
+  services::PrinterStream stream_;
+  std::string name_;
+  bool counter_;
+};
+
+// The screen: text as it comes, a key awaited whenever 24 lines have been shown.
+class ScreenOutput : public ReportOutput {
+ public:
+  bool Write(std::string_view text) override {
+    const int lines = ScreenLines(text);
+    if (shown_ + lines > 24) {
+      console::KeyEvent k = console::WaitKey();
+      if (k.IsChar(console::ch::kEsc)) return false;
+      shown_ = 0;
+    }
+    shown_ += lines;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
+      if (c == '\r') {
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else if (c == '\n' || c == '\f') {
+        // A line feed alone or a form feed moves nothing on the screen.
+      } else {
+        out += c;
+      }
+    }
+    console::PrintText(out, false);
+    return true;
+  }
+  bool BeforeRecord(int, int) override { return !EscWaiting(); }
+
+ private:
+  int shown_ = 0;
+};
+
+}  // namespace
+
+int ScreenLines(std::string_view text) {
+  int lines = 0, run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      ++lines;
+      run = 0;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] != '\f' && text[i] != '\n') {
+      if (++run == 80) ++lines, run = 0;
+    }
+  }
+  return lines;
+}
+
+DestinationKind KindOf(std::string_view d) {
+  if (d.substr(0, 5).find("Lpt") != std::string_view::npos) return DestinationKind::kPrinter;
+  if (d.find("Scrn:") != std::string_view::npos) return DestinationKind::kScreen;
+  if (d.substr(0, 3) == "Com") return DestinationKind::kSerial;
+  return DestinationKind::kFile;
+}
+
+int PrinterOf(std::string_view d) {
+  return d.size() > 3 ? static_cast<int>(forms::Val(d.substr(3))) : 0;
+}
+
+services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view destination,
+                                                           bool append, bool counter) {
+  std::string d(destination);
+  switch (KindOf(d)) {
+    case DestinationKind::kScreen:
+      return std::unique_ptr<ReportOutput>(new ScreenOutput());
+    case DestinationKind::kPrinter: {
+      const int n = PrinterOf(d);
+      services::PrinterStream stream = services::OpenPrinter(n);
+      if (!stream.IsOpen())
+        return services::Fail("Printer " + d + " cannot be opened: " +
+                              std::strerror(stream.Error() ? stream.Error() : ENODEV));
+      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
+    }
+    case DestinationKind::kSerial: {
+      // Com1: ... go where VLTR_COM1 ... says: a file, added to.
+      std::string port = d.substr(0, d.find(':'));
+      for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const char* where = std::getenv(("VLTR_" + port).c_str());
+      if (!where || !*where)
+        return services::Fail(d + " is not set up: VLTR_" + port + " names no destination.");
+      std::FILE* f = std::fopen(where, "ab");
+      if (!f) return services::Fail(std::string(where) + " cannot be opened: " + std::strerror(errno));
+      return std::unique_ptr<ReportOutput>(new FileOutput(f, where, counter));
+    }
+    case DestinationKind::kFile:
+      break;
+  }
+  const std::string path = services::ResolveDosName(d);
+  std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (!f) return services::Fail(d + " cannot be opened: " + std::strerror(errno));
+  return std::unique_ptr<ReportOutput>(new FileOutput(f, d, counter));
+}
+
+services::Result<void> CloseOutput(ReportOutput& out) {
+  if (auto* f = dynamic_cast<FileOutput*>(&out)) return f->Close();
+  if (auto* p = dynamic_cast<PrinterOutput*>(&out)) return p->Close();
+  return {};
+}
+
+}  // namespace report

@@ -1,0 +1,226 @@
+#include "report/spec.h"
+
+#include <cmath>
+
+#include "forms/forms.h"
+
+namespace report {
+
+namespace {
+
+std::string TrimBlanks(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    std::string_view line = text.substr(at, nl == std::string_view::npos ? text.npos : nl - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    at = nl + 1;
+  }
+  return lines;
+}
+
+services::Failure LimitFailure(std::string_view file, std::string_view what, int limit) {
+  return services::Fail(std::string(file) + " has more than " + std::to_string(limit) + " " +
+                        std::string(what) + ".");
+}
+
+// The comma-separated byte values of an Init: or Uninit: line, appended to codes.
+services::Result<void> AppendCodes(std::string& codes, std::string_view value,
+                                   std::string_view file, std::string_view key) {
+  size_t at = 0;
+  while (true) {
+    size_t comma = value.find(',', at);
+    std::string_view item =
+        value.substr(at, comma == std::string_view::npos ? value.npos : comma - at);
+    double v = std::round(forms::Val(item));
+    if (v < 0 || v > 255)
+      return services::Fail(std::string(file) + ": " + std::string(key) + " " +
+                            TrimBlanks(item) + " is not a byte value (0 to 255).");
+    codes += static_cast<char>(static_cast<unsigned char>(v));
+    if (comma == std::string_view::npos) break;
+    at = comma + 1;
+  }
+  return {};
+}
+
+bool IsMarker(std::string_view line) {
+  return !line.empty() && InWordList("~.Group .Data .Enddata .Endgroup .Endpage", line);
+}
+
+}  // namespace
+
+std::string FirstWord(std::string_view entry) {
+  size_t blank = entry.find(' ');
+  return blank == std::string_view::npos ? std::string() : std::string(entry.substr(0, blank + 1));
+}
+
+bool InWordList(std::string_view list, std::string_view text) {
+  size_t at = list.find(text);
+  return at != std::string_view::npos && at > 0;
+}
+
+services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_view file) {
+  ReportSpec spec;
+  const std::vector<std::string> lines = SplitLines(text);
+  size_t i = 0;
+  std::string key;
+  bool typeSeen = false;
+  for (; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.find(".Enddef") != std::string::npos) {
+      ++i;
+      break;
+    }
+    size_t colon = line.find(':');
+    std::string value;
+    if (colon != std::string::npos) {
+      key = line.substr(0, colon + 1);
+      value = TrimBlanks(std::string_view(line).substr(colon + 1));
+    } else {
+      value = TrimBlanks(line);
+      // A blank line carries nothing, whatever key it would continue.
+      if (value.empty()) continue;
+    }
+    std::string k = key;
+    if (k == "Type:") {
+      if (typeSeen) k.clear();
+      typeSeen = true;
+    }
+    if (k == "File:") {
+      spec.dataFile = value;
+    } else if (k == "Type:") {
+      spec.destination = value;
+    } else if (k == "Formname:") {
+      spec.formName = value;
+    } else if (k == "Format:") {
+      spec.format = value;
+    } else if (k == "Init:" || k == "Uninit:") {
+      auto r = AppendCodes(k == "Init:" ? spec.initCodes : spec.uninitCodes, value, file, k);
+      if (!r) return r.failure();
+    } else if (k == "Pagesize:") {
+      double v = std::round(forms::Val(value));
+      spec.pageSize = v > 0 && v < 32767 ? static_cast<int>(v) : 0;
+    } else if (k == "Criteria:") {
+      spec.criteria += " " + value + " ";
+    } else if (k == "Fields:") {
+      if (value.empty()) continue;  // "Fields:" alone heads the entries that follow
+      const std::string first = FirstWord(value);
+      if (!first.empty() && InWordList("~Total Average Today Now Page Number Form; Chain:", first)) {
+        std::string rest = TrimBlanks(std::string_view(value).substr(first.size()));
+        std::string name = rest.substr(0, rest.find(' '));
+        if (first == "Total " || first == "Average ") {
+          if (static_cast<int>(spec.fieldEntries.size()) >= kMaxFieldEntries)
+            return LimitFailure(file, "field entries", kMaxFieldEntries);
+          if (static_cast<int>(spec.totals.size()) >= kMaxTotals)
+            return LimitFailure(file, "totals", kMaxTotals);
+          spec.fieldEntries.push_back(rest);
+          spec.totals.push_back({static_cast<int>(spec.fieldEntries.size()),
+                                 first == "Total " ? 0 : 1, name});
+        } else if (first == "Today " || first == "Now " || first == "Page " || first == "Form; ") {
+          if (static_cast<int>(spec.headerKinds.size()) >= kMaxHeaderFields)
+            return LimitFailure(file, "header fields", kMaxHeaderFields);
+          spec.headerKinds.push_back(first);
+          if (first == "Form; ") {
+            if (static_cast<int>(spec.formReferences.size()) >= kMaxFormReferences)
+              return LimitFailure(file, "form references", kMaxFormReferences);
+            spec.formReferences.push_back(name);
+          }
+        }
+        // Any other word of the list ("Number ", or one inside it such as "day ") is ignored.
+      } else {
+        if (static_cast<int>(spec.fieldEntries.size()) >= kMaxFieldEntries)
+          return LimitFailure(file, "field entries", kMaxFieldEntries);
+        spec.fieldEntries.push_back(value);
+      }
+    } else if (k == "Misc:") {
+      spec.misc += value;
+    } else if (k == "Chain:") {
+      spec.chainTarget = value;
+      spec.chain = true;
+    } else {
+      if (static_cast<int>(spec.otherLines.size()) >= kMaxOtherLines)
+        return LimitFailure(file, "lines under unknown keys", kMaxOtherLines);
+      spec.otherLines.push_back(value);
+    }
+  }
+  for (; i < lines.size(); ++i) {
+    // A final line end leaves no line of its own.
+    if (i + 1 == lines.size() && lines[i].empty()) break;
+    if (static_cast<int>(spec.layoutLines.size()) >= kMaxLayoutLines)
+      return LimitFailure(file, "layout lines", kMaxLayoutLines);
+    spec.layoutLines.push_back(lines[i]);
+  }
+  return spec;
+}
+
+std::vector<std::string> MissingItems(const ReportSpec& spec) {
+  const bool noFields = (spec.fieldEntries.empty() || spec.fieldEntries[0].empty()) &&
+                        (spec.otherLines.empty() || spec.otherLines[0].empty());
+  if (!(spec.dataFile.empty() || spec.destination.empty() || noFields)) return {};
+  if (spec.destination.find("Delete") != std::string::npos) return {};
+  std::string missing = "Missing - ";
+  if (spec.dataFile.empty()) missing += "Data File Name!  ";
+  if (spec.destination.empty()) missing += "Report Type!  ";
+  if (noFields) missing += "Report Fields!  ";
+  return {"Incomplete or damaged report file.  ", missing};
+}
+
+LayoutSections SplitLayout(const std::vector<std::string>& in, std::string_view ownerName,
+                           std::string_view eol) {
+  std::vector<std::string> lines = in;
+  std::string owner(ownerName.substr(0, 30));
+  owner.resize(30, ' ');
+  const std::string carets(30, '^');
+  for (std::string& l : lines) {
+    size_t at = l.find(carets);
+    if (at != std::string::npos) l.replace(at, 30, owner);
+  }
+  LayoutSections s;
+  size_t i = 0;
+  auto take = [&](std::string& section) {
+    for (; i < lines.size() && !IsMarker(lines[i]); ++i) section += lines[i] + std::string(eol);
+  };
+  take(s.pageHeader);
+  if (i < lines.size() && lines[i] == ".Group") {
+    ++i;
+    take(s.groupHeader);
+  }
+  if (i < lines.size() && lines[i] == ".Data") {
+    ++i;
+    take(s.data);
+  }
+  if (i < lines.size() && lines[i] == ".Enddata") {
+    ++i;
+    std::string pending, totals;
+    for (; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      if (!IsMarker(l)) {
+        pending += l + std::string(eol);
+        if (pending.find(static_cast<char>(kSlotChar)) != std::string::npos) {
+          totals += pending;
+          pending.clear();
+        }
+      } else if (l == ".Endgroup") {
+        s.groupTotals = totals;
+        s.groupFooter = pending;
+        totals.clear();
+        pending.clear();
+      }
+    }
+    s.reportTotals = totals;
+    s.pageFooter = pending;
+  }
+  return s;
+}
+
+}  // namespace report
