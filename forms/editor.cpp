@@ -323,12 +323,13 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
     int serial = CheckDate(t, i.displayType == ft::kDateDayFirst);
     if (serial == services::kNotADate) {
       if (exit.IsKey(ch::kEsc)) {
-        // Esc gives the date shown before back and leaves the field with it.
+        // Esc gives the date shown before back and leaves the field for the next one; it
+        // does not leave the form (a second Esc does).
         Locate(i.row, i.first);
         PrintColored(before, kKeepColour);
         changed = false;
         if (told) ShowGeneralScreen(s, "FUNKEY");
-        return exit;
+        return EditExit{1, std::string(1, static_cast<char>(ch::kTab))};
       }
       services::ShowMessage(services::Trim(t) + " is not a date.  Type it again, or Esc for " +
                             (services::Trim(before).empty() ? "no date." : services::Trim(before) + "."));

@@ -321,7 +321,8 @@ TEST_F(FormEditor, TabMovesOnFromChoiceAndTwoValueFields) {
   EXPECT_EQ(CellInt(s, 2, 1), 1);
 }
 
-// An impossible date is told on row 25; Esc puts the date shown before back and leaves.
+// An impossible date is told on row 25; Esc puts the date shown before back and goes on to
+// the next field, still in the form.
 TEST_F(FormEditor, AnImpossibleDateIsToldAndEscRestoresTheOldDate) {
   Open("DT", 5, {{1, 10, 19, 2, 6}, {2, 1, 4, 2, 1}});
   console::Locate(1, 10);
@@ -332,7 +333,7 @@ TEST_F(FormEditor, AnImpossibleDateIsToldAndEscRestoresTheOldDate) {
   setenv("VLTR_SCREEN_DUMP", dump.c_str(), 1);
   Visit v = VisitField(s, 1, Visit{});
   unsetenv("VLTR_SCREEN_DUMP");
-  EXPECT_TRUE(v.exit.IsKey(console::ch::kEsc));
+  EXPECT_EQ(NextField(s, 1, v.exit, v.cursorColumn), 2);
   EXPECT_EQ(Span(1, 10, 19), "03-15-2026");
   std::ifstream in(dump);
   std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
