@@ -331,8 +331,9 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
         if (told) ShowGeneralScreen(s, "FUNKEY");
         return EditExit{1, std::string(1, static_cast<char>(ch::kTab))};
       }
+      const std::string old = services::Trim(before);
       services::ShowMessage(services::Trim(t) + " is not a date.  Type it again, or Esc for " +
-                            (services::Trim(before).empty() ? "no date." : services::Trim(before) + "."));
+                            (old.empty() ? "no date." : old + "."));
       told = true;
       continue;
     }

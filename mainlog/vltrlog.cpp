@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "Usage: vltrlog [/B]            the training log, in the current directory (a logbook)\n"
     "       vltrlog --init DIR      make DIR a logbook (copies the installed data)\n"
     "       vltrlog --init --sample DIR   the same, with a sample log of rides\n"
-    "       vltrlog --keys          show what each key of this terminal becomes (Esc twice leaves)\n"
+    "       vltrlog --keys          show what each key becomes (Esc twice leaves)\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n";
 

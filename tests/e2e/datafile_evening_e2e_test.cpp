@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,17 +136,23 @@ class Evening : public ::testing::Test {
     s.Send(keys::kEnter);                                // no date range: on to the bike
     EXPECT_TRUE(s.WaitForTextGone("Enter a Match Range"));
     Pick(s, bike);
+    return NextMatches(s, n, [&] {
+      EXPECT_EQ(Span(s, 2, 27, 38), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
+    });
+  }
+  // Shift-F4 n times: the date and miles of each ride found, as shown; check looks at each.
+  std::vector<std::string> NextMatches(PtySession& s, int n, const std::function<void()>& check = {}) {
     std::vector<std::string> found;
     std::string before;
     for (int i = 0; i < n; ++i) {
       s.Send(keys::kShiftF4);
       EXPECT_TRUE(s.WaitUntil([&] {
         std::string now = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 2, 27, 38) != Padded("", 12);
+        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 4, 10, 16) != Padded("", 7);
       })) << s.ScreenText();
       EXPECT_TRUE(s.WaitStable(100));  // the whole record, not the first cells drawn
       before = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-      EXPECT_EQ(Span(s, 2, 27, 38), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
+      if (check) check();
       found.push_back(before);
     }
     return found;
@@ -193,19 +200,7 @@ class Evening : public ::testing::Test {
     else s.Send(keys::kTab);
     EXPECT_TRUE(s.WaitForText("Enter a Match Range"));  // the miles
     if (*miles) s.Send(miles);
-    std::vector<std::string> found;
-    std::string before;
-    for (int i = 0; i < n; ++i) {
-      s.Send(keys::kShiftF4);
-      EXPECT_TRUE(s.WaitUntil([&] {
-        std::string now = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 4, 10, 16) != Padded("", 7);
-      })) << s.ScreenText();
-      EXPECT_TRUE(s.WaitStable(100));
-      before = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-      found.push_back(before);
-    }
-    return found;
+    return NextMatches(s, n);
   }
   fs::path dir() const { return log_; }
   fs::path dir_, log_;

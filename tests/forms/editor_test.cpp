@@ -271,34 +271,31 @@ TEST_F(FormEditor, MovesNeverEndOnAProtectedFieldNorLoop) {
       {"C-End", 2, 3},  {"C-Home", 3, 2}, {"Down", 3, 2},  {"Up", 2, 3},
       {"Tab", 3, 2},    {"S-Tab", 2, 3},  {"C-End C-Home", 2, 2},
   };
-  for (const auto& c : cases) {
-    Keys(std::string(c.keys) + " Esc");
-    int f = c.from, visits = 0;
+  // The form loop with a bound: the field it ends in, and whether it ended.
+  auto walk = [&](FormSession& form, const std::string& keys, int f, EditExit* last) {
+    Keys(keys);
     Visit v;
-    for (; visits < 50; ++visits) {
-      v = VisitField(s, f, v);
-      const int next = NextField(s, f, v.exit, v.cursorColumn);
-      if (next == 0) break;
+    for (int visits = 0; visits < 50; ++visits) {
+      v = VisitField(form, f, v);
+      const int next = NextField(form, f, v.exit, v.cursorColumn);
+      if (next == 0) {
+        *last = v.exit;
+        return f;
+      }
       f = next;
     }
-    EXPECT_LT(visits, 50) << c.keys << ": the move does not end";
-    EXPECT_EQ(f, c.stop) << c.keys;
-  }
+    return 0;
+  };
+  EditExit last;
+  for (const auto& c : cases)
+    EXPECT_EQ(walk(s, std::string(c.keys) + " Esc", c.from, &last), c.stop) << c.keys;
   // All fields protected: the keys still arrive, and a move stays where it is.
   FormSession all;
-  fixture::WriteForm("AP", 5, {{1, 1, 2, 2, 1, "", 0, 0, "", 0, 1}, {2, 1, 2, 2, 1, "", 0, 0, "", 0, 1}});
+  fixture::WriteForm("AP", 5,
+                     {{1, 1, 2, 2, 1, "", 0, 0, "", 0, 1}, {2, 1, 2, 2, 1, "", 0, 0, "", 0, 1}});
   ASSERT_EQ(OpenForm(all, "AP"), 0);
-  Keys("C-End Tab F2");
-  int f = 1, visits = 0;
-  Visit v;
-  for (; visits < 50; ++visits) {
-    v = VisitField(all, f, v);
-    const int next = NextField(all, f, v.exit, v.cursorColumn);
-    if (next == 0) break;
-    f = next;
-  }
-  EXPECT_LT(visits, 50);
-  EXPECT_EQ(v.exit.code, console::scan::kF2);
+  EXPECT_EQ(walk(all, "C-End Tab F2", 1, &last), 1);
+  EXPECT_EQ(last.code, console::scan::kF2);
 }
 
 // Tab and Shift-Tab move on from every kind of field; on a choice field a letter opens the
@@ -307,7 +304,8 @@ TEST_F(FormEditor, TabMovesOnFromChoiceAndTwoValueFields) {
   fixture::WriteForm("KIND", 13, {{1, 1, 12, 12, 1}});
   fixture::WriteRecords("KIND", {Rec().Text("Easy", 12), Rec().Text("Long", 12),
                                  Rec().Text("Race", 12), Rec().Text("Recovery", 12)});
-  Open("TV", 8, {{1, 1, 4, 2, 1}, {2, 1, 8, 2, 13, "KIND", 1}, {3, 1, 1, 1, 14, "", 0, 0, "", 0, 0, 'N', 'Y'},
+  Open("TV", 8, {{1, 1, 4, 2, 1}, {2, 1, 8, 2, 13, "KIND", 1},
+                 {3, 1, 1, 1, 14, "", 0, 0, "", 0, 0, 'N', 'Y'},
                  {4, 1, 4, 2, 1}});
   EXPECT_EQ(Run("Tab Tab Tab Esc", 1), 4);
   EXPECT_EQ(Span(2, 1, 8), "        ");  // no list was opened, nothing chosen

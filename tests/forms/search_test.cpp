@@ -277,8 +277,10 @@ TEST_F(Search, CriteriaEntryAndSteppingThroughMatches) {
 class CriteriaEntry : public fixture::DirTest {};
 
 TEST_F(CriteriaEntry, TwoValueFieldPassedInCriteriaIsNoCriterion) {
-  fixture::WriteForm("RIDES", 4, {{1, 1, 2, 2, 1}, {2, 1, 1, 1, 14, "", 0, 0, "AMPM", 0, 0, 'A', 'P'}});
-  fixture::WriteRecords("RIDES", {Rec().Text("R1", 2).Text("A", 1), Rec().Text("R2", 2).Text("P", 1)});
+  fixture::WriteForm("RIDES", 4,
+                     {{1, 1, 2, 2, 1}, {2, 1, 1, 1, 14, "", 0, 0, "AMPM", 0, 0, 'A', 'P'}});
+  fixture::WriteRecords("RIDES",
+                        {Rec().Text("R1", 2).Text("A", 1), Rec().Text("R2", 2).Text("P", 1)});
   FormSession s;
   ASSERT_EQ(OpenForm(s, "RIDES"), 2);
   s.screens.general = &General();
