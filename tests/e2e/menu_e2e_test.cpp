@@ -621,6 +621,22 @@ TEST(MenuCommandLine, OutsideALogbookSaysHowToMakeOne) {
   EXPECT_EQ(s.Output().find("\x1b[?1049h"), std::string::npos);
 }
 
+// The key check says how to leave it, on its first line and in the usage text.
+TEST(MenuCommandLine, TheKeyCheckSaysHowToLeave) {
+  Outcome help = RunCommand(kVltrlog, {"--help"});
+  EXPECT_NE(help.out.find("--keys          show what each key becomes (Esc twice leaves)"),
+            std::string::npos)
+      << help.out;
+  e2e::Options o = Vltrlog();
+  o.args = {"--keys"};
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForRow(1, "Key check"));
+  EXPECT_NE(s.Row(1).find("Press Esc twice to leave."), std::string::npos) << s.Row(1);
+  s.Send(kEsc);
+  s.Send(kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 // --help and --version of every program there is.
 TEST(MenuCommandLine, EveryProgramAnswersHelpAndVersion) {
   int found = 0;
