@@ -29,21 +29,17 @@ namespace {
 
 }  // namespace
 
-bool PrepareChart(ChartScreen& cs, int detected, std::string& error) {
+services::Result<void> PrepareChart(ChartScreen& cs, int detected) {
   SetUpScreen(cs, detected);
   const char* fontName = (detected == 1 || detected == 4) ? "CGA.GFN" : "EGA.GFN";
   std::string why;
-  if (!LoadFontFile(fontName, cs.font, why)) {
-    error = std::string("Font file ") + fontName + ": " + why + ".";
-    return false;
-  }
+  if (!LoadFontFile(fontName, cs.font, why))
+    return services::Fail(std::string("Font file ") + fontName + ": " + why + ".");
   ChartData data;
-  if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why)) {
-    error = "Chart data file VLGRPH.DAT: " + why + ".";
-    return false;
-  }
+  if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why))
+    return services::Fail("Chart data file VLGRPH.DAT: " + why + ".");
   DrawChart(cs, data);
-  return true;
+  return {};
 }
 
 void PrintChart(ChartScreen& cs) {
@@ -112,8 +108,7 @@ int Main(int argc, char** argv) {
     console::ExitProgram(1);
   }
   ChartScreen cs;
-  std::string error;
-  if (!PrepareChart(cs, detected, error)) Stop(error);
+  if (auto prepared = PrepareChart(cs, detected); !prepared) Stop(prepared.message());
   WritePng(cs.fb, "VLGRPH.PNG");
   const ImageKind kind = ChooseImageKind();
   KeyLoop(cs, kind);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/files.h"
+#include "services/result.h"
 #include "services/screenlib.h"
 #include "console/startup.h"
 
@@ -27,7 +28,8 @@ constexpr int kFormWords = 1401;  // words 0..1400 of one form column
 constexpr int kMaxFields = 70;
 constexpr int kSlots = 5;         // slot 1: the open form, 2..5: its look-up files
 constexpr int kMaxLookups = 4;
-constexpr int16_t kNoDate = -32765;  // a date field left at its empty template ("not a date": services::kNotADate)
+// A date field left at its empty template ("not a date" is services::kNotADate).
+constexpr int16_t kNoDate = -32765;
 constexpr int kMaxRecords = 32765;
 
 // Word k of a field descriptor (word 20f + k of a form column).
@@ -166,11 +168,12 @@ bool SafeBaseName(std::string_view name);
 // The display type of field f of a column (11, 12: the type of the look-up field).
 int DisplayType(const FormSession& s, int column, int field);
 
-// Checks a form block (words); an empty text when it can be used, else why not.
-std::string CheckFormWords(std::span<const int16_t> words);
+// Checks a form block (words): a failure says why it cannot be used.
+services::Result<void> CheckFormWords(std::span<const int16_t> words);
 
-// Loads NAME.FRM into a column. False (with the reason) when missing or damaged.
-bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why);
+// Loads NAME.FRM into a column. A missing file fails with the trap's "file not found"
+// number, a damaged one with why it cannot be used.
+services::Result<void> LoadForm(FormSession& s, int column, std::string_view name);
 
 // OpenForm: the number of records, or -1 when the form could not be opened. A missing file
 // went to the error trap. What the rider must be told (a damaged form; a record file that
@@ -198,6 +201,9 @@ void SetCellText(FormSession& s, int f, int slot, std::string_view text);
 // A 4-byte single or 8-byte double into a cell (writers of whole records: the sample log).
 void SetCellSingle(FormSession& s, int f, int slot, double v);
 void SetCellDouble(FormSession& s, int f, int slot, double v);
+// Slot 1's record buffer as an empty form stores it: text blank, numbers 0, dates empty, no
+// choice made (writers of whole records: the sample log, the import).
+void ClearRecord(FormSession& s);
 // A stored number of a numeric display type as a double.
 double CellNumber(const FormSession& s, int f, int slot, int displayType);
 

@@ -101,46 +101,40 @@ static int CompositeSpan(int type) {
   }
 }
 
-std::string CheckFormWords(std::span<const int16_t> w) {
-  if (w.size() < 2) return "too short to hold a form";
+services::Result<void> CheckFormWords(std::span<const int16_t> w) {
+  if (w.size() < 2) return services::Fail("too short to hold a form");
   int n = w[0], len = w[1];
-  if (n < 1 || n > kMaxFields) return "its field count is not 1 to 70";
-  if (len < 2) return "its record length is too small";
+  if (n < 1 || n > kMaxFields) return services::Fail("its field count is not 1 to 70");
+  if (len < 2) return services::Fail("its record length is too small");
   if (static_cast<size_t>(20 * n + 19) > w.size())
-    return static_cast<size_t>(20 * n + 19) > static_cast<size_t>(kFormWords)
-               ? "it has more fields than a form can describe"
-               : "it is cut short";
+    return services::Fail(static_cast<size_t>(20 * n + 19) > static_cast<size_t>(kFormWords)
+                              ? "it has more fields than a form can describe"
+                              : "it is cut short");
   for (int f = 1; f <= n; ++f) {
     auto d = [&](int k) { return static_cast<int>(w[20 * f + k]); };
     int row = d(dw::kRow), first = d(dw::kFirst), last = d(dw::kLast), type = d(dw::kType);
     if (row < 1 || row > 25 || first < 1 || last < first || last > 80)
-      return "field " + std::to_string(f) + " lies outside the screen";
-    if (type < 1 || type > 16) return "field " + std::to_string(f) + " has an unknown type";
+      return services::Fail("field " + std::to_string(f) + " lies outside the screen");
+    if (type < 1 || type > 16)
+      return services::Fail("field " + std::to_string(f) + " has an unknown type");
     if (d(dw::kWidth) < 1 || d(dw::kWidth) > len)
-      return "field " + std::to_string(f) + " has a bad width";
+      return services::Fail("field " + std::to_string(f) + " has a bad width");
     if (first + CompositeSpan(type) - 1 > 80)
-      return "field " + std::to_string(f) + " runs past the screen";
+      return services::Fail("field " + std::to_string(f) + " runs past the screen");
   }
   return {};
 }
 
-bool LoadForm(FormSession& s, int column, std::string_view name, std::string* why) {
+services::Result<void> LoadForm(FormSession& s, int column, std::string_view name) {
   std::string file = std::string(name) + ".FRM";
   auto block = services::LoadImage(file);
-  if (!block) {
-    if (why) *why = "missing";
-    return false;
-  }
+  if (!block) return services::Fail(file + " is missing", services::kFileNotFoundError);
   auto words = services::WordsFromBytes(*block);
   if (words.size() > static_cast<size_t>(kFormWords)) words.resize(kFormWords);
-  std::string bad = CheckFormWords(words);
-  if (!bad.empty()) {
-    if (why) *why = bad;
-    return false;
-  }
+  if (auto checked = CheckFormWords(words); !checked) return checked;
   s.form[column].fill(0);
   std::copy(words.begin(), words.end(), s.form[column].begin());
-  return true;
+  return {};
 }
 
 bool ShowGeneralScreen(const FormSession& s, std::string_view name) {
@@ -197,12 +191,11 @@ int OpenForm(FormSession& s, std::string_view name, std::string* notice) {
   for (int c = 1; c <= kSlots; ++c) s.form[c].fill(0);
   s.indexes = {};
   s.indexCapacity = 0;
-  std::string why;
-  if (!LoadForm(s, 1, name, &why)) {
-    if (why == "missing") {
-      services::TrapError(53, std::string(name) + ".FRM");
+  if (auto loaded = LoadForm(s, 1, name); !loaded) {
+    if (loaded.failure().number == services::kFileNotFoundError) {
+      services::TrapError(services::kFileNotFoundError, std::string(name) + ".FRM");
     } else {
-      tell("The form " + std::string(name) + ".FRM cannot be used: " + why + ".");
+      tell("The form " + std::string(name) + ".FRM cannot be used: " + loaded.message() + ".");
     }
     return -1;
   }
@@ -241,8 +234,7 @@ void LinkLookups(FormSession& s) {
   for (int k = 2; k <= kSlots; ++k) {
     s.fileName[k].clear();
     if (list[k].empty()) continue;
-    std::string why;
-    if (!LoadForm(s, k, list[k], &why)) {
+    if (!LoadForm(s, k, list[k])) {
       s.form[k].fill(0);  // a missing or unusable look-up form drops that file
       continue;
     }
@@ -393,6 +385,25 @@ void SetCellDouble(FormSession& s, int f, int slot, double v) {
   uint8_t b[8];
   for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
   PutBytes(s, f, slot, b, 8);
+}
+
+void ClearRecord(FormSession& s) {
+  auto& b = s.record[1];
+  std::fill(b.begin(), b.end(), ' ');
+  const int n = FieldCount(s, 1);
+  for (int f = 1; f <= n; ++f) {
+    switch (FieldWord(s, 1, f, dw::kType)) {
+      case ft::kInteger:
+      case ft::kChoice:
+      case ft::kLookDisplay: SetCellInt(s, f, 1, 0); break;
+      case ft::kSingle: SetCellSingle(s, f, 1, 0); break;
+      case ft::kDouble:
+      case ft::kMoney: SetCellDouble(s, f, 1, 0); break;
+      case ft::kDate:
+      case ft::kDateDayFirst: SetCellInt(s, f, 1, kNoDate); break;
+      default: break;
+    }
+  }
 }
 
 void SetCellText(FormSession& s, int f, int slot, std::string_view text) {

@@ -7,11 +7,14 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "mainlog/menu_table.h"
+#include "mainlog/ride_forms.h"
+#include "mainlog/specified_route.h"
 
 namespace mainlog {
 namespace {
 
 constexpr int kRideReports = 2, kMiscReports = 3, kGraphs = 4, kSpecial = 5;
+constexpr int kSpecifiedRoute = 14, kRideForms = 15;
 
 // A program of the suite that is not built tells the rider so instead of ending vltrlog.
 bool Installed(const std::string& commandLine) {
@@ -37,7 +40,7 @@ std::string LaunchCommandFor(int menu, int item) {
   if (item < 1 || item > kMaxItems) return "";
   switch (menu) {
     case kRideReports:
-      if (item == 15 || RideReportKeys()[item].empty()) return "";
+      if (item == kRideForms || RideReportKeys()[item].empty()) return "";
       return "VLRPT " + RideReportKeys()[item];
     case kMiscReports:
       if (item == 9) return ListReportKeys()[9];
@@ -52,13 +55,18 @@ std::string LaunchCommandFor(int menu, int item) {
   }
 }
 
-void Launch(int menu, int item) {
+void Launch(const console::ColourSet& colours, int menu, int item) {
+  if (menu == kRideReports && item == kRideForms) {
+    PrintRideForms(colours);
+    return;
+  }
   const std::string line = LaunchCommandFor(menu, item);
   if (line.empty()) return;
   if (!Installed(line)) {
     NotInstalled(line);
     return;
   }
+  if (menu == kRideReports && item == kSpecifiedRoute && !ChooseSpecifiedRoute(colours)) return;
   if (menu == kSpecial) services::RunProgram(line);
   if (menu == kGraphs) console::Locate(24, 10);
   if (!services::EndAndRun(line + "\r")) console::BeepError();

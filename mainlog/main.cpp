@@ -1,7 +1,38 @@
 // vltrlog: the hub of the training log suite.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "import/commands.h"
 #include "mainlog/vltrlog.h"
 
-int main(int argc, char** argv) { return mainlog::Main(argc, argv); }
+namespace {
+
+// --import FILE... and --export NAME [--output FILE]; -1 when argv is neither.
+int ImportOrExport(int argc, char** argv) {
+  if (argc < 2) return -1;
+  const std::string option = argv[1];
+  if (option == "--import") {
+    if (argc < 3) {
+      std::fputs("Usage: vltrlog --import FILE...   (FIT, TCX or GPX recordings)\n", stderr);
+      return 2;
+    }
+    return rideimport::RunImport(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  if (option == "--export") {
+    if (argc == 3) return rideimport::RunExport(argv[2], "");
+    if (argc == 5 && std::strcmp(argv[3], "--output") == 0) return rideimport::RunExport(argv[2], argv[4]);
+    std::fputs("Usage: vltrlog --export NAME [--output FILE]   (NAME.DAT as CSV)\n", stderr);
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = ImportOrExport(argc, argv);
+  if (status >= 0) return status;
+  return mainlog::Main(argc, argv);
+}

@@ -41,24 +41,7 @@ class Writer {
   }
   bool ok() const { return ok_; }
   // Starts a record: text fields blank, numbers 0, dates empty.
-  void Begin() {
-    auto& b = s_.record[1];
-    std::fill(b.begin(), b.end(), ' ');
-    const int n = forms::FieldCount(s_, 1);
-    for (int f = 1; f <= n; ++f) {
-      switch (forms::FieldWord(s_, 1, f, forms::dw::kType)) {
-        case forms::ft::kInteger:
-        case forms::ft::kChoice:
-        case forms::ft::kLookDisplay: forms::SetCellInt(s_, f, 1, 0); break;
-        case forms::ft::kSingle: forms::SetCellSingle(s_, f, 1, 0); break;
-        case forms::ft::kDouble:
-        case forms::ft::kMoney: forms::SetCellDouble(s_, f, 1, 0); break;
-        case forms::ft::kDate:
-        case forms::ft::kDateDayFirst: forms::SetCellInt(s_, f, 1, forms::kNoDate); break;
-        default: break;
-      }
-    }
-  }
+  void Begin() { forms::ClearRecord(s_); }
   void Num(int f, double v) {
     switch (forms::FieldWord(s_, 1, f, forms::dw::kType)) {
       case forms::ft::kSingle: forms::SetCellSingle(s_, f, 1, v); break;

@@ -269,4 +269,15 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
   PollOnce(state, items, choice, key, mode, drawn);
 }
 
+std::optional<int> PickModal(const std::vector<std::string>& items, int width, int lastRow,
+                             const console::ColourSet& colours) {
+  int choice = 1;
+  std::string key;
+  ListMode mode = ListMode::kModal;
+  VertMenuState state;
+  VertMenu(items, choice, width, lastRow, key, mode, colours, state);
+  if (key != "\r" || choice < 1) return std::nullopt;
+  return choice;
+}
+
 }  // namespace picklist

@@ -1,6 +1,7 @@
 #pragma once
 // The vertical pick list: a framed, scrolling list of items popped up below the cursor.
 // The caller puts the cursor one row above the first item, at the frame's left column.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,10 @@ int ItemCount(const std::vector<std::string>& items);
 void VertMenu(const std::vector<std::string>& items, int& choice, int width, int lastRow,
               std::string& key, ListMode& mode, const console::ColourSet& colours,
               VertMenuState& state);
+
+// The list shown modally from item 1: the item chosen with Enter, or nothing after Esc or
+// for a list without items.
+std::optional<int> PickModal(const std::vector<std::string>& items, int width, int lastRow,
+                             const console::ColourSet& colours);
 
 }  // namespace picklist

@@ -9,17 +9,13 @@
 #include "picklist/pick_list.h"
 #include "report/status.h"
 #include "services/directory.h"
+#include "services/text.h"
 
 namespace report {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
+using services::Trim;
 
 }  // namespace
 
@@ -72,17 +68,13 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
       std::sort(names.begin(), names.end());
       std::vector<std::string> items(1);
       items.insert(items.end(), names.begin(), names.end());
-      int choice = 1;
-      picklist::ListMode mode = picklist::ListMode::kModal;
-      std::string key;
-      picklist::VertMenuState state;
       console::Locate(4, 1);
-      picklist::VertMenu(items, choice, 12, 25, key, mode, colours, state);
-      if (key == "\x1b" || choice < 1 || choice >= static_cast<int>(items.size())) {
+      const std::optional<int> choice = picklist::PickModal(items, 12, 25, colours);
+      if (!choice || *choice >= static_cast<int>(items.size())) {
         editPattern();
         continue;
       }
-      chosen = items[choice];
+      chosen = items[*choice];
     }
     break;
   }

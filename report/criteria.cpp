@@ -5,22 +5,15 @@
 
 #include "forms/forms.h"
 #include "services/calendar.h"
+#include "services/text.h"
 
 namespace report {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
+using services::Trim;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using services::Upper;
 
 services::Failure CaretFailure(std::string_view text, size_t column, std::string_view what) {
   std::string caret(column > 0 ? column - 1 : 0, ' ');

@@ -129,15 +129,12 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
           std::vector<std::string> texts;
           std::vector<int> records;
           ChoiceEntries(fd, related, texts, records);
-          int choice = 1;
-      picklist::ListMode mode = picklist::ListMode::kModal;
-          std::string key;
-          picklist::VertMenuState state;
           console::Locate(fd.row, fd.first);
-          if (texts.size() > 1) picklist::VertMenu(texts, choice, fd.last - fd.first + 1, 25, key, mode, colours, state);
-          if (key == "\r" && choice >= 1 && choice < static_cast<int>(texts.size())) {
-            typed.choice[f] = records[choice];
-            std::string shown = texts[choice];
+          std::optional<int> choice;
+          if (texts.size() > 1) choice = picklist::PickModal(texts, fd.last - fd.first + 1, 25, colours);
+          if (choice && *choice < static_cast<int>(texts.size())) {
+            typed.choice[f] = records[*choice];
+            std::string shown = texts[*choice];
             shown.resize(fd.last - fd.first + 1, ' ');
             console::Locate(fd.row, fd.first);
             console::PrintColored(shown, console::kKeepColour);

@@ -64,8 +64,8 @@ services::Result<DataForm> LoadDataForm(std::string_view base) {
   if (!block) return services::Fail(NotFoundMessage(file));
   auto words = services::WordsFromBytes(*block);
   if (words.size() > static_cast<size_t>(forms::kFormWords)) words.resize(forms::kFormWords);
-  std::string bad = forms::CheckFormWords(words);
-  if (!bad.empty()) return services::Fail(file + " is damaged: " + bad);
+  if (auto checked = forms::CheckFormWords(words); !checked)
+    return services::Fail(file + " is damaged: " + checked.message());
   DataForm form;
   form.base = std::string(base);
   form.recordLength = words[1];

@@ -3,31 +3,13 @@
 #include <cmath>
 
 #include "forms/forms.h"
+#include "services/text.h"
 
 namespace report {
 
 namespace {
 
-std::string TrimBlanks(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t nl = text.find('\n', at);
-    std::string_view line = text.substr(at, nl == std::string_view::npos ? text.npos : nl - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    at = nl + 1;
-  }
-  return lines;
-}
+using services::SplitLines;
 
 services::Failure LimitFailure(std::string_view file, std::string_view what, int limit) {
   return services::Fail(std::string(file) + " has more than " + std::to_string(limit) + " " +
@@ -45,7 +27,7 @@ services::Result<void> AppendCodes(std::string& codes, std::string_view value,
     double v = std::round(forms::Val(item));
     if (v < 0 || v > 255)
       return services::Fail(std::string(file) + ": " + std::string(key) + " " +
-                            TrimBlanks(item) + " is not a byte value (0 to 255).");
+                            services::Trim(item) + " is not a byte value (0 to 255).");
     codes += static_cast<char>(static_cast<unsigned char>(v));
     if (comma == std::string_view::npos) break;
     at = comma + 1;
@@ -85,9 +67,9 @@ services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_
     std::string value;
     if (colon != std::string::npos) {
       key = line.substr(0, colon + 1);
-      value = TrimBlanks(std::string_view(line).substr(colon + 1));
+      value = services::Trim(std::string_view(line).substr(colon + 1));
     } else {
-      value = TrimBlanks(line);
+      value = services::Trim(line);
       // A blank line carries nothing, whatever key it would continue.
       if (value.empty()) continue;
     }
@@ -116,7 +98,7 @@ services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_
       if (value.empty()) continue;  // "Fields:" alone heads the entries that follow
       const std::string first = FirstWord(value);
       if (!first.empty() && InWordList("~Total Average Today Now Page Number Form; Chain:", first)) {
-        std::string rest = TrimBlanks(std::string_view(value).substr(first.size()));
+        std::string rest = services::Trim(std::string_view(value).substr(first.size()));
         std::string name = rest.substr(0, rest.find(' '));
         if (first == "Total " || first == "Average ") {
           if (static_cast<int>(spec.fieldEntries.size()) >= kMaxFieldEntries)

@@ -23,6 +23,7 @@
 #include "services/files.h"
 #include "services/printer.h"
 #include "services/program.h"
+#include "services/text.h"
 
 namespace report {
 
@@ -99,29 +100,17 @@ std::string NowText() {
   return buf;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using services::Upper;
 
-std::string Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
+using services::Trim;
 
 // Asks where a deferred report goes; nothing when the user leaves (Esc, an empty name).
 std::optional<std::string> AskDestination(const Session& s, bool& append) {
   std::vector<std::string> items = {"", "File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
-  int choice = 1;
-      picklist::ListMode mode = picklist::ListMode::kModal;
-  std::string key;
-  picklist::VertMenuState state;
   console::Locate(1, 1);
-  picklist::VertMenu(items, choice, 8, 25, key, mode, s.colours, state);
-  if (key == "\x1b" || choice < 1 || choice > 5) return std::nullopt;
-  if (choice != 1) return items[choice];
+  const std::optional<int> choice = picklist::PickModal(items, 8, 25, s.colours);
+  if (!choice || *choice > 5) return std::nullopt;
+  if (*choice != 1) return items[*choice];
   std::vector<console::CellWord> saved(4 * 80);
   console::SaveBox(1, 1, 4, 80, saved);
   DrawDoubleFrame(s.colours[2]);
@@ -133,14 +122,10 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
     WriteAt(2, 3, "File ``" + name + "'' already exists!", 10);
     std::vector<std::string> ask = {"", "Add data to file.", "Overwrite file."};
-    int answer = 1;
-    picklist::ListMode m = picklist::ListMode::kModal;
-    std::string k;
-    picklist::VertMenuState st;
     console::Locate(4, 1);
-    picklist::VertMenu(ask, answer, 17, 25, k, m, s.colours, st);
-    if (k == "\x1b" || answer < 1 || answer > 2) return std::nullopt;
-    append = answer == 1;
+    const std::optional<int> answer = picklist::PickModal(ask, 17, 25, s.colours);
+    if (!answer || *answer > 2) return std::nullopt;
+    append = *answer == 1;
   }
   console::RestoreBox(1, 1, 4, 80, saved);
   return name;

@@ -94,7 +94,11 @@ std::string SerialToDate(int serial) {
   return buf;
 }
 
-int FullYear(int twoDigitYear) { return (twoDigitYear < 71 ? 2000 : 1900) + twoDigitYear; }
+int FullYear(int typed) {
+  if (typed >= 0 && typed < 71) return typed + 2000;
+  if (typed >= 71 && typed <= 99) return typed + 1900;
+  return typed;
+}
 
 DaySerial CheckDate(std::string& text, bool dayFirst) {
   std::string t = text;

@@ -30,10 +30,10 @@ DaySerial DateToSerial(std::string_view text);
 // MM-DD-YYYY; ten percent signs outside 01-01-1900 to 11-17-2065.
 std::string SerialToDate(int serial);
 
-// The suite's one two-digit-year rule for a year the rider types: below 71 it is 20yy,
-// from 71 19yy. (The serial's own texts MM/DD/YY and DayOfWeek's two-digit years are
-// stored texts of 1900 to 1999, not typed ones.)
-int FullYear(int twoDigitYear);
+// The suite's one two-digit-year rule for a year the rider types: 0 to 70 is 20yy, 71 to 99
+// 19yy, any other year stays as typed. (The serial's own texts MM/DD/YY and DayOfWeek's
+// two-digit years are stored texts of 1900 to 1999, not typed ones.)
+int FullYear(int typed);
 
 // The one date check of a typed date: month, day and year parted by "-" or "/", blanks
 // anywhere, one-digit months and days, a one- or two-digit year by FullYear. A real day

@@ -36,6 +36,9 @@ struct Abandoned {
   int number;
 };
 
+// The trap's number for "file not found".
+constexpr int kFileNotFoundError = 53;
+
 // The suite's error number for an errno value: ENOENT 53, ENOSPC 61, ENOTDIR 76, EIO 71,
 // ENOMEM 7, others their own number plus 1000.
 int ErrorNumberFromErrno(int err);

@@ -210,7 +210,8 @@ std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words) {
 
 RecordFile::~RecordFile() { Close(); }
 
-RecordFile::RecordFile(RecordFile&& o) noexcept : fd_(o.fd_), length_(o.length_), path_(o.path_) {
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : fd_(o.fd_), length_(o.length_), readOnly_(o.readOnly_), path_(o.path_) {
   o.fd_ = -1;
 }
 
@@ -219,6 +220,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
     Close();
     fd_ = o.fd_;
     length_ = o.length_;
+    readOnly_ = o.readOnly_;
     path_ = std::move(o.path_);
     o.fd_ = -1;
   }
@@ -230,6 +232,7 @@ bool RecordFile::Open(std::string_view name, int recordLength, bool readOnly) {
   if (recordLength <= 0) return false;
   path_ = ResolveDosName(name);
   length_ = recordLength;
+  readOnly_ = readOnly;
   int flags = (readOnly ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC;
   bool ok = Guarded([&] {
     fd_ = ::open(path_.c_str(), flags, 0644);
@@ -240,7 +243,8 @@ bool RecordFile::Open(std::string_view name, int recordLength, bool readOnly) {
 
 void RecordFile::Close() {
   if (fd_ >= 0) {
-    ::fsync(fd_);
+    // A file only read has nothing to push to the disk.
+    if (!readOnly_) ::fsync(fd_);
     ::close(fd_);
     fd_ = -1;
   }

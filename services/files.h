@@ -75,6 +75,7 @@ class RecordFile {
  private:
   int fd_ = -1;
   int length_ = 0;
+  bool readOnly_ = false;
   std::string path_;
 };
 

@@ -41,6 +41,12 @@ const std::vector<Breakdown>& Breakdowns() {
   return table;
 }
 
+size_t RangeCategory(const Breakdown& b, double value) {
+  size_t k = 0;
+  while (k < b.bounds.size() && b.bounds[k] < value) ++k;
+  return k == b.bounds.size() ? b.bounds.size() - 1 : k;
+}
+
 std::optional<double> BreakdownValue(const Breakdown& b, const uint8_t* ride) {
   double v = 0;
   switch (b.kind) {

@@ -1,9 +1,9 @@
 #pragma once
 // The breakdowns of a summary: which ride field each one reads, how, and into which
 // categories (ranges with bounds, or one category per distinct value named through a list).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +34,10 @@ struct Breakdown {
 
 // The rows in the order they are printed (unprinted rows keep their place).
 const std::vector<Breakdown>& Breakdowns();
+
+// The range category (0-based) of a value: the first bound not below it; a value above them
+// all goes to the last category.
+size_t RangeCategory(const Breakdown& b, double value);
 
 // The value of a ride for a breakdown, or nothing when the ride is left out of it.
 std::optional<double> BreakdownValue(const Breakdown& b, const uint8_t* ride);

@@ -173,11 +173,7 @@ void CompileBreakdown(const Breakdown& b, const std::vector<const uint8_t*>& rid
     for (const uint8_t* ride : rides) {
       const std::optional<double> v = BreakdownValue(b, ride);
       if (!v) continue;
-      // The first bound not below the value; above them all, the last category.
-      size_t k = 0;
-      while (k < b.bounds.size() && b.bounds[k] < *v) ++k;
-      if (k == b.bounds.size()) k = b.bounds.size() - 1;
-      AddRide(categories[k], ride, training);
+      AddRide(categories[RangeCategory(b, *v)], ride, training);
     }
     for (size_t k = 0; k < categories.size(); ++k) {
       if (categories[k].rides == 0) continue;
@@ -211,7 +207,7 @@ std::string_view KindName(SummaryKind kind) { return kKindNames[static_cast<size
 
 const KindList& ListOfKind(SummaryKind kind) { return kKindLists[static_cast<size_t>(kind)]; }
 
-services::Result<std::vector<ListName>> ListNames(SummaryKind kind) {
+std::vector<ListName> ListNames(SummaryKind kind) {
   const KindList& list = ListOfKind(kind);
   std::vector<ListName> names;
   RecordBlock block = ReadAllRecords(list.file, list.recordLength);
@@ -226,12 +222,6 @@ services::Result<std::vector<ListName>> ListNames(SummaryKind kind) {
 std::string MonthSlice(int month) {
   if (month < 1 || month > kAnnual) return std::string(9, ' ');
   return std::string(kMonthSlices.substr(static_cast<size_t>(month - 1) * 9, 9));
-}
-
-int FullYear(int typed) {
-  if (typed >= 0 && typed < 71) return typed + 2000;
-  if (typed >= 71 && typed <= 99) return typed + 1900;
-  return typed;
 }
 
 Period PeriodOf(int month, int year) {

@@ -38,12 +38,10 @@ struct ListName {
 };
 // The non-blank names of a kind's list file, in file order. A missing list file is an empty
 // list (a new logbook has no bikes yet).
-services::Result<std::vector<ListName>> ListNames(SummaryKind kind);
+std::vector<ListName> ListNames(SummaryKind kind);
 
 // The 9-character name of month 1-12, or "   Annual" for 13.
 std::string MonthSlice(int month);
-// A typed year: below 71 is 20yy, 71 to 99 is 19yy, anything else as typed.
-int FullYear(int typed);
 
 // The first and last day (DaySerial) of month 1-12 of a year, or the whole year for 13.
 struct Period {

@@ -12,6 +12,7 @@
 #include "services/printer.h"
 #include "services/program.h"
 #include "summary/compile.h"
+#include "services/calendar.h"
 
 namespace summary {
 namespace {
@@ -96,7 +97,7 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
   for (;;) {
     const std::optional<int> typed = AskNumber(5, 25, 0, 9999);
     if (!typed) return std::nullopt;
-    request.year = FullYear(*typed);
+    request.year = services::FullYear(*typed);
     if (request.year >= kFirstYear && request.year <= kLastYear) break;
     services::ShowMessage("Years from 1900 to 2064 can be summarised.");
   }
@@ -105,37 +106,26 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
 
   std::vector<std::string> kinds(1);
   for (int k = 0; k < kKindCount; ++k) kinds.emplace_back(KindName(static_cast<SummaryKind>(k)));
-  int choice = 1;
-  picklist::ListMode mode = picklist::ListMode::kModal;
-  std::string key;
-  picklist::VertMenuState state;
   console::Locate(6, 20);
-  picklist::VertMenu(kinds, choice, 23, 24, key, mode, colours, state);
-  if (key == "\x1b" || choice < 1) return std::nullopt;
-  request.kind = static_cast<SummaryKind>(choice - 1);
+  const std::optional<int> kind = picklist::PickModal(kinds, 23, 24, colours);
+  if (!kind || *kind < 1 || *kind > kKindCount) return std::nullopt;
+  request.kind = static_cast<SummaryKind>(*kind - 1);
 
   if (request.kind != SummaryKind::kStandard) {
     const KindList& list = ListOfKind(request.kind);
-    auto names = ListNames(request.kind);
-    if (!names) {
-      services::TellAndWait(names.message());
-      return std::nullopt;
-    }
-    if (names->empty()) {
+    const std::vector<ListName> names = ListNames(request.kind);
+    if (names.empty()) {
       services::TellAndWait(std::string(list.file) + " holds no names to choose from.  Press a key.");
       return std::nullopt;
     }
     std::vector<std::string> items(1);
-    for (const ListName& n : *names) items.push_back(n.name);
-    int item = 1;
-    picklist::ListMode itemMode = picklist::ListMode::kModal;
-    picklist::VertMenuState itemState;
+    for (const ListName& n : names) items.push_back(n.name);
     console::Locate(8, 30);
-    picklist::VertMenu(items, item, list.nameLength + 2, 24, key, itemMode, colours, itemState);
-    if (key == "\x1b" || item < 1) return std::nullopt;
+    const std::optional<int> item = picklist::PickModal(items, list.nameLength + 2, 24, colours);
+    if (!item || *item < 1 || *item > static_cast<int>(names.size())) return std::nullopt;
     // The chosen name's own record number, whatever blank records come before it.
-    request.item = (*names)[static_cast<size_t>(item - 1)].record;
-    request.itemName = (*names)[static_cast<size_t>(item - 1)].name;
+    request.item = names[static_cast<size_t>(*item - 1)].record;
+    request.itemName = names[static_cast<size_t>(*item - 1)].name;
   }
 
   At(7, 1, "Press [ESC] to return to VLTRLOG.  Press any other key to continue.");
@@ -177,11 +167,12 @@ void OfferPrintout(const SummaryRequest& request, const CompiledSummary& compile
     if (!AnyKeyButEsc()) return;
     if (!services::PrinterReady(1)) {
       console::ClearScreen();
-      services::ShowMessage("Printer 1 is not ready.");
+      services::ShowMessage(services::PrinterNotReadyMessage(1));
       continue;
     }
-    if (PrintSummary(compiled)) return;
-    services::ShowMessage("The summary could not be printed on printer 1.");
+    auto printed = services::PrintLines(1, PrintoutLines(compiled));
+    if (printed) return;
+    services::ShowMessage(printed.message());
   }
 }
 
@@ -214,27 +205,23 @@ void RunSummary(const console::ColourSet& colours) {
 
 }  // namespace
 
-bool PrintSummary(const CompiledSummary& compiled) {
-  services::PrinterStream printer = services::OpenPrinter(1);
-  if (!printer.IsOpen()) return false;
+std::vector<std::string> PrintoutLines(const CompiledSummary& compiled) {
   const std::vector<std::string>& lines = compiled.lines;
-  auto header = [&] {
-    for (int i = 0; i < compiled.headerLines; ++i) {
-      printer.WriteLine(lines[static_cast<size_t>(i)]);
-      if (i + 1 == compiled.titleLines)
-        printer.WriteLine("                                            (continued)");
-    }
-  };
+  std::vector<std::string> out;
   int count = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    printer.WriteLine(lines[i]);
+    out.push_back(lines[i]);
     if (++count == kPageLines && i + 1 < lines.size()) {
-      printer.Write("\f");
-      header();
+      // A form feed, then the header again with "(continued)" after the title.
+      for (int h = 0; h < compiled.headerLines; ++h) {
+        out.push_back((h == 0 ? "\f" : "") + lines[static_cast<size_t>(h)]);
+        if (h + 1 == compiled.titleLines)
+          out.push_back("                                            (continued)");
+      }
       count = kContinuedPageStart;
     }
   }
-  return printer.Close();
+  return out;
 }
 
 int Main(int argc, char** argv) {
@@ -242,6 +229,9 @@ int Main(int argc, char** argv) {
       argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}, services::LogbookAccess::kRead});
   if (!program) return 0;
   RunSummary(program->startup.colours);
+  // Back to the vltrlog beside this program. A VLTRLOG.OVR in the logbook was part of the
+  // main program's installation once; here it would be a file of the data folder choosing
+  // what runs, so it is never started.
   services::LeaveToMainLog();
 }
 

@@ -183,9 +183,31 @@ TEST(LineChart, ZeroPointsAreSkipped) {
 
 TEST(LineChart, CgaStylesAndColoursCycle) {
   ChartScreen cs = MakeScreen(4);
-  ChartData d = BarData(5, 2, 7, 20, 12, 2, 16);
-  DrawChart(cs, d);  // seven series: no legend, no crash
-  SUCCEED();
+  // Seven series, each a level line at its own height: 13 to 19 between 12 and 20.
+  ChartData d = BarData(5, 2, 7, 20, 12, 8, 0);
+  for (int j = 0; j < 7; ++j) d.values[2 * j] = d.values[2 * j + 1] = static_cast<float>(13 + j);
+  DrawChart(cs, d);
+  // The line colours run 1 to 5 and again, which the four-colour screen shows as 1 2 3 1 2;
+  // the six styles run once and start again with the seventh series.
+  struct Series {
+    int y;
+    uint8_t colour;
+    uint16_t style;
+  };
+  const Series series[] = {{110, 1, 0xFFFF}, {98, 2, 0x5555}, {87, 3, 0x3333}, {76, 1, 0x5555},
+                           {65, 2, 0xF7F7}, {54, 1, 0xFFFF}, {42, 2, 0xFFFF}};
+  // Plot 50..280 wide, two slots of 115: the points at x 108 (always set) and 222, the
+  // style's bits from the high one on between them.
+  for (int j = 0; j < 7; ++j) {
+    const Series& s = series[j];
+    for (int k = 0; k <= 222 - 108; ++k) {
+      const bool lit = k == 0 || (s.style & (1u << (15 - k % 16)));
+      ASSERT_EQ(cs.fb.At(108 + k, s.y), lit ? s.colour : 0) << "series " << j + 1 << " x " << 108 + k;
+    }
+  }
+  // More than six series have no legend: nothing below the category labels.
+  for (int y = 120 + 3 * cs[setting::kCellHeight] + 4; y < cs.fb.height; ++y)
+    for (int x = 0; x < cs.fb.width; ++x) ASSERT_EQ(cs.fb.At(x, y), 0) << x << "," << y;
 }
 
 TEST(PieChart, AllZeroDrawsOnlyTheTitle) {

@@ -99,18 +99,21 @@ TEST(ChartData, EmptyValueAxisIsRefused) {
 }
 
 TEST(Prepare, MissingFilesGiveAMessage) {
-  chartstest::ScratchDir dir("prepare");
+  testdir::TempDir dir;
   ChartScreen cs;
-  std::string error;
-  EXPECT_FALSE(PrepareChart(cs, 8, error));
-  EXPECT_NE(error.find("EGA.GFN"), std::string::npos) << error;
+  auto prepared = PrepareChart(cs, 8);
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.message().find("EGA.GFN"), std::string::npos) << prepared.message();
   chartstest::WriteFonts(dir.path());
-  EXPECT_FALSE(PrepareChart(cs, 8, error));
-  EXPECT_NE(error.find("VLGRPH.DAT: the file is missing"), std::string::npos) << error;
-  chartstest::WriteText(dir.path() / "vlgrph.dat",
+  prepared = PrepareChart(cs, 8);
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.message().find("VLGRPH.DAT: the file is missing"), std::string::npos)
+      << prepared.message();
+  testdir::WriteFile(dir.path() / "vlgrph.dat",
                         ChartText(1, "Miles", 80, 80, 0, {{1}}, {"Jan"}, "M", "L", {"."}, "T"));
-  EXPECT_FALSE(PrepareChart(cs, 8, error));  // the name's case does not matter
-  EXPECT_NE(error.find("value axis"), std::string::npos) << error;
+  prepared = PrepareChart(cs, 8);  // the name's case does not matter
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.message().find("value axis"), std::string::npos) << prepared.message();
 }
 
 TEST(Font, SourcesCompileAndStayWithinTheCell) {
@@ -134,7 +137,7 @@ TEST(Font, SourcesCompileAndStayWithinTheCell) {
 }
 
 TEST(Font, DumpCompilesBackToTheSameBytes) {
-  std::string source = chartstest::ReadText(std::string(VLTR_SOURCE_DIR) + "/data/fonts/EGA.GFN.txt");
+  std::string source = testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/EGA.GFN.txt");
   std::vector<uint8_t> bytes, again;
   std::string text, error;
   ASSERT_TRUE(mkdata::CompileFont(source, bytes, error)) << error;

@@ -12,7 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using chartstest::ScratchDir;
+using testdir::TempDir;
 
 struct Mode {
   int code;
@@ -28,12 +28,12 @@ TEST_P(Golden, MatchesReviewedPicture) {
   auto [kind, mode] = GetParam();
   const fs::path source = fs::path(VLTR_SOURCE_DIR) / "tests/charts";
   const std::string name = std::string(kind) + "_" + mode.name + ".png";
-  ScratchDir dir(std::string("golden_") + kind + mode.name);
+  TempDir dir;
   chartstest::WriteFonts(dir.path());
   fs::copy_file(source / "fixtures" / (std::string(kind) + ".dat"), dir.path() / "VLGRPH.DAT");
   charts::ChartScreen cs;
-  std::string error;
-  ASSERT_TRUE(charts::PrepareChart(cs, mode.code, error)) << error;
+  auto prepared = charts::PrepareChart(cs, mode.code);
+  ASSERT_TRUE(prepared) << prepared.message();
   ASSERT_TRUE(charts::WritePng(cs.fb, (dir.path() / "drawn.png").string()));
   const fs::path golden = source / "golden" / name;
   if (std::getenv("VLTR_UPDATE_GOLDEN")) fs::copy_file(dir.path() / "drawn.png", golden,

@@ -97,11 +97,11 @@ TEST(Dither, PhaseMasksByColourPlane) {
 }
 
 TEST(Printout, PrinterTypeFromSystemRecordOne) {
-  chartstest::ScratchDir dir("printtype");
+  testdir::TempDir dir;
   EXPECT_EQ(ReadPrinterType(), 0);
   std::string record(129, ' ');
   record[128] = 'h';
-  chartstest::WriteText(dir.path() / "SYSTEM.DAT", record + std::string(129, 'E'));
+  testdir::WriteFile(dir.path() / "SYSTEM.DAT", record + std::string(129, 'E'));
   EXPECT_EQ(ReadPrinterType(), 'h');
   Framebuffer fb = MakeFramebuffer(GraphicsMode::kVga640x480x16);
   EXPECT_EQ(StreamForPrinterType(fb, 'h').substr(0, 7), "\x1b*t 75R");
@@ -112,7 +112,7 @@ TEST(Printout, PrinterTypeFromSystemRecordOne) {
 }
 
 TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
-  chartstest::ScratchDir dir("printnone");
+  testdir::TempDir dir;
   unsetenv("VLTR_LPT1");
   console::StartHeadlessConsole("");
   ChartScreen cs = chartstest::MakeScreen(8);
@@ -122,7 +122,7 @@ TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "LPT1.PRN"));
   std::string record(129, ' ');
   record[128] = 'E';
-  chartstest::WriteText(dir.path() / "SYSTEM.DAT", record);
+  testdir::WriteFile(dir.path() / "SYSTEM.DAT", record);
   PrintChart(cs);
   PrintChart(cs);  // appended
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "LPT1.PRN"), 2 * EpsonStream(cs.fb).size());
@@ -132,14 +132,14 @@ TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
   setenv("VLTR_LPT1", ("|dd status=none of=" + (dir.path() / "piped.out").string()).c_str(), 1);
   PrintChart(cs);
   unsetenv("VLTR_LPT1");
-  EXPECT_EQ(chartstest::ReadText(dir.path() / "piped.out"), EpsonStream(cs.fb));
+  EXPECT_EQ(testdir::ReadFile(dir.path() / "piped.out"), EpsonStream(cs.fb));
 }
 
 TEST(Printout, AFailedPrinterBeepsAndSaysSoOnTheChart) {
-  chartstest::ScratchDir dir("printfail");
+  testdir::TempDir dir;
   std::string record(129, ' ');
   record[128] = 'E';
-  chartstest::WriteText(dir.path() / "SYSTEM.DAT", record);
+  testdir::WriteFile(dir.path() / "SYSTEM.DAT", record);
   console::StartHeadlessConsole("");
   for (const char* setting : {"/dev/full", "|false", "no-such-folder/x.prn"}) {
     SCOPED_TRACE(setting);
@@ -245,7 +245,7 @@ TEST(Shrink, KeepsShapeAndThinLines) {
 }
 
 TEST(Png, RoundTripsThePixels) {
-  chartstest::ScratchDir dir("png");
+  testdir::TempDir dir;
   for (GraphicsMode mode : kAllModes) {
     Framebuffer fb = Sample(mode);
     ASSERT_TRUE(WritePng(fb, "x.png"));

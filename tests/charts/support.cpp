@@ -13,23 +13,11 @@
 
 namespace chartstest {
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 const charts::Font& SourceFont(const std::string& name) {
   static std::map<std::string, charts::Font> fonts;
   auto it = fonts.find(name);
   if (it != fonts.end()) return it->second;
-  std::string text = ReadText(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt");
+  std::string text = testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt");
   charts::Font font;
   std::string error;
   EXPECT_TRUE(charts::CompileFontText(text, font, error)) << name << ": " << error;
@@ -41,26 +29,11 @@ void WriteFonts(const std::filesystem::path& dir) {
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(mkdata::CompileFont(
-        ReadText(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt"), bytes, error))
+        testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt"), bytes, error))
         << error;
     std::ofstream out(dir / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-}
-
-ScratchDir::ScratchDir(const std::string& name) {
-  previous_ = std::filesystem::current_path();
-  path_ = std::filesystem::temp_directory_path() /
-          ("vltr_charts_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-  std::filesystem::current_path(path_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::filesystem::current_path(previous_);
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 std::string ChartText(int kind, const std::string& caption, int maximum, int minimum, int step,

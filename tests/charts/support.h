@@ -1,31 +1,18 @@
 #pragma once
-// Helpers of the chart tests: fonts compiled from data/fonts, a scratch directory, chart
-// data text.
+// Helpers of the chart tests: fonts compiled from data/fonts, chart data text.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "charts/chart.h"
+#include "tests/support/temp_dir.h"
 
 namespace chartstest {
 
-std::string ReadText(const std::filesystem::path& path);
-void WriteText(const std::filesystem::path& path, const std::string& text);
 // The compiled font of data/fonts/<name>.txt (EGA.GFN or CGA.GFN).
 const charts::Font& SourceFont(const std::string& name);
 // Writes EGA.GFN and CGA.GFN into dir.
 void WriteFonts(const std::filesystem::path& dir);
-
-// A fresh directory under the test temp folder, made current while the object lives.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& name);
-  ~ScratchDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_, previous_;
-};
 
 // Chart data text in the layout of the graph data compiler (CR LF lines).
 std::string ChartText(int kind, const std::string& caption, int maximum, int minimum, int step,

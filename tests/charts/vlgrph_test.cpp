@@ -14,14 +14,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using chartstest::ReadText;
-using chartstest::WriteText;
+using testdir::ReadFile;
+using testdir::WriteFile;
 
 class Vlgrph : public ::testing::Test {
  protected:
-  Vlgrph() : dir_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+  Vlgrph() {
     fs::copy_file(fs::path(VLTR_BIN_DIR) / "vlgrph", dir_.path() / "vlgrph");
-    WriteText(dir_.path() / "vltrlog", "#!/bin/sh\necho \"started $VLTR_KEYS\" > returned.txt\n");
+    WriteFile(dir_.path() / "vltrlog", "#!/bin/sh\necho \"started $VLTR_KEYS\" > returned.txt\n");
     fs::permissions(dir_.path() / "vltrlog", fs::perms::owner_all);
     chartstest::WriteFonts(dir_.path());
   }
@@ -32,7 +32,7 @@ class Vlgrph : public ::testing::Test {
   void SetPrinter(char type) {
     std::string record(129, ' ');
     record[128] = type;
-    WriteText(dir_.path() / "SYSTEM.DAT", record);
+    WriteFile(dir_.path() / "SYSTEM.DAT", record);
   }
   // Runs vlgrph with the key script; the exit status.
   int Run(const std::string& keys, const std::string& extraEnv = "") {
@@ -43,9 +43,9 @@ class Vlgrph : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   bool Returned() const { return fs::exists(dir_.path() / "returned.txt"); }
-  std::string File(const std::string& name) const { return ReadText(dir_.path() / name); }
+  std::string File(const std::string& name) const { return ReadFile(dir_.path() / name); }
 
-  chartstest::ScratchDir dir_;
+  testdir::TempDir dir_;
 };
 
 TEST_F(Vlgrph, PrintsTwiceThenReturnsToTheMainLog) {
@@ -56,8 +56,8 @@ TEST_F(Vlgrph, PrintsTwiceThenReturnsToTheMainLog) {
   EXPECT_EQ(File("returned.txt"), "started \"x\"\n");  // the rest of the keys is handed on
   // The printout is of the screen with the mark and the "*".
   charts::ChartScreen cs;
-  std::string error;
-  ASSERT_TRUE(charts::PrepareChart(cs, 8, error)) << error;
+  auto prepared = charts::PrepareChart(cs, 8);
+  ASSERT_TRUE(prepared) << prepared.message();
   std::string one = charts::HpStream(cs.fb, "150");
   std::string printed = File("LPT1.PRN");
   ASSERT_EQ(printed.size(), 2 * one.size());
@@ -107,7 +107,7 @@ TEST_F(Vlgrph, ImageKindChosenByTheEnvironment) {
 }
 
 TEST_F(Vlgrph, KindOutsideTheChartsDrawsNothing) {
-  WriteText(dir_.path() / "VLGRPH.DAT", "3\r\nMiles\r\n2\r\n1\r\n10\r\n0\r\n5\r\n");
+  WriteFile(dir_.path() / "VLGRPH.DAT", "3\r\nMiles\r\n2\r\n1\r\n10\r\n0\r\n5\r\n");
   EXPECT_EQ(Run("Esc"), 0);
   EXPECT_TRUE(Returned());
 }
@@ -128,7 +128,7 @@ TEST_F(Vlgrph, BadInputEndsWithAMessageAndNoReturn) {
   for (const auto& c : cases) {
     fs::remove(dir_.path() / "VLGRPH.DAT");
     fs::remove(dir_.path() / "dump.txt");
-    if (!c.data.empty()) WriteText(dir_.path() / "VLGRPH.DAT", c.data);
+    if (!c.data.empty()) WriteFile(dir_.path() / "VLGRPH.DAT", c.data);
     EXPECT_EQ(Run("Esc", c.env), 1) << c.name;
     EXPECT_FALSE(Returned()) << c.name;
     EXPECT_NE(File("dump.txt").find(c.message), std::string::npos) << c.name << File("dump.txt");
@@ -140,7 +140,7 @@ TEST_F(Vlgrph, DamagedFontEndsWithAMessage) {
   std::string font = File("EGA.GFN");
   const int record = std::stoi(font.substr(0, 8));
   font[record * 10] = static_cast<char>(record + 1);  // a glyph length past its record
-  WriteText(dir_.path() / "EGA.GFN", font);
+  WriteFile(dir_.path() / "EGA.GFN", font);
   EXPECT_EQ(Run("Esc"), 1);
   EXPECT_FALSE(Returned());
   EXPECT_NE(File("stderr.txt").find("Font file EGA.GFN"), std::string::npos) << File("stderr.txt");
@@ -174,7 +174,7 @@ TEST(KeyLoop, MarkAndStarOnTheTextGrid) {
 }
 
 TEST(KeyLoop, PrintingBlanksTheFiveCellsBeforeTheCursorAndRedrawsTheMark) {
-  chartstest::ScratchDir dir("keyloop");
+  testdir::TempDir dir;
   charts::ChartScreen cs = chartstest::MakeScreen(8);
   console::StartHeadlessConsole("\"p\"");
   EXPECT_THROW(charts::KeyLoop(cs, charts::ImageKind::kNone), console::ScriptExhausted);

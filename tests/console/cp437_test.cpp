@@ -1,4 +1,5 @@
 #include "console/cp437.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,12 @@ std::u32string CodePoints(const std::string& utf8) {
 }
 
 TEST(Cp437, UpperHalfMatchesIconv) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("vltr_cp437_" + std::to_string(::getpid()) + ".bin");
+  testdir::TempDir dir;
+  const auto path = dir.path() / "upper.bin";
   {
-    std::ofstream f(path, std::ios::binary);
-    for (int b = 128; b < 256; ++b) f.put(static_cast<char>(b));
+    std::string upper;
+    for (int b = 128; b < 256; ++b) upper += static_cast<char>(b);
+    testdir::WriteFile(path, upper);
   }
   std::string cmd = "iconv -f CP437 -t UTF-8 " + path.string();
   std::FILE* p = ::popen(cmd.c_str(), "r");
@@ -39,7 +41,6 @@ TEST(Cp437, UpperHalfMatchesIconv) {
   char buf[512];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   int status = ::pclose(p);
-  std::filesystem::remove(path);
   ASSERT_EQ(status, 0) << "iconv failed";
   std::u32string expected = CodePoints(out);
   ASSERT_EQ(expected.size(), 128u);

@@ -15,6 +15,7 @@
 #include "forms/search.h"
 #include "services/errortrap.h"
 #include "services/screenlib.h"
+#include "tests/support/logbook.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/format_frm.h"
 #include "tools/mkdata/vll_text.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/logbook.h"
 
 namespace {
 
@@ -30,14 +30,7 @@ namespace fs = std::filesystem;
 const fs::path kSources = fs::path(VLTR_SOURCE_DIR) / "data" / "forms";
 const fs::path kShare = VLTR_SHARE_DIR;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::string t = ReadText(p);
-  return std::vector<uint8_t>(t.begin(), t.end());
-}
+using testdir::ReadBytes;
 
 std::vector<fs::path> FormSources() {
   std::vector<fs::path> out;
@@ -63,7 +56,7 @@ TEST(InstalledForms, CompileDumpCompileGivesTheSameBytes) {
   std::vector<std::string> sources, dumped;
   for (const auto& src : FormSources()) {
     const std::string name = BaseName(src);
-    const std::string text = ReadText(src);
+    const std::string text = testdir::ReadFile(src);
     sources.push_back(text);
     const auto frm = mkdata::CompileFrm(text);
     EXPECT_EQ(frm, ReadBytes(kShare / (name + ".FRM"))) << name;
@@ -77,7 +70,7 @@ TEST(InstalledForms, CompileDumpCompileGivesTheSameBytes) {
   EXPECT_EQ(mkdata::vll::CompileLibrary(mkdata::frm::LibraryText(dumped)), library);
   EXPECT_EQ(mkdata::vll::CompileLibrary(mkdata::vll::DumpLibrary(library)), library);
   const auto dat = ReadBytes(kShare / "~VLTRLOG.DAT");
-  EXPECT_EQ(mkdata::CompileDat(ReadText(kSources / "~VLTRLOG.DAT.txt")), dat);
+  EXPECT_EQ(mkdata::CompileDat(testdir::ReadFile(kSources / "~VLTRLOG.DAT.txt")), dat);
   EXPECT_EQ(mkdata::CompileDat(mkdata::DumpDat(dat)), dat);
 }
 

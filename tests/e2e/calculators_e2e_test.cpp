@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,27 +20,17 @@ namespace fs = std::filesystem;
 using e2e::PtySession;
 namespace keys = e2e::keys;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testdir::ReadFile;
 
 // A new logbook made by vltrlog --init.
 class CalculatorE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vltr_calc_e2e_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = temp_.path() / "log";
     const std::string cmd = "'" + std::string(VLTR_BIN_DIR) + "/vltrlog' --init '" +
                             dir_.string() + "' >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   e2e::Options Vltrlog() const {
     e2e::Options o;
@@ -61,6 +52,7 @@ class CalculatorE2e : public ::testing::Test {
     return s.Row(row).find(text) != std::string::npos;
   }
 
+  testdir::TempDir temp_;
   fs::path dir_;
 };
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/logbook.h"
+#include "tests/support/record_bytes.h"
 
 namespace {
 
@@ -18,18 +20,8 @@ namespace fs = std::filesystem;
 namespace keys = e2e::keys;
 using e2e::PtySession;
 
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-int16_t Int(const std::vector<uint8_t>& b, size_t pos) {  // 1-based byte position
-  return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8));
-}
-float Single(const std::vector<uint8_t>& b, size_t pos) {
-  float v;
-  std::memcpy(&v, &b[pos - 1], 4);
-  return v;
-}
+using testdir::ReadBytes;
+
 
 // The characters of row, columns first to last, as the terminal shows them.
 std::string Span(const PtySession& s, int row, int first, int last) {
@@ -42,12 +34,8 @@ std::string Span(const PtySession& s, int row, int first, int last) {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vltr-session-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
-      fs::copy_file(e.path(), dir_ / e.path().filename());
+    testdir::CopyInstalledData(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // MISC.DAT of records typed "Type01".., the statuses given ("!" deleted).
   void MiscRecords(const std::string& statuses) {
@@ -94,7 +82,8 @@ class Session : public ::testing::Test {
     s.Send(keys::kEsc);
     ASSERT_TRUE(s.WaitForText("Ride Reports"));
   }
-  fs::path dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 constexpr int kMisc = 8, kBike = 2, kGoals = 6, kRide = 1;
@@ -234,7 +223,7 @@ TEST_F(Session, RideWeekdayOfADateAfter1999) {
   Leave(*s);
   auto bytes = ReadBytes(dir_ / "RIDE.DAT");
   ASSERT_EQ(bytes.size(), 280u);
-  EXPECT_EQ(Int(bytes, 279), 2);
+  EXPECT_EQ(testdir::RecordBytes{bytes.data()}.Int(279), 2);
 }
 
 TEST_F(Session, GoalsTotalsAndEscAnsweredYesStoresAndStays) {
@@ -264,11 +253,12 @@ TEST_F(Session, GoalsTotalsAndEscAnsweredYesStoresAndStays) {
   auto b = ReadBytes(dir_ / "GOALS.DAT");
   ASSERT_EQ(b.size(), 85u);
   EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 5), "2026");
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(Int(b, 6 * m), 100) << "month " << m;
-  EXPECT_FLOAT_EQ(Single(b, 8), 15);
-  EXPECT_FLOAT_EQ(Single(b, 20), 18);
-  EXPECT_FLOAT_EQ(Single(b, 78), 1200);
-  EXPECT_FLOAT_EQ(Single(b, 82), 16.5);
+  const testdir::RecordBytes goal{b.data()};
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(goal.Int(6 * m), 100) << "month " << m;
+  EXPECT_FLOAT_EQ(goal.Single(8), 15);
+  EXPECT_FLOAT_EQ(goal.Single(20), 18);
+  EXPECT_FLOAT_EQ(goal.Single(78), 1200);
+  EXPECT_FLOAT_EQ(goal.Single(82), 16.5);
 }
 
 TEST_F(Session, EscAnsweredNoLeavesWithoutStoringAndEscOnTheQuestionStays) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/record_bytes.h"
 
 namespace {
 
@@ -24,22 +26,13 @@ using e2e::PtySession;
 constexpr int kLength = 280;
 constexpr const char* kToday = "12-22-2026";
 
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testdir::ReadBytes;
 
-// Record r (from 1) of RIDE.DAT, read at 1-based byte positions.
-struct Ride {
-  const uint8_t* b;
-  int Int(int pos) const { return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8)); }
-  float Single(int pos) const {
-    float v;
-    std::memcpy(&v, b + pos - 1, 4);
-    return v;
-  }
-};
-Ride At(const std::vector<uint8_t>& file, int r) { return {file.data() + (r - 1) * kLength}; }
+// Record r (from 1) of RIDE.DAT.
+using Ride = testdir::RecordBytes;
+Ride At(const std::vector<uint8_t>& file, int r) {
+  return testdir::RecordAt(file, kLength, r);
+}
 
 std::string Span(const PtySession& s, int row, int first, int last) {
   std::string t;
@@ -71,8 +64,6 @@ std::string DateOf(int serial) {
 class Evening : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vltr-evening-XXXXXX";
-    dir_ = mkdtemp(tmpl);
     setenv("VLTR_TODAY", kToday, 1);
     const std::string init = std::string(VLTR_BIN_DIR) + "/vltrlog --init --sample " +
                              (dir_ / "log").string() + " >/dev/null";
@@ -80,7 +71,6 @@ class Evening : public ::testing::Test {
     log_ = dir_ / "log";
     sampleRides_ = static_cast<int>(fs::file_size(log_ / "RIDE.DAT") / kLength);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::unique_ptr<PtySession> Start(const fs::path& dir) {
     e2e::Options o;
@@ -203,7 +193,9 @@ class Evening : public ::testing::Test {
     return NextMatches(s, n);
   }
   fs::path dir() const { return log_; }
-  fs::path dir_, log_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
+  fs::path log_;
   int sampleRides_ = 0;
 };
 
@@ -252,8 +244,7 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
 
   // The printout: three empty lines, the 25 rows of the form, four empty lines.
   {
-    std::ifstream in(log_ / "LPT1.PRN", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all = testdir::ReadFile(log_ / "LPT1.PRN");
     std::vector<std::string> lines;
     for (size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
       lines.push_back(all.substr(at, end - at));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/menu_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using menu_e2e::LogbookDir;
 using menu_e2e::Outcome;
 using menu_e2e::RunCommand;
 
-using Screen = std::vector<std::string>;  // 25 rows
+using menu_e2e::Screen;  // 25 rows
 
 struct Dumped {
   Outcome outcome;
@@ -35,18 +36,8 @@ Dumped RunHeadless(const std::string& script, const std::string& cwd = LogbookDi
   Dumped d;
   d.outcome = RunCommand(kVltrlog, {}, cwd,
                          {"VLTR_KEYS=" + script, "VLTR_SCREEN_DUMP=" + dump.string()});
-  std::ifstream in(dump, std::ios::binary);
-  d.exists = static_cast<bool>(in);
-  Screen screen;
-  for (std::string line; std::getline(in, line);) {
-    if (line == "--") {
-      d.screens.push_back(screen);
-      screen.clear();
-    } else {
-      screen.push_back(line);
-    }
-  }
-  for (const std::string& l : screen) d.trailing += l + "\n";
+  d.exists = fs::exists(dump);
+  d.screens = menu_e2e::ReadDump(dump, &d.trailing);
   return d;
 }
 
@@ -191,13 +182,7 @@ TEST(MenuHeadlessLibrary, DamagedGeneralLibraryIsReported) {
     const char* what;
     std::string bytes;  // the whole VLTRLIB.VLL
   };
-  std::string installed;
-  {
-    std::ifstream in(fs::path(LogbookDir()) / "VLTRLIB.VLL", std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    installed = ss.str();
-  }
+  const std::string installed = testdir::ReadFile(fs::path(LogbookDir()) / "VLTRLIB.VLL");
   ASSERT_GT(installed.size(), 4000u);
   const Damage cases[] = {
       {"cut short", installed.substr(0, 100)},

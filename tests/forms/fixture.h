@@ -88,10 +88,7 @@ inline void WriteBytes(const std::string& name, const std::vector<uint8_t>& byte
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testdir::ReadBytes;
 
 inline void WriteForm(const std::string& base, int length, const std::vector<Field>& fields) {
   WriteBytes(base + ".FRM", Image(WordBytes(FormWords(length, fields))));

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/files.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
@@ -13,8 +15,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
       if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+      const std::vector<uint8_t> bytes = testdir::ReadBytes(entry.path());
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
       ++runs;
     }

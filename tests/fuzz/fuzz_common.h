@@ -13,6 +13,7 @@
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace fuzzing {
 
@@ -20,13 +21,8 @@ inline void EnterScratchDirectory() {
   static bool done = false;
   if (done) return;
   done = true;
-  static char tmpl[] = "/tmp/vltr-fuzz-forms-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  std::filesystem::current_path(tmpl);
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(tmpl, ignored);
-  });
+  // Current for the whole run; removed at exit.
+  static testdir::TempDir scratch;
   services::TrapSettings t;
   t.policy = services::TrapPolicy::kContinueNotDone;
   services::InstallErrorTrap(t);

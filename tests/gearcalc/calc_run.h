@@ -12,37 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace calctest {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
+using testdir::ReadFile;
+using testdir::WriteFile;
 
 class Logbook {
  public:
   Logbook(const std::string& program, const std::vector<std::string>& dataFiles) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("vltr_" + program + "_" + info->name() + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     program_ = program;
     fs::copy_file(fs::path(VLTR_BIN_DIR) / program, dir_ / program);
     for (const std::string& f : dataFiles) fs::copy_file(fs::path(VLTR_SHARE_DIR) / f, dir_ / f);
     WriteFile(dir_ / "vltrlog", "#!/bin/sh\nprintf 'started %s' \"$VLTR_KEYS\" > returned.txt\n");
     fs::permissions(dir_ / "vltrlog", fs::perms::owner_all);
   }
-  ~Logbook() { fs::remove_all(dir_); }
 
   // Runs the program on the key script; its exit status (3: the script ran out).
   int Run(const std::string& keys) {
@@ -83,7 +70,8 @@ class Logbook {
   const fs::path& Dir() const { return dir_; }
 
  private:
-  fs::path dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   std::string program_;
 };
 

@@ -12,33 +12,21 @@
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "gearcalc/printout.h"
+#include "tests/support/temp_dir.h"
 
 namespace gearcalc {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testdir::ReadFile;
 
 class PrintFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     services::InstallErrorTrap({services::TrapPolicy::kContinueNotDone});
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("vltr_printflow_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    ::unsetenv("VLTR_LPT1");
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ::unsetenv("VLTR_LPT1"); }
   static GearSet Set() {
     GearSet s;
     s.titles = {"Road", "Bike", ""};
@@ -50,7 +38,8 @@ class PrintFlowTest : public ::testing::Test {
     s.cogs = {13, 15, 17, 19, 21, 23, 0, 0, 0, 0};
     return s;
   }
-  fs::path old_, dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(PrintFlowTest, AnswersLeadToTheirDestination) {
@@ -87,7 +76,7 @@ TEST_F(PrintFlowTest, AnswersLeadToTheirDestination) {
     EXPECT_EQ(console::ReadScreenText(21, 7, 27), "  Gear Inch Span =  58.7   ");
     EXPECT_EQ(console::ReadScreenText(22, 7, 27), "   Span Average =  5.336   ");
     if (c.file) {
-      EXPECT_TRUE(ReadBytes(dir_ / c.file) == GearPrintout(s, t, c.ibm));
+      EXPECT_TRUE(ReadFile(dir_ / c.file) == GearPrintout(s, t, c.ibm));
     } else {
       EXPECT_TRUE(fs::is_empty(dir_));
     }

@@ -14,21 +14,17 @@
 #include "services/printer.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace gearcalc {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testdir::ReadFile;
 
 std::string Fixture(const char* name) {
-  return ReadBytes(fs::path(VLTR_SOURCE_DIR) / "tests/gearcalc/fixtures" / name);
+  return ReadFile(fs::path(VLTR_SOURCE_DIR) / "tests/gearcalc/fixtures" / name);
 }
 
 // Line by line, shown as UTF-8, so a difference names its line.
@@ -159,14 +155,10 @@ class PrintoutFilesTest : public PrintoutTest {
   void SetUp() override {
     PrintoutTest::SetUp();
     services::InstallErrorTrap({services::TrapPolicy::kContinueNotDone});
-    dir_ = fs::temp_directory_path() / ("vltr_gearcalc_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    ::unsetenv("VLTR_LPT1");
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { ::unsetenv("VLTR_LPT1"); }
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(PrintoutFilesTest, FileIsCreatedEmptyAndPrinterIsAppendedTo) {
@@ -177,14 +169,14 @@ TEST_F(PrintoutFilesTest, FileIsCreatedEmptyAndPrinterIsAppendedTo) {
   const fs::path file = dir_ / "gears.txt";
   std::ofstream(file) << "old contents that must go\r\n";
   ASSERT_TRUE(WritePrintoutToFile(file.string(), pages));
-  EXPECT_TRUE(ReadBytes(file) == pages);
+  EXPECT_TRUE(ReadFile(file) == pages);
 
   const fs::path printer = dir_ / "printer.out";
   ::setenv("VLTR_LPT1", printer.c_str(), 1);
   ASSERT_TRUE(services::PrinterReady(1));
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
-  EXPECT_TRUE(ReadBytes(printer) == pages + pages);
+  EXPECT_TRUE(ReadFile(printer) == pages + pages);
 
   // A printer command that cannot be started is not ready, and nothing counts as printed.
   ::setenv("VLTR_LPT1", "|vltr-no-such-printer -o raw", 1);
@@ -194,7 +186,7 @@ TEST_F(PrintoutFilesTest, FileIsCreatedEmptyAndPrinterIsAppendedTo) {
   const fs::path piped = dir_ / "piped.out";
   ::setenv("VLTR_LPT1", ("|/usr/bin/dd status=none of=" + piped.string()).c_str(), 1);
   ASSERT_TRUE(WritePrintoutToPrinter1(pages));
-  EXPECT_TRUE(ReadBytes(piped) == pages);
+  EXPECT_TRUE(ReadFile(piped) == pages);
 }
 
 }  // namespace

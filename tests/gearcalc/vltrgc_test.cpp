@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "tests/gearcalc/calc_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace gearcalc {
 namespace {
@@ -39,20 +40,8 @@ class VltrgcTest : public ::testing::Test {
  protected:
   void SetUp() override {
     services::InstallErrorTrap({services::TrapPolicy::kContinueNotDone});
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("vltr_vltrgc_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     for (const char* f : {"VLTRGC.FRM", "VLTRGC.VLL", "VLTRLIB.VLL"})
       fs::copy_file(fs::path(VLTR_SHARE_DIR) / f, dir_ / f);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   void StoreSets(const std::vector<std::string>& records) {
     std::string bytes;
@@ -84,7 +73,8 @@ class VltrgcTest : public ::testing::Test {
     EXPECT_EQ(c_.gearSetCount, count);
   }
 
-  fs::path old_, dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   Calculator c_;
 };
 

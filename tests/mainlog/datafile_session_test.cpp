@@ -12,7 +12,7 @@
 #include "services/screenlib.h"
 #include "console/terminal/headless.h"
 #include "mainlog/datafile.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/logbook.h"
 
 namespace mainlog {
 namespace {
@@ -87,8 +87,7 @@ TEST_F(DataFile, ARecordThatCannotBeWrittenGoesToTheErrorTrap) {
 TEST_F(DataFile, AChangedFormIsStoredBeforeF4WhenTheUserSaysYes) {
   MiscRecords(2);
   Run("F4 \"Edited\" F4 \"y\" Esc");
-  std::ifstream in("MISC.DAT", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string all = testdir::ReadFile("MISC.DAT");
   ASSERT_EQ(all.size(), 102u);
   EXPECT_EQ(all.substr(1, 6), "Edited");
   EXPECT_EQ(all.substr(52, 4), "Type");

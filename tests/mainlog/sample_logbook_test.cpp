@@ -13,28 +13,16 @@
 #include "services/calendar.h"
 #include "mainlog/computed_fields.h"
 #include "mainlog/sample_logbook.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/logbook.h"
+#include "tests/support/record_bytes.h"
 
 namespace mainlog {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
-struct Record {
-  const uint8_t* b;
-  int Int(int pos) const { return static_cast<int16_t>(b[pos - 1] | (b[pos] << 8)); }
-  float Single(int pos) const {
-    float v;
-    std::memcpy(&v, b + pos - 1, 4);
-    return v;
-  }
-  std::string Text(int pos, int n) const { return std::string(b + pos - 1, b + pos - 1 + n); }
-};
+using Record = testdir::RecordBytes;
 
 class Sample : public ::testing::Test {
  protected:
@@ -43,7 +31,7 @@ class Sample : public ::testing::Test {
   }
   static void Make(const fs::path& d) { testdir::CopyInstalledData(d); }
   std::vector<Record> Records(const char* file, size_t length) {
-    data_[file] = Bytes(file);
+    data_[file] = testdir::ReadBytes(file);
     const auto& b = data_[file];
     EXPECT_EQ(b.size() % length, 0u) << file;
     std::vector<Record> out;
@@ -123,7 +111,7 @@ TEST_F(Sample, IndexFilesHoldTheKeyOfEveryRecord) {
   const std::pair<const char*, int> indexes[] = {
       {"RDATE.NDX", 2}, {"RBIKE.NDX", 4}, {"RTYPE.NDX", 15}, {"RROUTE.NDX", 18}};
   for (const auto& [name, pos] : indexes) {
-    auto b = Bytes(name);
+    auto b = testdir::ReadBytes(name);
     ASSERT_EQ(b.size(), 7 + 2 * (ride.size() + 1)) << name;
     EXPECT_EQ(b[0], 0xFD);
     EXPECT_EQ(b[5] | (b[6] << 8), static_cast<int>(2 * (ride.size() + 1)));
@@ -133,7 +121,7 @@ TEST_F(Sample, IndexFilesHoldTheKeyOfEveryRecord) {
   }
   // A text index: the first two characters of the bike's name, in capitals.
   auto bikes = Records("BIKE.DAT", 176);
-  auto b = Bytes("BIKENAME.NDX");
+  auto b = testdir::ReadBytes("BIKENAME.NDX");
   ASSERT_EQ(b.size(), 7u + 2 * 4);
   EXPECT_EQ(b[9], 'R');
   EXPECT_EQ(b[10], 'O');
@@ -146,11 +134,11 @@ TEST_F(Sample, TheSameDayGivesTheSameBytesAndAnExistingLogIsKept) {
   fs::current_path(other);
   WriteSampleLogbook("12-22-2026");
   for (const char* f : {"RIDE.DAT", "BIKE.DAT", "ROUTE.DAT", "GOALS.DAT", "RDATE.NDX"})
-    EXPECT_EQ(Bytes(dir_ / f), Bytes(other / f)) << f;
+    EXPECT_EQ(testdir::ReadBytes(dir_ / f), testdir::ReadBytes(other / f)) << f;
   // A logbook that already holds records gets no sample over them.
-  const auto before = Bytes("RIDE.DAT");
+  const auto before = testdir::ReadBytes("RIDE.DAT");
   EXPECT_EQ(WriteSampleLogbook("06-01-2027"), 0);
-  EXPECT_EQ(Bytes("RIDE.DAT"), before);
+  EXPECT_EQ(testdir::ReadBytes("RIDE.DAT"), before);
 }
 
 }  // namespace

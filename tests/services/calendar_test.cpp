@@ -108,6 +108,14 @@ TEST(DayOfWeek, TextsThatAreNotDays) {
   for (const auto& c : cases) EXPECT_EQ(DayOfWeek(c.text), c.day) << '"' << c.text << '"';
 }
 
+TEST(FullYear, TwoDigitYearsAroundTheTurnAndFullYearsAsTyped) {
+  const struct {
+    int typed, year;
+  } cases[] = {{0, 2000}, {5, 2005}, {70, 2070}, {71, 1971}, {99, 1999},
+               {100, 100}, {1990, 1990}, {2026, 2026}, {-1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(FullYear(c.typed), c.year) << c.typed;
+}
+
 TEST(TodayText, FixedDateForTests) {
   setenv("VLTR_TODAY", "07-04-1999", 1);
   EXPECT_EQ(TodayText(), "07-04-1999");

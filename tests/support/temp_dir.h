@@ -1,24 +1,27 @@
 #pragma once
-// A fresh directory that is the current directory for one test, and the installed data
-// copied into a directory so that it is a logbook.
+// A fresh directory that is the current directory for one test (files.h reads and writes
+// its files, logbook.h makes it a logbook).
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace testdir {
 
 class TempDir {
  public:
-  TempDir() {
+  // makeCurrent false: the directory is only made and removed (one for a whole test run).
+  explicit TempDir(bool makeCurrent = true) : current_(makeCurrent) {
     char tmpl[] = "/tmp/vltr-test-XXXXXX";
     path_ = ::mkdtemp(tmpl);
+    if (!current_) return;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
   ~TempDir() {
-    std::filesystem::current_path(old_);
+    if (current_) std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
@@ -28,24 +31,8 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  bool current_;
   std::filesystem::path path_, old_;
 };
-
-// Copies the compiled installed data into dir (files already there are kept).
-inline void CopyInstalledData(const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir);
-  for (const auto& e : std::filesystem::directory_iterator(VLTR_SHARE_DIR))
-    std::filesystem::copy_file(e.path(), dir / e.path().filename(),
-                               std::filesystem::copy_options::skip_existing);
-}
-
-inline void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace testdir

@@ -1,5 +1,7 @@
 #include "tools/mkdata/common.h"
 
+#include "console/cp437.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -58,6 +60,35 @@ Image SplitImage(std::span<const uint8_t> bytes) {
   return image;
 }
 
+std::vector<char32_t> DecodeUtf8(std::string_view s, int line) {
+  std::vector<char32_t> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size())
+      throw Error(line, "the line is not valid UTF-8");
+    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((d & 0xC0) != 0x80) throw Error(line, "the line is not valid UTF-8");
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+uint8_t Cp437Of(char32_t cp, int line) {
+  uint8_t b = console::UnicodeToCp437(cp);
+  if (b == '?' && cp != U'?') {
+    std::string hex = Hex(static_cast<unsigned>(cp), 4);
+    throw Error(line, "the character U+" + hex + " is not in code page 437");
+  }
+  return b;
+}
+
 namespace {
 long Parse(std::string_view s, int base, int line, long lo, long hi, const char* what) {
   long v = 0;
@@ -86,6 +117,55 @@ std::string Hex(unsigned value, int digits) {
   std::string s(static_cast<size_t>(digits), '0');
   for (int i = digits - 1; i >= 0; --i, value >>= 4) s[static_cast<size_t>(i)] = d[value & 15];
   return s;
+}
+
+std::string QuoteBytes(std::span<const uint8_t> b) {
+  std::string out = "\"";
+  for (uint8_t c : b) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else if (c >= 128 && c != 0xFF) {
+      out += console::Cp437ToUtf8(std::string(1, static_cast<char>(c)));
+    } else {
+      out += "\\x" + Hex(c, 2);
+    }
+  }
+  return out + "\"";
+}
+
+std::vector<uint8_t> UnquoteBytes(std::string_view s, int line) {
+  size_t a = s.find('"'), b = s.rfind('"');
+  if (a == std::string_view::npos || b == a) throw Error(line, "the record's bytes go between double quotes");
+  std::string_view in = s.substr(a + 1, b - a - 1);
+  std::string plain;
+  std::vector<uint8_t> out;
+  auto flush = [&] {
+    std::string cp = console::Utf8ToCp437(plain);
+    out.insert(out.end(), cp.begin(), cp.end());
+    plain.clear();
+  };
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      plain += in[i];
+      continue;
+    }
+    flush();
+    if (i + 1 >= in.size()) throw Error(line, "a lone \\ at the end");
+    char e = in[++i];
+    if (e == '\\' || e == '"') {
+      out.push_back(static_cast<uint8_t>(e));
+    } else if (e == 'x' && i + 2 < in.size()) {
+      out.push_back(static_cast<uint8_t>(ParseHex(std::string(in.substr(i + 1, 2)), line, 0, 255)));
+      i += 2;
+    } else {
+      throw Error(line, std::string("unknown escape \\") + e);
+    }
+  }
+  flush();
+  return out;
 }
 
 }  // namespace mkdata

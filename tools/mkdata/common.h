@@ -39,10 +39,20 @@ Image SplitImage(std::span<const uint8_t> bytes);
 using services::SplitLines;
 using services::SplitWords;
 
+// The code points of a UTF-8 line, and the code page 437 byte of one; both throw Error
+// (with the line number) on input the installed data cannot hold.
+std::vector<char32_t> DecodeUtf8(std::string_view s, int line);
+uint8_t Cp437Of(char32_t cp, int line);
+
 // Numbers in the sources: decimal, or hexadecimal with a 0x prefix or as bare hex digits
 // where the syntax says so. Throw Error on faults.
 long ParseNumber(std::string_view s, int line, long lo, long hi);
 long ParseHex(std::string_view s, int line, long lo, long hi);
 std::string Hex(unsigned value, int digits);
+
+// Bytes between double quotes as the record sources write them: code page 437 in UTF-8,
+// with \\, \" and \xHH escapes; and back (the text between the first and the last quote).
+std::string QuoteBytes(std::span<const uint8_t> bytes);
+std::vector<uint8_t> UnquoteBytes(std::string_view s, int line);
 
 }  // namespace mkdata

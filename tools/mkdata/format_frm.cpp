@@ -273,55 +273,6 @@ std::string DumpFrm(std::span<const uint8_t> bytes) {
 
 namespace {
 
-std::string QuoteBytes(std::span<const uint8_t> b) {
-  std::string out = "\"";
-  for (uint8_t c : b) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else if (c >= 128 && c != 0xFF) {
-      out += console::Cp437ToUtf8(std::string(1, static_cast<char>(c)));
-    } else {
-      out += "\\x" + Hex(c, 2);
-    }
-  }
-  return out + "\"";
-}
-
-std::vector<uint8_t> UnquoteBytes(std::string_view s, int line) {
-  size_t a = s.find('"'), b = s.rfind('"');
-  if (a == std::string_view::npos || b == a) throw Error(line, "the record's bytes go between double quotes");
-  std::string_view in = s.substr(a + 1, b - a - 1);
-  std::string plain;
-  std::vector<uint8_t> out;
-  auto flush = [&] {
-    std::string cp = console::Utf8ToCp437(plain);
-    out.insert(out.end(), cp.begin(), cp.end());
-    plain.clear();
-  };
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      plain += in[i];
-      continue;
-    }
-    flush();
-    if (i + 1 >= in.size()) throw Error(line, "a lone \\ at the end");
-    char e = in[++i];
-    if (e == '\\' || e == '"') {
-      out.push_back(static_cast<uint8_t>(e));
-    } else if (e == 'x' && i + 2 < in.size()) {
-      out.push_back(static_cast<uint8_t>(ParseHex(std::string(in.substr(i + 1, 2)), line, 0, 255)));
-      i += 2;
-    } else {
-      throw Error(line, std::string("unknown escape \\") + e);
-    }
-  }
-  flush();
-  return out;
-}
-
 // The record length a dump shows: the smallest that divides the file and gives every record
 // a status byte (blank or "!"); else the whole file as one record.
 size_t GuessLength(std::span<const uint8_t> b) {

@@ -17,37 +17,6 @@ constexpr std::string_view kKeys =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 
-// ---- code points ----------------------------------------------------------------------
-
-std::vector<char32_t> DecodeUtf8(std::string_view s, int line) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size())
-      throw Error(line, "the line is not valid UTF-8");
-    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((d & 0xC0) != 0x80) throw Error(line, "the line is not valid UTF-8");
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-uint8_t Cp437Of(char32_t cp, int line) {
-  uint8_t b = console::UnicodeToCp437(cp);
-  if (b == '?' && cp != U'?') {
-    std::string hex = Hex(static_cast<unsigned>(cp), 4);
-    throw Error(line, "the character U+" + hex + " is not in code page 437");
-  }
-  return b;
-}
-
 // ---- layout shared by building and reading ----------------------------------------------
 
 int EntryCells(const Screen& s) {

@@ -30,11 +30,21 @@ std::string DumpFrm(std::span<const uint8_t> bytes);
 std::vector<uint8_t> CompileDat(std::string_view text);
 std::string DumpDat(std::span<const uint8_t> bytes);
 
+std::vector<uint8_t> CompileText(std::string_view text);
+std::string DumpText(std::span<const uint8_t> bytes);
+std::vector<uint8_t> CompileScr(std::string_view text);
+std::string DumpScr(std::span<const uint8_t> bytes);
+std::vector<uint8_t> CompileDta(std::string_view text);
+std::string DumpDta(std::span<const uint8_t> bytes);
+
 inline constexpr Format kFormats[] = {
     {".VLL", CompileVll, DumpVll},
     {".GFN", CompileGfn, DumpGfn},
     {".FRM", CompileFrm, DumpFrm},
     {".DAT", CompileDat, DumpDat},
+    {".RPT", CompileText, DumpText},
+    {".SCR", CompileScr, DumpScr},
+    {".DTA", CompileDta, DumpDta},
 };
 
 // The format of a file name by its extension, or nullptr.

@@ -14,6 +14,7 @@
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 #include "tools/mkdata/vll_text.h"
+#include "tests/support/files.h"
 
 namespace mkdata::vll {
 namespace {
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 using testlib::Block;
 using testlib::Words;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testdir::ReadFile;
 
 std::vector<uint8_t> Image(const std::vector<uint8_t>& block, uint16_t seg = 0, uint16_t off = 0,
                            int length = -1) {
@@ -42,7 +38,7 @@ std::vector<uint8_t> Image(const std::vector<uint8_t>& block, uint16_t seg = 0, 
 std::string Row(const std::string& s) { return "|" + s + std::string(80 - s.size(), ' ') + "|\n"; }
 
 TEST(MkdataVll, GeneralLibraryRoundTripsExactly) {
-  const std::string text = ReadText(std::string(VLTR_SOURCE_DIR) + "/data/screens/VLTRLIB.VLL.txt");
+  const std::string text = ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/screens/VLTRLIB.VLL.txt");
   ASSERT_FALSE(text.empty());
   const std::vector<uint8_t> image = CompileLibrary(text);
   const std::string dumped = DumpLibrary(image);
@@ -186,7 +182,7 @@ TEST(MkdataVll, CommandLineChoosesTheFormatByExtension) {
   const std::string out = (dir / "lib.vll").string(), back = (dir / "lib.txt").string();
   EXPECT_EQ(Mkdata("compile " + src + " " + out), 0);
   EXPECT_EQ(Mkdata("dump " + out + " " + back), 0);
-  EXPECT_EQ(CompileLibrary(ReadText(back)), mkdata::ReadFileBytes(out));
+  EXPECT_EQ(CompileLibrary(ReadFile(back)), mkdata::ReadFileBytes(out));
   EXPECT_EQ(Mkdata("compile " + src + " " + (dir / "lib.xyz").string()), 2);
   std::ofstream(dir / "bad.txt") << "nonsense\n";
   EXPECT_EQ(Mkdata("compile " + (dir / "bad.txt").string() + " " + (dir / "bad.VLL").string()), 1);

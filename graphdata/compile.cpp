@@ -1,0 +1,148 @@
+#include "graphdata/compile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "forms/forms.h"
+#include "graphdata/summary_file.h"
+#include "services/calendar.h"
+#include "services/files.h"
+
+namespace graphdata {
+namespace {
+
+int16_t IntAt(const uint8_t* record, int at) {
+  return static_cast<int16_t>(record[at] | (record[at + 1] << 8));
+}
+
+// A stored real; what is no number (a damaged record) reads as 0.
+float SingleAt(const uint8_t* record, int at) {
+  float v;
+  std::memcpy(&v, record + at, sizeof v);
+  return std::isfinite(v) ? v : 0.0f;
+}
+
+bool Deleted(const uint8_t* record) { return record[0] == '!'; }
+
+// Opens a record file that must be there; a missing one is reported by the error trap
+// (which abandons to the fixed exit).
+services::RecordFile OpenRequired(std::string_view name, int length) {
+  services::RecordFile file;
+  file.Open(name, length, /*readOnly=*/true);
+  return file;
+}
+
+}  // namespace
+
+void CompileGoals(ItemTable& table, int graph, int year) {
+  services::RecordFile file = OpenRequired(kGoalsFile, goals::kRecordLength);
+  const long count = file.Count();
+  std::vector<uint8_t> record(goals::kRecordLength);
+  for (long r = 1; r <= count; ++r) {
+    if (!file.Read(r, record)) return;
+    const uint8_t* p = record.data();
+    if (Deleted(p)) continue;
+    const std::string yearText(reinterpret_cast<const char*>(p + goals::kYearAt), goals::kYearWidth);
+    if (forms::Val(yearText) != year) continue;
+    for (int m = 1; m <= 12; ++m) {
+      Item* item = FindOrAppendItem(table, MonthAbbreviation(m));
+      if (!item) return;
+      item->a = graph == 1 ? static_cast<float>(IntAt(p, goals::MileageAt(m)))
+                           : SingleAt(p, goals::SpeedAt(m));
+      item->count = 1;
+    }
+    return;
+  }
+}
+
+void CompileRouteRides(ItemTable& table, int graph, int route) {
+  services::RecordFile file = OpenRequired(kRideFile, ride::kRecordLength);
+  table.items.assign(kRouteSlots, Item{});
+  int slot = kRouteSlots;
+  constexpr long kBlock = 256;
+  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * ride::kRecordLength);
+  for (long last = file.Count(); last >= 1 && slot >= 1; last -= kBlock) {
+    const long first = std::max(1L, last - kBlock + 1);
+    if (!file.ReadMany(first, last - first + 1, block)) break;
+    for (long r = last; r >= first && slot >= 1; --r) {
+      const uint8_t* p = block.data() + static_cast<size_t>(r - first) * ride::kRecordLength;
+      if (Deleted(p) || IntAt(p, ride::kRouteAt) != route) continue;
+      Item& item = table.items[static_cast<size_t>(slot - 1)];
+      item.label = services::SerialToDate(IntAt(p, ride::kDateAt)).substr(0, 5);
+      item.a = graph == 15 ? SingleAt(p, ride::kSpeedAt)
+                           : static_cast<float>(IntAt(p, ride::kPowerAt));
+      item.count = 1;
+      --slot;
+    }
+  }
+  for (Item& item : table.items)
+    if (item.a == 0) item.a = 1;
+}
+
+void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
+                      const Measure& m, int firstMonth, int lastMonth, int year) {
+  for (int month = firstMonth; month <= lastMonth; ++month) {
+    const std::string name = SummaryFileName(month, year);
+    if (!services::FileExists(name)) continue;
+    auto lines = services::ReadTextLines(name);
+    if (!lines) continue;
+    for (const SummaryMatch& match : MatchSummaryLines(*lines, keyText, m, graph.goalLine)) {
+      Item* item = FindOrAppendItem(table, graph.monthItems ? MonthAbbreviation(month) : match.item);
+      if (!item) continue;
+      item->count += 1;
+      item->a += static_cast<float>(match.value);
+      if (graph.goalLine) item->b += static_cast<float>(match.goal);
+    }
+  }
+}
+
+std::vector<std::string> RouteNames() {
+  services::RecordFile file = OpenRequired(kRouteFile, route::kRecordLength);
+  const long count = file.Count();
+  std::vector<uint8_t> all(static_cast<size_t>(count) * route::kRecordLength);
+  std::vector<std::string> names;
+  if (count == 0 || !file.ReadMany(1, count, all)) return names;
+  for (long r = 0; r < count; ++r) {
+    const auto* p = reinterpret_cast<const char*>(all.data()) + r * route::kRecordLength;
+    std::string name(p + route::kNameAt, route::kNameWidth);
+    for (char& c : name)
+      if (c == '\0') c = ' ';  // a record never written holds zeros
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind) {
+  if (m.caption == kAvgSpeed.caption && graph < 15)
+    for (Item& item : table.items)
+      if (item.count != 0) item.a /= static_cast<float>(item.count);
+  if (chartKind != kind::kPie) return true;
+  float total = 0;
+  for (const Item& item : table.items) total += item.a;
+  if (total == 0) return false;
+  for (Item& item : table.items) item.a = item.a * 100 / total;
+  return true;
+}
+
+std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
+  namespace fs = std::filesystem;
+  std::vector<int> months;
+  if (!services::FileExists(kRideFile)) return months;
+  std::error_code ec;
+  const auto rides = fs::last_write_time(services::ResolveDosName(kRideFile), ec);
+  if (ec) return months;
+  for (int m = firstMonth; m <= lastMonth; ++m) {
+    const std::string name = SummaryFileName(m, year);
+    if (services::FileExists(name)) {
+      const auto written = fs::last_write_time(services::ResolveDosName(name), ec);
+      if (!ec && written >= rides) continue;
+    }
+    months.push_back(m);
+  }
+  return months;
+}
+
+}  // namespace graphdata

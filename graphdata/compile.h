@@ -1,0 +1,59 @@
+#pragma once
+// Compiling a graph's items: from the goals file, from the standard summary files, or from
+// the newest rides on a route; then the averages and the pie's percentages.
+#include <string_view>
+#include <vector>
+
+#include "graphdata/graphs.h"
+#include "graphdata/items.h"
+
+namespace graphdata {
+
+// Record layouts read here (0-based offsets).
+namespace goals {
+constexpr int kRecordLength = 85;
+constexpr int kYearAt = 1, kYearWidth = 4;
+inline constexpr int MileageAt(int month) { return 6 * month - 1; }
+inline constexpr int SpeedAt(int month) { return 6 * month + 1; }
+}  // namespace goals
+namespace ride {
+constexpr int kRecordLength = 280;
+constexpr int kDateAt = 1, kRouteAt = 17, kSpeedAt = 28, kPowerAt = 126;
+}  // namespace ride
+namespace route {
+constexpr int kRecordLength = 425;
+constexpr int kNameAt = 1, kNameWidth = 15;
+}  // namespace route
+
+constexpr std::string_view kGoalsFile = "GOALS.DAT";
+constexpr std::string_view kRideFile = "RIDE.DAT";
+constexpr std::string_view kRouteFile = "ROUTE.DAT";
+
+// The six slots of a route graph.
+constexpr int kRouteSlots = 6;
+
+// Graphs 1 and 3: the twelve monthly goals (mileage or speed) of the first goals record of
+// the year; deleted records are passed over. A missing file goes to the error trap.
+void CompileGoals(ItemTable& table, int graph, int year);
+
+// Graphs 15 and 16: the newest six rides on the route, newest in slot 6; deleted rides are
+// passed over. Slots with no value get 1. A missing ride file goes to the error trap.
+void CompileRouteRides(ItemTable& table, int graph, int route);
+
+// The other graphs: the matching lines of the standard summary files of the months first
+// to last of the year; a month without a file contributes nothing.
+void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
+                      const Measure& m, int firstMonth, int lastMonth, int year);
+
+// The route names of ROUTE.DAT in record order (every record), for the route list.
+std::vector<std::string> RouteNames();
+
+// Average speeds divided by their counts (below graph 15; value B stays), and for the pie
+// each value as a percentage of their total. False when the pie's total is 0.
+bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind);
+
+// The months of first..last of the year whose standard summary file is missing or older
+// than the ride file (none when there is no ride file).
+std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year);
+
+}  // namespace graphdata

@@ -1,0 +1,50 @@
+#pragma once
+// The sixteen graphs of the Graphs menu: where their values come from, the chart kinds and
+// measures they offer, and the measures' columns in the summary files.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace graphdata {
+
+constexpr int kGraphCount = 16;
+
+enum class Source { kGoals, kSummaries, kRides };
+
+// Chart kinds as the chart data file numbers them.
+namespace kind {
+constexpr int kBar1 = 1, kBar2 = 2, kPie = 4, kLine = 5;
+}
+
+struct Measure {
+  std::string_view menuText;  // "Miles"
+  std::string_view caption;   // chart data line 2: "Miles"
+  int firstColumn, width;     // where a summary line holds the value
+  int unit;                   // rounding unit of the value axis
+};
+
+constexpr Measure kMiles{"Miles", "Miles", 33, 8, 10};
+constexpr Measure kRides{"No. of Rides", "# of Rides", 27, 3, 10};
+constexpr Measure kAvgSpeed{"Avg Speed", "Avg Speed", 73, 7, 1};
+constexpr Measure kPowerAvg{"Power Avg", "Power Output", 73, 7, 10};
+
+// The chart kind of a chart-kind menu text by its first letter: B gives the digit that ends
+// the text, P the pie, L the line chart; 0 for anything else.
+int ChartKindOfText(std::string_view text);
+
+struct GraphInfo {
+  int number = 0;
+  Source source = Source::kSummaries;
+  std::vector<std::string> chartKinds;  // menu texts
+  bool monthItems = false;              // twelve month items, named by month (2, 4, 13, 14)
+  bool goalLine = false;                // the line after a match holds value B (13, 14)
+  std::string seriesA, seriesB;         // names of the two series of "Bar Chart 2"
+};
+
+// The graph of a menu number (1 to 16).
+GraphInfo GraphOf(int number);
+
+// The measures the graph offers after the chart kind chosen.
+std::vector<Measure> MeasuresOf(int number, int chartKind);
+
+}  // namespace graphdata

@@ -1,0 +1,179 @@
+#include "graphdata/vllogg.h"
+
+#include <cmath>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "forms/forms.h"
+#include "graphdata/choices.h"
+#include "graphdata/compile.h"
+#include "graphdata/items.h"
+#include "graphdata/period_box.h"
+#include "graphdata/scaling.h"
+#include "services/errortrap.h"
+#include "services/launch.h"
+#include "services/program.h"
+#include "services/text.h"
+#include "summary/compile.h"
+
+namespace graphdata {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vllogg NUMBER [/B]\n"
+    "Compiles graph NUMBER (1-16) of the Graphs menu from the logbook in the current directory\n"
+    "into VLGRPH.DAT and starts vlgrph to draw it; asks for the period, or the route, the kind\n"
+    "of chart and the measure. Esc returns to vltrlog. /B chooses the monochrome colours.\n";
+
+// Steps named in the error trap's message.
+namespace step {
+constexpr int kDefinition = 10, kPeriod = 20, kRoute = 30, kChartKind = 50, kMeasure = 60,
+              kCompile = 70, kAverages = 80, kLabels = 90, kScaling = 100, kWriting = 110;
+}
+
+// The chart for vlgrph, the cursor where the Graphs menu leaves it.
+[[noreturn]] void StartRenderer() {
+  console::Locate(24, 10);
+  (void)services::EndAndRun("VLGRPH\r");
+  services::LeaveToMainLog();
+}
+
+// Row 24, so a message on row 25 stays beside it.
+[[noreturn]] void AbandonRun() {
+  console::Locate(24, 1);
+  console::PrintText(kWhoopsLine, true);
+  services::LeaveToMainLog();
+}
+
+}  // namespace
+
+int GraphNumberOfTail(std::string_view tail) {
+  const double v = forms::Val(tail);
+  if (!(v >= 0 && v <= 32767)) return 0;
+  return static_cast<int>(std::nearbyint(v));
+}
+
+std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth, int lastMonth,
+                       int year, const std::string& routeName) {
+  switch (kind) {
+    case PeriodKind::kYear: return d.titlePrefix + "the year " + std::to_string(year);
+    case PeriodKind::kMonths:
+      return d.titlePrefix + MonthAbbreviation(firstMonth) + " thru " +
+             MonthAbbreviation(lastMonth) + " " + std::to_string(year);
+    case PeriodKind::kRoute: return d.titlePrefix + routeName;
+  }
+  return d.titlePrefix;
+}
+
+void CompileMissingMonths(int firstMonth, int lastMonth, int year) {
+  for (int m : MonthsToCompile(firstMonth, lastMonth, year)) {
+    ShowBoxNote("  Compiling the summary for " + services::Trim(summary::MonthSlice(m)) + " " +
+                std::to_string(year) + " ...");
+    console::Refresh();
+    if (auto done = summary::WriteStandardSummary(m, year); !done)
+      services::TellAndWait(done.message() + "  Press a key.");
+  }
+  ShowBoxNote("");
+}
+
+Outcome CompileGraph(int graph, const console::StartupState& startup) {
+  services::SetTrapStep(step::kDefinition);
+  auto definition = ReadDefinition(graph);
+  if (!definition) {
+    services::TellAndWait(definition.message());
+    return Outcome::kAbandoned;
+  }
+  const GraphDefinition& d = *definition;
+  const GraphInfo info = GraphOf(graph);
+  const PeriodKind periodKind = PeriodKindOf(d);
+
+  Period period;
+  RouteChoice route;
+  if (periodKind == PeriodKind::kRoute) {
+    services::SetTrapStep(step::kRoute);
+    auto chosen = ChooseRoute(startup.colours);
+    if (!chosen) return Outcome::kAbandoned;
+    route = *chosen;
+  } else {
+    services::SetTrapStep(step::kPeriod);
+    auto asked = AskPeriod(startup, periodKind);
+    if (!asked) return Outcome::kAbandoned;
+    period = *asked;
+  }
+
+  ChartFile chart;
+  chart.title = ChartTitle(d, periodKind, period.firstMonth, period.lastMonth, period.year, route.name);
+  chart.legendCaption = d.legendCaption;
+
+  services::SetTrapStep(step::kChartKind);
+  auto chartKind = ChooseChartKind(info, startup.colours);
+  if (!chartKind) return Outcome::kAbandoned;
+  chart.kind = *chartKind;
+
+  services::SetTrapStep(step::kMeasure);
+  auto measure = ChooseMeasure(graph, chart.kind, startup.colours);
+  if (!measure) return Outcome::kAbandoned;
+  chart.measureCaption = std::string(measure->caption);
+  chart.categoryCaption = d.categoryCaption.empty() ? chart.measureCaption : d.categoryCaption;
+  chart.seriesA = info.seriesA;
+  chart.seriesB = info.seriesB;
+
+  services::SetTrapStep(step::kCompile);
+  ItemTable& table = chart.table;
+  switch (info.source) {
+    case Source::kGoals: CompileGoals(table, graph, period.year); break;
+    case Source::kRides: CompileRouteRides(table, graph, route.route); break;
+    case Source::kSummaries:
+      CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
+      if (info.monthItems) AddMonthItems(table);
+      CompileSummaries(table, info, d.keyText, *measure, period.firstMonth, period.lastMonth,
+                       period.year);
+      break;
+  }
+  if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
+
+  services::SetTrapStep(step::kAverages);
+  if (table.items.empty() || !AverageAndPercent(table, graph, *measure, chart.kind)) {
+    services::TellAndWait(kNoDataMessage);
+    return Outcome::kNoData;
+  }
+
+  services::SetTrapStep(step::kLabels);
+  const bool pie = chart.kind == kind::kPie;
+  FitLabels(table, LabelWidth(table, pie, startup.cgaDisplay));
+
+  services::SetTrapStep(step::kScaling);
+  if (!pie) chart.axis = ScaleAxis(table, measure->unit);
+
+  services::SetTrapStep(step::kWriting);
+  if (auto written = WriteChartFile(chart); !written) {
+    services::TellAndWait(written.message() + ".  Press a key to return to VLTRLOG.");
+    return Outcome::kNotWritten;
+  }
+  return Outcome::kChart;
+}
+
+int Main(int argc, char** argv) {
+  auto program = services::StartProgram(argc, argv,
+                                        {"vllogg", kUsage,
+                                         {.policy = services::TrapPolicy::kFixedExit,
+                                          .waitOnNotFound = true,
+                                          .numberSteps = true},
+                                         services::LogbookAccess::kRead});
+  if (!program) return 0;
+  Outcome outcome;
+  try {
+    outcome = CompileGraph(GraphNumberOfTail(program->tail), program->startup);
+  } catch (const services::Abandoned&) {
+    services::LeaveToMainLog();  // the trap has told what went wrong
+  }
+  switch (outcome) {
+    case Outcome::kChart: StartRenderer();
+    case Outcome::kAbandoned: AbandonRun();
+    case Outcome::kNoData:
+    case Outcome::kNotWritten: break;
+  }
+  services::LeaveToMainLog();
+}
+
+}  // namespace graphdata

@@ -1,0 +1,45 @@
+#pragma once
+// One activity of a recording (a bike computer's FIT file, a TCX or GPX file) in the units
+// the files use: seconds, metres, metres per second, UTC. What a file does not hold stays
+// unset, so that the ride made of it leaves that field empty.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rideimport {
+
+struct TrackPoint {
+  double time = 0;  // seconds since 1970-01-01 UTC
+  std::optional<double> latitude, longitude;  // degrees
+  std::optional<double> altitude;             // metres
+  std::optional<double> distance;             // metres from the start, as the device counted
+  std::optional<double> speed;                // metres per second
+  std::optional<int> heartRate, cadence, power;
+};
+
+struct Activity {
+  std::optional<double> start;        // seconds since 1970-01-01 UTC
+  std::optional<double> timerTime;    // seconds the device's timer ran
+  std::optional<double> elapsedTime;  // seconds from start to finish
+  std::optional<double> distance;     // metres
+  std::optional<double> avgSpeed, maxSpeed;
+  std::optional<double> ascent, descent;  // metres
+  std::optional<double> highPoint;        // metres
+  std::optional<int> avgHeartRate, maxHeartRate;
+  std::optional<int> avgCadence, maxCadence;
+  std::optional<int> avgPower, maxPower;
+  std::optional<int> calories;
+  std::optional<int> laps;
+  std::optional<bool> indoor;
+  std::string device;  // who recorded it, as the file names it
+  std::vector<TrackPoint> points;
+};
+
+// A recording read whole, or why it could not be.
+struct Recording {
+  std::vector<Activity> activities;
+  std::string error;  // empty when read
+};
+
+}  // namespace rideimport

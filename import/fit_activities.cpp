@@ -1,0 +1,178 @@
+#include "import/fit_activities.h"
+
+#include <cmath>
+
+#include "import/fit_decoder.h"
+#include "import/fit_profile.h"
+#include "import/track_figures.h"
+
+namespace rideimport {
+namespace {
+
+using fit::Message;
+namespace mesg = fit::mesg;
+
+constexpr double kSemicircle = 180.0 / 2147483648.0;  // degrees per semicircle
+
+// Sub-sports of a ride on a trainer: indoor cycling, virtual activity.
+bool IndoorSubSport(int s) { return s == 6 || s == 58; }
+
+const char* ManufacturerName(int m) {
+  switch (m) {
+    case 1: return "Garmin";
+    case 15: return "Dynastream";
+    case 23: return "Suunto";
+    case 32: return "Wahoo Fitness";
+    case 38: return "o-synce";
+    case 41: return "Shimano";
+    case 69: return "Stages Cycling";
+    case 71: return "TomTom";
+    case 76: return "Moxy";
+    case 89: return "Tacx";
+    case 123: return "Polar";
+    case 255: return "Development";
+    case 260: return "Zwift";
+    case 263: return "Favero";
+    case 265: return "Strava";
+    case 267: return "Bryton";
+    case 289: return "Hammerhead";
+    case 294: return "Coros";
+    default: return nullptr;
+  }
+}
+
+std::optional<int> Int(const Message& m, int f) {
+  auto v = m.Value(f);
+  if (!v) return std::nullopt;
+  return static_cast<int>(std::lround(*v));
+}
+
+// FIT times below this count seconds from the device's power-on, not from the epoch: a
+// device whose clock was never set gives no date to a ride.
+constexpr double kFirstClockTime = 0x10000000;
+
+double Unix(double fitTime) { return fitTime + fit::kEpochOffset; }
+
+std::string Device(const std::vector<Message>& msgs) {
+  for (const Message& m : msgs) {
+    if (m.global != mesg::kFileId) continue;
+    if (const fit::Field* n = m.Find(8); n && n->isText) return n->text;
+    auto maker = Int(m, 1);
+    auto product = Int(m, 2);
+    std::string name;
+    if (maker) {
+      const char* known = ManufacturerName(*maker);
+      name = known ? known : "maker " + std::to_string(*maker);
+    }
+    if (product) name += (name.empty() ? "" : " ") + std::string("product ") + std::to_string(*product);
+    return name;
+  }
+  return {};
+}
+
+TrackPoint Point(const Message& r, double time) {
+  TrackPoint p;
+  p.time = time;
+  auto lat = r.Value(0), lon = r.Value(1);
+  if (lat && lon) {
+    p.latitude = *lat * kSemicircle;
+    p.longitude = *lon * kSemicircle;
+  }
+  p.altitude = r.Value(78);
+  if (!p.altitude) p.altitude = r.Value(2);
+  p.distance = r.Value(5);
+  p.speed = r.Value(73);
+  if (!p.speed) p.speed = r.Value(6);
+  p.heartRate = Int(r, 3);
+  p.cadence = Int(r, 4);
+  p.power = Int(r, 7);
+  return p;
+}
+
+// A session's figures as the device summed them up.
+Activity FromSession(const Message& s) {
+  Activity a;
+  if (auto t = s.Value(2); t && *t >= kFirstClockTime) a.start = Unix(*t);
+  a.elapsedTime = s.Value(7);
+  a.timerTime = s.Value(8);
+  a.distance = s.Value(9);
+  a.calories = Int(s, 11);
+  a.avgSpeed = s.Value(124);
+  if (!a.avgSpeed) a.avgSpeed = s.Value(14);
+  a.maxSpeed = s.Value(125);
+  if (!a.maxSpeed) a.maxSpeed = s.Value(15);
+  a.avgHeartRate = Int(s, 16);
+  a.maxHeartRate = Int(s, 17);
+  a.avgCadence = Int(s, 18);
+  a.maxCadence = Int(s, 19);
+  a.avgPower = Int(s, 20);
+  a.maxPower = Int(s, 21);
+  a.ascent = s.Value(22);
+  a.descent = s.Value(23);
+  a.laps = Int(s, 26);
+  if (auto sub = Int(s, 6); sub && IndoorSubSport(*sub)) a.indoor = true;
+  return a;
+}
+
+}  // namespace
+
+Recording ReadFit(std::span<const uint8_t> bytes) {
+  Recording rec;
+  fit::Decoded d = fit::Decode(bytes);
+  if (!d.error.empty()) {
+    rec.error = d.error;
+    return rec;
+  }
+  const std::string device = Device(d.messages);
+  std::vector<TrackPoint> points;
+  std::vector<const Message*> sessions, laps;
+  bool unsetClock = false;
+  for (const Message& m : d.messages) {
+    if (m.global == mesg::kRecord) {
+      auto t = m.Value(fit::kTimestampField);
+      if (t && *t >= kFirstClockTime) points.push_back(Point(m, Unix(*t)));
+      else if (t) unsetClock = true;
+    } else if (m.global == mesg::kSession) {
+      sessions.push_back(&m);
+    } else if (m.global == mesg::kLap) {
+      laps.push_back(&m);
+    }
+  }
+  auto within = [](double t, const Activity& a, double end) { return t >= *a.start && t <= end; };
+  for (const Message* s : sessions) {
+    Activity a = FromSession(*s);
+    if (!a.start) {
+      unsetClock = true;
+      continue;
+    }
+    double end = *a.start + a.elapsedTime.value_or(0);
+    if (auto t = s->Value(fit::kTimestampField)) end = std::max(end, Unix(*t));
+    for (const TrackPoint& p : points)
+      if (within(p.time, a, end)) a.points.push_back(p);
+    if (!a.laps) {
+      int n = 0;
+      for (const Message* l : laps)
+        if (auto t = l->Value(2); t && within(Unix(*t), a, end)) ++n;
+      if (n > 0) a.laps = n;
+    }
+    a.device = device;
+    CompleteFromPoints(a);
+    rec.activities.push_back(std::move(a));
+  }
+  if (sessions.empty() && !points.empty()) {
+    // A recording without its summary (the device stopped before writing it): the
+    // records alone make the ride.
+    Activity a;
+    a.points = std::move(points);
+    if (!laps.empty()) a.laps = static_cast<int>(laps.size());
+    a.device = device;
+    CompleteFromPoints(a);
+    rec.activities.push_back(std::move(a));
+  }
+  if (rec.activities.empty())
+    rec.error = unsetClock ? "its times count from the device's power-on: it gives no date"
+                           : "holds no activity";
+  return rec;
+}
+
+}  // namespace rideimport

@@ -1,0 +1,26 @@
+#pragma once
+// The part of the FIT profile the import reads: message and field numbers with their
+// names, scale and offset (value = stored / scale - offset).
+#include <span>
+
+namespace rideimport::fit {
+
+namespace mesg {
+constexpr int kFileId = 0, kSession = 18, kLap = 19, kRecord = 20, kDeviceInfo = 23;
+}
+constexpr int kTimestampField = 253;
+
+struct ProfileField {
+  int message;
+  int number;
+  const char* name;
+  double scale;
+  double offset;
+};
+
+std::span<const ProfileField> Profile();
+// The profile entry of a field, or nullptr for a field the import does not read.
+const ProfileField* FindProfileField(int message, int number);
+const char* MessageName(int message);  // "record", "lap", ...; nullptr when not read
+
+}  // namespace rideimport::fit

@@ -1,0 +1,55 @@
+#pragma once
+// The ride file of the logbook as the import sees it: the rides already logged (to know a
+// ride met before), the rider's heart zones, and rides appended through the forms engine
+// with the weekday, average speed and index keys a typed ride gets. The only part of the
+// import that knows the forms engine's session.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/ride_entry.h"
+#include "services/result.h"
+
+namespace rideimport {
+
+class RideStore {
+ public:
+  RideStore();
+  ~RideStore();
+  RideStore(const RideStore&) = delete;
+  RideStore& operator=(const RideStore&) = delete;
+
+  // Opens RIDE with its indexes in the current directory.
+  services::Result<void> Open();
+  // Saves the indexes and pushes the records to the disk; the ride file is then settled.
+  void Close();
+
+  // The zones of the personal data (SYSTEM), when it holds a threshold or maximum rate.
+  std::optional<HeartZones> Zones() const { return zones_; }
+  // A ride already in the file (typed, or imported before, or earlier in this run).
+  bool IsLogged(const RideEntry& e) const;
+  // Records that can still be added before the file is full.
+  int Room() const;
+  // Appends the rides; false only when a write failed and the error trap has said so.
+  bool Append(const std::vector<RideEntry>& rides);
+
+  // The same ride: date and start hour equal, miles and ride time (or the time with stops)
+  // within 2 % or the rounding of the form's fields.
+  struct Key {
+    int date = 0, startHour = 0;
+    char amPm = 'A';
+    double miles = 0;
+    int rideSeconds = 0, elapsedMinutes = -1;
+  };
+  static bool SameRide(const Key& a, const Key& b);
+  static Key KeyOf(const RideEntry& e);
+
+ private:
+  struct Session;
+  std::unique_ptr<Session> s_;
+  std::vector<Key> logged_;
+  std::optional<HeartZones> zones_;
+};
+
+}  // namespace rideimport

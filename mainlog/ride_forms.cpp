@@ -1,0 +1,63 @@
+#include "mainlog/ride_forms.h"
+
+#include <cerrno>
+
+#include "services/errortrap.h"
+#include "services/files.h"
+#include "services/printer.h"
+#include "console/screen.h"
+#include "picklist/pick_list.h"
+
+namespace mainlog {
+namespace {
+
+// Wide enough for "Non-IBM Graphics" whole (the list shows width + 1 characters).
+constexpr int kListWidth = 15;
+
+// The entry under the highlight when the list ends, whichever key ended it.
+int Pick(const std::vector<std::string>& items, int row, int col,
+         const console::ColourSet& colours, std::string& key) {
+  console::Locate(row, col);
+  int choice = 1;
+  picklist::ListMode mode = picklist::ListMode::kModal;
+  picklist::VertMenuState state;
+  picklist::VertMenu(items, choice, kListWidth, 24, key, mode, colours, state);
+  return choice;
+}
+
+int Failure(const services::PrinterStream& printer) {
+  return printer.Error() ? printer.Error() : EIO;
+}
+
+}  // namespace
+
+void PrintRideForm(const std::vector<std::string>& lines) {
+  const bool ready = services::PrinterReady(1);
+  bool linesDone = !ready;
+  (void)services::Guarded([&] {
+    services::PrinterStream printer = services::OpenPrinter(1);
+    if (!printer.IsOpen()) return Failure(printer);
+    if (!linesDone) {
+      for (const std::string& line : lines)
+        if (!printer.WriteLine(line)) return Failure(printer);
+      linesDone = true;
+    }
+    if (!printer.WriteLine("\f") || !printer.Close()) return Failure(printer);
+    return 0;
+  });
+}
+
+void PrintRideForms(const console::ColourSet& colours) {
+  std::string key;
+  const int kind = Pick({"", "IBM Graphics    ", "Non-IBM Graphics"}, 5, 20, colours, key);
+  if (key != "\r") return;
+  const char* file = kind == 1 ? kRideFormLineChars : kRideFormPlain;
+  for (;;) {
+    auto lines = services::ReadTextLines(services::ResolveDosName(file));
+    if (!lines) (void)services::TrapError(53);
+    else PrintRideForm(*lines);
+    if (Pick({"", "Print Another", "Stop Printing"}, 10, 20, colours, key) != 1) return;
+  }
+}
+
+}  // namespace mainlog

@@ -1,0 +1,112 @@
+// Compiling from the record files: the newest rides on a route, the goals of a year, and
+// which months need their summary compiled first.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "graphdata/compile.h"
+#include "graphdata/summary_file.h"
+#include "services/calendar.h"
+#include "tests/graphdata/logbook_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace graphdata;
+using graphtest::Ride;
+
+int Serial(const char* date) { return services::DateToSerial(date); }
+
+TEST(RouteRides, FourRidesLeaveTheFirstSlotsEmptyWithValueOne) {
+  testdir::TempDir dir;
+  testdir::WriteFile("RIDE.DAT", Ride(Serial("04-01-1991"), 3, 15, 180) +
+                                     Ride(Serial("04-03-1991"), 1, 16, 0) +
+                                     Ride(Serial("04-06-1991"), 3, 17, 210) +
+                                     Ride(Serial("04-09-1991"), 3, 18, 195, /*deleted=*/true) +
+                                     Ride(Serial("04-12-1991"), 3, 19, 220) +
+                                     Ride(Serial("04-15-1991"), 3, 20, 240));
+  struct Case {
+    int graph;
+    std::vector<std::string> labels;
+    std::vector<float> values;
+  } cases[] = {
+      {15, {"", "", "04-01", "04-06", "04-12", "04-15"}, {1, 1, 15, 17, 19, 20}},
+      {16, {"", "", "04-01", "04-06", "04-12", "04-15"}, {1, 1, 180, 210, 220, 240}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.graph);
+    ItemTable table;
+    CompileRouteRides(table, c.graph, 3);
+    ASSERT_EQ(table.items.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(table.items[i].label, c.labels[i]);
+      EXPECT_FLOAT_EQ(table.items[i].a, c.values[i]);
+    }
+  }
+  ItemTable none;
+  CompileRouteRides(none, 15, 9);  // a route without rides: six slots of 1
+  ASSERT_EQ(none.items.size(), 6u);
+  for (const Item& item : none.items) EXPECT_FLOAT_EQ(item.a, 1);
+}
+
+TEST(RouteRides, SixOrMoreRidesTakeTheNewestSix) {
+  testdir::TempDir dir;
+  std::string rides;
+  for (int d = 1; d <= 9; ++d) {
+    char date[16];
+    std::snprintf(date, sizeof date, "05-%02d-1991", d);
+    rides += Ride(Serial(date), 2, static_cast<float>(10 + d));
+  }
+  testdir::WriteFile("RIDE.DAT", rides);
+  ItemTable table;
+  CompileRouteRides(table, 15, 2);
+  ASSERT_EQ(table.items.size(), 6u);
+  EXPECT_EQ(table.items[0].label, "05-04");
+  EXPECT_EQ(table.items[5].label, "05-09");  // the newest in slot 6
+  EXPECT_FLOAT_EQ(table.items[5].a, 19);
+}
+
+TEST(Goals, TheFirstLiveRecordOfTheYear) {
+  testdir::TempDir dir;
+  std::array<int, 12> miles{}, old{};
+  std::array<float, 12> speeds{}, slow{};
+  for (int m = 0; m < 12; ++m) {
+    miles[static_cast<size_t>(m)] = 100 + m;
+    speeds[static_cast<size_t>(m)] = 15 + m / 4.0f;
+    old[static_cast<size_t>(m)] = 1;
+    slow[static_cast<size_t>(m)] = 1;
+  }
+  testdir::WriteFile("GOALS.DAT", graphtest::Goals(1991, old, slow, /*deleted=*/true) +
+                                      graphtest::Goals(1990, old, slow) +
+                                      graphtest::Goals(1991, miles, speeds) +
+                                      graphtest::Goals(1991, old, slow));
+  ItemTable mileage, speed, none;
+  CompileGoals(mileage, 1, 1991);
+  CompileGoals(speed, 3, 1991);
+  CompileGoals(none, 1, 1992);
+  ASSERT_EQ(mileage.items.size(), 12u);
+  ASSERT_EQ(speed.items.size(), 12u);
+  EXPECT_EQ(mileage.items[0].label, "Jan");
+  EXPECT_FLOAT_EQ(mileage.items[11].a, 111);
+  EXPECT_FLOAT_EQ(speed.items[4].a, 16);
+  EXPECT_EQ(mileage.items[3].count, 1);
+  EXPECT_TRUE(none.items.empty());
+}
+
+TEST(MissingMonths, MissingOrOlderThanTheRideFile) {
+  testdir::TempDir dir;
+  namespace fs = std::filesystem;
+  EXPECT_TRUE(MonthsToCompile(1, 12, 1990).empty());  // no ride file: no rides to compile
+  testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16));
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time("RIDE.DAT", now - std::chrono::hours(1));
+  testdir::WriteFile(SummaryFileName(1, 1990), "\r\n");
+  fs::last_write_time(SummaryFileName(1, 1990), now - std::chrono::hours(2));  // older
+  testdir::WriteFile(SummaryFileName(2, 1990), "\r\n");                        // newer
+  testdir::WriteFile("03-1990.sum", "\r\n");  // case does not matter
+  EXPECT_EQ(MonthsToCompile(1, 4, 1990), (std::vector<int>{1, 4}));
+  EXPECT_EQ(MonthsToCompile(2, 3, 1990), (std::vector<int>{}));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The Graphs menu as a rider meets it, in a pseudo-terminal: Miles Ridden on a sample
+// logbook that has no summary files yet, the chart drawn, printed, and vltrlog back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "charts/image.h"
+#include "charts/vlgrph.h"
+#include "services/calendar.h"
+#include "tests/e2e/harness/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::PtySession;
+namespace keys = e2e::keys;
+
+constexpr const char* kToday = "12-20-2026";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The miles of each month of the year, summed from RIDE.DAT's records (date at byte 2,
+// miles at 20, "!" for a deleted ride) and rounded to cents as the summaries print them.
+std::vector<double> MonthMiles(const std::string& rides, int year) {
+  std::vector<double> miles(12, 0);
+  for (size_t at = 0; at + 280 <= rides.size(); at += 280) {
+    const char* r = rides.data() + at;
+    if (r[0] == '!') continue;
+    const int16_t serial = static_cast<int16_t>(static_cast<uint8_t>(r[1]) | static_cast<uint8_t>(r[2]) << 8);
+    const std::string date = services::SerialToDate(serial);
+    if (std::stoi(date.substr(6)) != year) continue;
+    float m;
+    std::memcpy(&m, r + 19, 4);
+    miles[static_cast<size_t>(std::stoi(date.substr(0, 2)) - 1)] += m;
+  }
+  for (double& m : miles) m = std::round(m * 100) / 100;
+  return miles;
+}
+
+TEST(GraphsE2e, MilesRiddenOnTheSampleLogbookDrawnPrintedAndBack) {
+  const fs::path dir = fs::temp_directory_path() / ("vltr_graphs_e2e_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const std::string init = "env VLTR_TODAY=" + std::string(kToday) + " '" + VLTR_BIN_DIR +
+                           "/vltrlog' --init --sample '" + dir.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(init.c_str()), 0);
+  ASSERT_TRUE(fs::directory_iterator(dir) != fs::directory_iterator());
+  for (const auto& e : fs::directory_iterator(dir))
+    ASSERT_NE(e.path().extension(), ".SUM") << "the sample has no summaries yet";
+
+  e2e::Options o;
+  o.program = "vltrlog";
+  o.cwd = dir.string();
+  o.env = {{"VLTR_SOUND", "off"}, {"VLTR_TODAY", kToday}, {"VLTR_LPT1", (dir / "printed.prn").string()},
+           {"VLTR_IMAGE", "text"}};
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("Graphs"));
+  for (int i = 0; i < 3; ++i) s.Send(keys::kRight);
+  ASSERT_TRUE(s.WaitForText("Miles Ridden"));
+  s.Send(keys::kDown);
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Beginning Month #: xx"));
+  for (const char* typed : {"1", "12", "2026"}) {
+    s.Send(typed);
+    s.Send(keys::kEnter);
+  }
+  ASSERT_TRUE(s.WaitForText("Pie Chart"));
+  s.Send(keys::kEnter);  // Bar Chart 1; "Miles" is the only measure
+
+  // vlgrph shows the chart and writes its picture.
+  const fs::path png = dir / "VLGRPH.PNG";
+  for (int i = 0; i < 100 && !fs::exists(png); ++i) {
+    ASSERT_TRUE(s.WaitStable(100, 2000));
+  }
+  ASSERT_TRUE(fs::exists(png));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_GT(fs::file_size(png), 0u);
+  for (int m = 1; m <= 12; ++m) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-2026.SUM", m);
+    EXPECT_TRUE(fs::exists(dir / name)) << name;  // compiled for the chart
+  }
+
+  // The bars are the months' miles of the ride file.
+  std::istringstream chart(ReadFile(dir / "VLGRPH.DAT"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(chart, l);) lines.push_back(l.substr(0, l.size() - 1));
+  ASSERT_GT(lines.size(), 20u);
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_EQ(lines[2], "12");
+  const std::vector<double> expected = MonthMiles(ReadFile(dir / "RIDE.DAT"), 2026);
+  for (int m = 0; m < 12; ++m)
+    EXPECT_NEAR(std::stod(lines[static_cast<size_t>(7 + m)]), expected[static_cast<size_t>(m)], 0.005)
+        << "month " << m + 1;
+  EXPECT_EQ(lines[20], "Jan");
+  EXPECT_EQ(lines[lines.size() - 2], "Miles Ridden_Jan thru Dec 2026");
+  // The picture is the bar chart of that file.
+  {
+    const fs::path back = fs::current_path();
+    fs::current_path(dir);
+    charts::ChartScreen cs;
+    auto prepared = charts::PrepareChart(cs, 8);
+    EXPECT_TRUE(prepared.ok()) << prepared.message();
+    EXPECT_TRUE(charts::WritePng(cs.fb, "expected.png"));
+    fs::current_path(back);
+    int w = 0, h = 0;
+    std::vector<uint8_t> shown, drawn;
+    ASSERT_TRUE(charts::ReadPngRgb(png.string(), w, h, shown));
+    ASSERT_TRUE(charts::ReadPngRgb((dir / "expected.png").string(), w, h, drawn));
+    EXPECT_EQ(shown, drawn);
+  }
+
+  // P prints it (the sample's printer type is E), then any key returns to vltrlog.
+  s.Send("P");
+  for (int i = 0; i < 50 && !fs::exists(dir / "printed.prn"); ++i) ASSERT_TRUE(s.WaitStable(100, 2000));
+  ASSERT_TRUE(s.WaitStable());
+  const std::string printed = ReadFile(dir / "printed.prn");
+  ASSERT_GT(printed.size(), 1000u);
+  EXPECT_EQ(printed.substr(0, 3), "\x1b" "3\x18");
+  s.Send(keys::kEnter);
+  EXPECT_TRUE(s.WaitForText("Special"));
+  EXPECT_TRUE(s.WaitForText("Quit"));
+  EXPECT_TRUE(s.Running());
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+"""vltrlog --import over real recordings, checked against figures worked out here from
+their track points (with the FIT SDK for FIT files, ElementTree for TCX and GPX); the
+imported rides in the ride form, a report and the monthly summary; and vltrlog --export
+read back with Python's csv module."""
+import csv
+import fcntl
+import io
+import json
+import math
+import os
+import pty
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+from datetime import datetime
+
+VLTRLOG = os.environ["VLTRLOG"]
+RECAPGEN = os.path.join(os.path.dirname(VLTRLOG), "recapgen")
+VLRPT = os.path.join(os.path.dirname(VLTRLOG), "vlrpt")
+SHARE = os.environ["VLTR_SHARE_DIR"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "data")
+SDK = os.path.join(HERE, "node_modules", "@garmin", "fitsdk")
+TZ = "America/Denver"
+FIT_EPOCH = 631065600
+SEMICIRCLE = 180 / 2**31
+
+# (file, how its device averages power, tolerance of the average power). Devices are set
+# to count the seconds without pedalling or not ("nonzero"), and one counts its sensor's
+# dropouts as zero; the two-minute ride's device average leaves out seconds that its
+# records show, which is 2 % of so short a ride.
+SAMPLES = [
+    ("Edge810-Vector-2013-08-16-15-35-10.fit", "with zeros", 0.02),
+    ("elemnt-bolt-no-application-id-inside-developer-data-id.fit", "dropouts as zero", 0.03),
+    ("garmin-edge-820-bike.fit", "with zeros", 0.02),
+    ("sample-activity-indoor-trainer.fit", "with zeros", 0.02),
+    ("garmin_connect.tcx", "nonzero", 0.02),
+    ("run.gpx", "with zeros", 0.02),
+]
+
+
+def read(path, mode="rb"):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def haversine(a, b):
+    r = math.pi / 180
+    dlat, dlon = (b[0] - a[0]) * r, (b[1] - a[1]) * r
+    h = math.sin(dlat / 2) ** 2 + math.cos(a[0] * r) * math.cos(b[0] * r) * math.sin(dlon / 2) ** 2
+    return 2 * 6371008.8 * math.asin(min(1, math.sqrt(h)))
+
+
+def iso(text):
+    return datetime.fromisoformat(text.strip().replace("Z", "+00:00")).timestamp()
+
+
+def local(name):
+    """Tag name without its namespace."""
+    return name.rsplit("}", 1)[-1]
+
+
+def points_of(path):
+    """Track points as dicts: t (unix seconds), pos (lat, lon), dist (m), power."""
+    if path.endswith(".fit"):
+        out = subprocess.run(["node", os.path.join(HERE, "sdk_decode.mjs"), path],
+                             check=True, capture_output=True, text=True).stdout
+        pts = []
+        for r in json.loads(out)["record"]:
+            p = {"t": r["timestamp"] + FIT_EPOCH, "dist": r.get("distance"), "power": r.get("power")}
+            if "positionLat" in r and "positionLong" in r:
+                p["pos"] = (r["positionLat"] * SEMICIRCLE, r["positionLong"] * SEMICIRCLE)
+            pts.append(p)
+        return pts
+    pts = []
+    for e in ET.parse(path).getroot().iter():
+        if local(e.tag) not in ("Trackpoint", "trkpt"):
+            continue
+        p = {"dist": None, "power": None}
+        for c in e.iter():
+            tag = local(c.tag)
+            if tag in ("Time", "time"):
+                p["t"] = iso(c.text)
+            elif tag == "DistanceMeters":
+                p["dist"] = float(c.text)
+            elif tag == "Watts":
+                p["power"] = int(c.text)
+            elif tag == "LatitudeDegrees":
+                p["lat"] = float(c.text)
+            elif tag == "LongitudeDegrees":
+                p["pos"] = (p.pop("lat"), float(c.text))
+        if "lat" in e.attrib:
+            p["pos"] = (float(e.attrib["lat"]), float(e.attrib["lon"]))
+        if "t" in p:
+            pts.append(p)
+    return pts
+
+
+def figures(pts, power_rule):
+    """What the track says: start, time from first to last point, miles, average power."""
+    dists = [p["dist"] for p in pts if p["dist"] is not None]
+    if dists:
+        metres = dists[-1] - dists[0]
+    else:
+        pos = [p["pos"] for p in pts if "pos" in p]
+        metres = sum(haversine(a, b) for a, b in zip(pos, pos[1:]))
+    powers = [p["power"] for p in pts if p["power"] is not None]
+    if power_rule == "nonzero":
+        powers = [w for w in powers if w > 0]
+    elif power_rule == "dropouts as zero" and powers:
+        powers = [p["power"] or 0 for p in pts]
+    seconds = pts[-1]["t"] - pts[0]["t"]
+    miles = metres / 1609.344
+    return {
+        "start": pts[0]["t"],
+        "seconds": seconds,
+        "miles": miles,
+        "mph": miles / (seconds / 3600) if seconds else 0,
+        "power": sum(powers) / len(powers) if powers else None,
+    }
+
+
+class Logbook:
+    def __init__(self, sample=False):
+        self.dir = tempfile.mkdtemp(prefix="vltr-import-")
+        init = ["--init", "--sample"] if sample else ["--init"]
+        subprocess.run([VLTRLOG, *init, self.dir], check=True, capture_output=True,
+                       env=dict(self.env(), VLTR_TODAY="06-01-2026"))
+
+    def env(self):
+        e = dict(os.environ, TZ=TZ, VLTR_SOUND="off", VLTR_SHARE=SHARE)
+        return e
+
+    def run(self, *args, keys=None, program=VLTRLOG):
+        env = self.env()
+        if keys is not None:
+            env["VLTR_KEYS"] = keys
+            env["VLTR_SCREEN_DUMP"] = os.path.join(self.dir, "dump.txt")
+        return subprocess.run([program, *args], cwd=self.dir, capture_output=True, text=True,
+                              env=env, timeout=120)
+
+    def records(self, name):
+        r = self.run("--export", name)
+        assert r.returncode == 0, r.stderr
+        return list(csv.DictReader(io.StringIO(r.stdout, newline="")))
+
+    def rides(self):
+        return self.records("RIDE")
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def near(a, b, share):
+    return abs(a - b) <= share * max(abs(a), abs(b)) + 1e-9
+
+
+class ImportedRidesMatchTheirTracks(unittest.TestCase):
+    def test_each_sample(self):
+        for name, power_rule, power_share in SAMPLES:
+            with self.subTest(name):
+                if name.endswith(".fit") and not os.path.isdir(SDK):
+                    self.skipTest("the FIT SDK is not installed (tools/install-deps.sh)")
+                book = Logbook()
+                try:
+                    r = book.run("--import", os.path.join(DATA, name))
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertIn(": added", r.stdout)
+                    [ride] = book.rides()
+                    f = figures(points_of(os.path.join(DATA, name)), power_rule)
+                    os.environ["TZ"] = TZ
+                    time.tzset()
+                    start = time.localtime(f["start"])
+                    self.assertEqual(ride["RDATE"], time.strftime("%Y-%m-%d", start))
+                    hour = start.tm_hour % 12 or 12
+                    self.assertEqual((int(ride["STARTHR"]), ride["AMPM"]),
+                                     (hour, "A" if start.tm_hour < 12 else "P"))
+                    seconds = int(ride["HOURS"]) * 3600 + int(ride["MINUTES"]) * 60 + int(ride["SECONDS"])
+                    self.assertTrue(near(seconds, f["seconds"], 0.02), (seconds, f["seconds"]))
+                    self.assertTrue(near(float(ride["MILES"]), f["miles"], 0.02) or
+                                    abs(float(ride["MILES"]) - f["miles"]) <= 0.005,
+                                    (ride["MILES"], f["miles"]))
+                    self.assertTrue(near(float(ride["AVGSPEED"]), f["mph"], 0.02) or
+                                    abs(float(ride["AVGSPEED"]) - f["mph"]) <= 0.05,
+                                    (ride["AVGSPEED"], f["mph"]))
+                    if f["power"] is None:
+                        self.assertEqual(ride["AVGPOWER"], "0")
+                    else:
+                        self.assertTrue(near(int(ride["AVGPOWER"]), f["power"], power_share),
+                                        (ride["AVGPOWER"], f["power"]))
+                    self.assertEqual(ride["NOTE1"], ("Imported from " + name)[:40])
+                finally:
+                    book.close()
+
+
+class ImportingAgain(unittest.TestCase):
+    def setUp(self):
+        self.book = Logbook()
+
+    def tearDown(self):
+        self.book.close()
+
+    def test_the_same_files_again_add_nothing(self):
+        files = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")]
+        first = self.book.run("--import", *files)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        with open(ride_file, "rb") as f:
+            before = f.read()
+        again = self.book.run("--import", *files)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(again.stdout.count("already in the log, not added again"), 2)
+        self.assertIn("0 rides added, 2 already in the log", again.stdout)
+        with open(ride_file, "rb") as f:
+            self.assertEqual(f.read(), before)
+
+    def test_the_same_ride_from_a_second_device_is_not_added(self):
+        if not os.path.isdir(SDK):
+            self.skipTest("the FIT SDK is not installed")
+        r = self.book.run("--import", os.path.join(DATA, "garmin-edge-820-bike.fit"),
+                          os.path.join(DATA, "garmin-fenix-5-bike.fit"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("garmin-fenix-5-bike.fit: ride of", r.stdout)
+        self.assertIn("already in the log", r.stdout)
+        self.assertEqual(len(self.book.rides()), 1)
+
+    def test_damaged_files_are_named_and_the_others_imported(self):
+        fit = read(os.path.join(DATA, "garmin-edge-820-bike.fit"))
+        cases = {
+            "cut.fit": fit[: len(fit) // 2],
+            "flipped.fit": fit[:100] + bytes([fit[100] ^ 0x40]) + fit[101:],
+            "notes.gpx": b"these are my notes, not a track\n",
+            "empty.tcx": b"",
+        }
+        paths = []
+        for name, data in cases.items():
+            p = os.path.join(self.book.dir, name)
+            with open(p, "wb") as f:
+                f.write(data)
+            paths.append(p)
+        paths += [os.path.join(self.book.dir, "missing.fit"), DATA]
+        r = self.book.run("--import", *paths, os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        for name in cases:
+            self.assertIn(name + ": not imported: ", r.stderr)
+        self.assertIn("missing.fit: not imported: cannot be read: No such file or directory", r.stderr)
+        self.assertIn(DATA + ": not imported: not a file", r.stderr)
+        self.assertIn("cut.fit: not imported: truncated", r.stderr)
+        self.assertIn("flipped.fit: not imported: damaged: the file's CRC does not match", r.stderr)
+        self.assertIn("notes.gpx: not imported: not readable XML", r.stderr)
+        self.assertIn("1 ride added, 0 already in the log, 6 files not imported", r.stdout)
+        self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
+
+    def test_a_full_ride_file_stops_the_import_with_the_forms_message(self):
+        # One record short of full: the first file fills it, the second is refused whole.
+        blank = b" " * 280
+        with open(os.path.join(self.book.dir, "RIDE.DAT"), "wb") as f:
+            f.write(blank * 32764)
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"),
+                          os.path.join(DATA, "garmin_connect.tcx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("run.gpx: ride of", r.stdout)
+        self.assertIn("garmin_connect.tcx: not imported: RIDE.DAT is full: it holds 32,765 records",
+                      r.stderr)
+        self.assertEqual(os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")), 32765 * 280)
+
+
+    def test_a_ride_file_ending_in_part_of_a_record_is_left_as_it_is(self):
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        with open(ride_file, "wb") as f:
+            f.write(b" " * (2 * 280 + 17))
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
+        self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
+
+    def test_another_writer_in_the_logbook_stops_the_import(self):
+        with open(os.path.join(self.book.dir, "VLTRLOG.LCK"), "a+b") as lock:
+            fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertTrue(r.stderr.startswith("vltrlog: "), r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.book.dir, "RIDE.DAT")) and
+                         os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")) > 0)
+
+
+    def test_many_rides_in_one_run_keep_every_index_key(self):
+        # More rides than the loaded indexes take at once: each new record keeps its key.
+        paths = []
+        for day in range(620):
+            t = 1600000000 + day * 86400
+            stamp = lambda s: time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(s))
+            p = os.path.join(self.book.dir, f"day{day}.gpx")
+            with open(p, "w") as f:
+                f.write(f'<gpx creator="test"><trk><trkseg>'
+                        f'<trkpt lat="45" lon="7"><time>{stamp(t)}</time></trkpt>'
+                        f'<trkpt lat="45.01" lon="7"><time>{stamp(t + 300)}</time></trkpt>'
+                        f'</trkseg></trk></gpx>')
+            paths.append(p)
+        r = self.book.run("--import", *paths)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("620 rides added", r.stdout)
+        indexes = sorted(n for n in os.listdir(self.book.dir) if n.endswith(".NDX"))
+        self.assertIn("RDATE.NDX", indexes)
+        saved = {n: read(os.path.join(self.book.dir, n)) for n in indexes}
+        for n in indexes:
+            os.remove(os.path.join(self.book.dir, n))
+        self.book.run(keys="Enter Esc")  # the ride form rebuilds the indexes from the records
+        for n in indexes:
+            self.assertEqual(read(os.path.join(self.book.dir, n)), saved[n], n)
+
+
+    def test_a_terminal_sees_how_far_many_files_have_got(self):
+        paths = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")] * 3
+        master, slave = pty.openpty()
+        p = subprocess.Popen([VLTRLOG, "--import", *paths], cwd=self.book.dir, env=self.book.env(),
+                             stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        out = p.communicate(timeout=60)[0].decode()
+        os.close(master)
+        self.assertEqual(p.returncode, 0)
+        self.assertIn(b"\r[" + b"#" * 20 + b" " * 20 + b"] 3 of 6 files", seen)
+        self.assertTrue(seen.endswith(b" " * 70 + b"\r"), seen[-80:])  # the bar is cleared
+        self.assertIn("2 rides added, 4 already in the log", out)
+        self.assertNotIn("files\r", out)
+
+
+class ImportedRidesInTheLog(unittest.TestCase):
+    def test_the_ride_form_shows_the_imported_ride(self):
+        book = Logbook()
+        try:
+            self.assertEqual(book.run("--import", os.path.join(DATA, "garmin_connect.tcx")).returncode, 0)
+            r = book.run(keys="Enter F3 Snap")
+            self.assertEqual(r.returncode, 3, r.stderr)
+            with open(os.path.join(book.dir, "dump.txt"), encoding="utf-8") as f:
+                screen = f.read().split("--\n")[0]
+            rows = screen.split("\n")
+            # Started 5 PM in Denver on March 5th (00:23 UTC on the 6th).
+            self.assertIn("Date   03-05-2020", rows[1])
+            self.assertIn("Started  5 PM", rows[1])
+            self.assertIn("Miles     1.05", rows[3])
+            self.assertIn("Day    -Thursday", rows[9])
+            self.assertIn("Imported from garmin_connect.tcx", rows[17])
+        finally:
+            book.close()
+
+
+    def test_the_monthly_summary_counts_the_imported_rides(self):
+        if not os.path.isdir(SDK):
+            self.skipTest("the FIT SDK is not installed")
+        book = Logbook()
+        try:
+            r = book.run("--import", os.path.join(DATA, "Edge810-Vector-2013-08-16-15-35-10.fit"),
+                         os.path.join(DATA, "garmin-edge-820-bike.fit"))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            book.run(keys='"8" Enter "2013" Enter Enter Enter Esc', program=RECAPGEN)
+            summary = read(os.path.join(book.dir, "08-2013.SUM"), "r")
+            lines = {line.split("  ")[0]: line.split() for line in summary.splitlines()}
+            self.assertEqual(lines["All Rides"][-6:-4], ["1", "25.69"])
+            self.assertIn("Day of Week=Friday", summary)
+            self.assertIn("Hour Started=12", summary)
+        finally:
+            book.close()
+
+
+    def test_a_report_lists_the_imported_rides(self):
+        book = Logbook()
+        try:
+            r = book.run("--import", os.path.join(DATA, "garmin_connect.tcx"), os.path.join(DATA, "run.gpx"))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            slot = lambda n: b"\xf0" * n  # the layout's value places
+            with open(os.path.join(book.dir, "IMPORTED.RPT"), "wb") as f:
+                f.write(b"File: RIDE\r\nType: OUT.TXT\r\nFields: RDATE Sorted\r\nFields: MILES\r\n"
+                        b"Fields: NOTE1\r\n.Enddef\r\nRides\r\n.Data\r\n" +
+                        slot(10) + b" " + slot(7) + b" " + slot(40) + b"\r\n")
+            book.run("IMPORTED", keys="", program=VLRPT)  # ends at the closing question
+            lines = [l.rstrip() for l in read(os.path.join(book.dir, "OUT.TXT"), "r").splitlines()]
+            self.assertEqual(lines[1:3], ["10-24-2012    1.93 Imported from run.gpx",
+                                          "03-05-2020    1.05 Imported from garmin_connect.tcx"])
+        finally:
+            book.close()
+
+
+class ExportAsCsv(unittest.TestCase):
+    def test_live_records_with_the_header_and_quoting(self):
+        book = Logbook()
+        try:
+            odd = os.path.join(book.dir, 'Café, "easy".gpx')
+            shutil.copy(os.path.join(DATA, "run.gpx"), odd)
+            r = book.run("--import", os.path.join(DATA, "garmin_connect.tcx"), odd)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            # A third ride, deleted as F7 deletes: its status byte.
+            tour = os.path.join(book.dir, "tour.tcx")
+            text = read(os.path.join(DATA, "garmin_connect.tcx"), "r")
+            with open(tour, "w", encoding="utf-8") as f:
+                f.write(text.replace("2020-03-06T", "2020-03-07T"))
+            self.assertEqual(book.run("--import", tour).returncode, 0)
+            with open(os.path.join(book.dir, "RIDE.DAT"), "r+b") as f:
+                f.seek(2 * 280)
+                f.write(b"!")
+            out = os.path.join(book.dir, "rides.csv")
+            r = book.run("--export", "ride", "--output", out)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(out, "rb") as f:
+                raw = f.read()
+            self.assertIn('"Imported from Café, ""easy"".gpx"'.encode("utf-8"), raw)
+            with open(out, newline="", encoding="utf-8") as f:
+                rows = list(csv.reader(f))
+            with open(os.path.join(HERE, "..", "..", "data", "forms", "RIDE.FRM.txt")) as f:
+                form = [line.split()[2] for line in f if line.startswith("field ")]
+            self.assertEqual(rows[0], form)
+            self.assertEqual(len(rows), 3)
+            notes = [dict(zip(rows[0], row))["NOTE1"] for row in rows[1:]]
+            self.assertEqual(notes, ["Imported from garmin_connect.tcx", 'Imported from Café, "easy".gpx'])
+            self.assertEqual(dict(zip(rows[0], rows[2]))["AMPM"], "P")
+            self.assertEqual(dict(zip(rows[0], rows[1]))["RDATE"], "2020-03-05")
+            self.assertTrue(all(len(row) == len(form) for row in rows))
+        finally:
+            book.close()
+
+    def test_choices_by_name_and_the_riders_heart_zones(self):
+        # The sample log: bikes and routes to choose, a threshold heart rate of 168.
+        book = Logbook(sample=True)
+        try:
+            rides = book.records("RIDE")
+            names = {b["BIKENAME"] for b in book.records("BIKE")}
+            self.assertGreater(len(rides), 100)
+            self.assertTrue(all(r["RBIKE"] in names and r["RBIKE"] for r in rides), names)
+            self.assertTrue(all(len(r["RDATE"]) == 10 and r["RDATE"][4] == "-" for r in rides))
+            if not os.path.isdir(SDK):
+                self.skipTest("the FIT SDK is not installed")
+            name = "Edge810-Vector-2013-08-16-15-35-10.fit"
+            self.assertEqual(book.run("--import", os.path.join(DATA, name)).returncode, 0)
+            ride = book.rides()[-1]
+            self.assertEqual(ride["RBIKE"], "")
+            zones = [int(ride[f"Z{z}HOURS"]) * 3600 + int(ride[f"Z{z}MIN"]) * 60 + int(ride[f"Z{z}SEC"])
+                     for z in (1, 2, 3)]
+            out = subprocess.run(["node", os.path.join(HERE, "sdk_decode.mjs"), os.path.join(DATA, name)],
+                                 check=True, capture_output=True, text=True).stdout
+            hr = [r.get("heartRate") for r in json.loads(out)["record"]]
+            # One-second records: the seconds below 85 % of 168, below 168, and from 168 up.
+            expected = [sum(1 for h in hr[:-1] if h is not None and lo <= h < hi)
+                        for lo, hi in ((0, 143), (143, 168), (168, 999))]
+            for got, want in zip(zones, expected):
+                self.assertTrue(near(got, want, 0.02) or abs(got - want) <= 2, (zones, expected))
+        finally:
+            book.close()
+
+    def test_names_that_are_not_record_files(self):
+        book = Logbook()
+        try:
+            for name, message in (("../etc", "is not the name of a record file"),
+                                  ("NOSUCH", "has no form NOSUCH.FRM"),
+                                  ("RIDE", "has no record file RIDE.DAT")):
+                with self.subTest(name):
+                    out = os.path.join(book.dir, "out.csv")
+                    r = book.run("--export", name, "--output", out)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertIn(message, r.stderr)
+                    self.assertFalse(os.path.exists(out))
+        finally:
+            book.close()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,197 @@
+// The parts of the import between a recording and a ride record: times of the XML files,
+// the local start hour, the heart zones, what counts as the same ride, CSV fields.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "import/csv_export.h"
+#include "import/iso_time.h"
+#include "import/ride_entry.h"
+#include "import/ride_store.h"
+#include "import/xml_activities.h"
+
+namespace {
+
+using namespace rideimport;
+
+TEST(IsoTime, TheFormsRecordingsWrite) {
+  struct Case {
+    const char* text;
+    std::optional<double> seconds;
+  } cases[] = {
+      {"2020-03-06T00:23:46.000Z", 1583454226},
+      {"2020-03-06T00:23:46Z", 1583454226},
+      {"2020-03-06T01:23:46+01:00", 1583454226},
+      {"2020-03-05T19:23:46-0500", 1583454226},
+      {" 2020-03-06T00:23:46.5Z\n", 1583454226.5},
+      {"2020-03-06T00:23:46", 1583454226},  // no zone: UTC
+      {"2020-13-06T00:23:46Z", std::nullopt},
+      {"2020-03-06T00:23Z", std::nullopt},
+      {"2020-03-06T00:23:46+25:00", std::nullopt},
+      {"yesterday", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseIsoTime(c.text), c.seconds) << c.text;
+}
+
+class WithZone : public ::testing::Test {
+ protected:
+  void Zone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  void TearDown() override {
+    unsetenv("TZ");
+    tzset();
+  }
+};
+
+TEST_F(WithZone, TheStartIsTheRidersLocalDateAndHour) {
+  Activity a;
+  a.start = 1583454226;  // 2020-03-06 00:23:46 UTC
+  a.timerTime = 3725.4;
+  a.elapsedTime = 4000;
+  struct Case {
+    const char* tz;
+    const char* date;
+    int hour;
+    char amPm;
+  } cases[] = {
+      {"UTC", "03-06-2020", 12, 'A'},
+      {"America/Denver", "03-05-2020", 5, 'P'},
+      {"Europe/Berlin", "03-06-2020", 1, 'A'},
+      {"Asia/Kolkata", "03-06-2020", 5, 'A'},
+  };
+  for (const Case& c : cases) {
+    Zone(c.tz);
+    const RideEntry e = MakeRideEntry(a, "ride.fit", std::nullopt);
+    EXPECT_EQ(e.date, c.date) << c.tz;
+    EXPECT_EQ(e.startHour, c.hour) << c.tz;
+    EXPECT_EQ(e.amPm, c.amPm) << c.tz;
+    EXPECT_EQ(e.hours * 3600 + e.minutes * 60 + e.seconds, 3725) << c.tz;
+    EXPECT_EQ(e.elapsedHours * 60 + e.elapsedMinutes, 67) << c.tz;
+  }
+  Zone("UTC");
+  a.start = -2300000000.0;  // 1897: before the log's first date
+  EXPECT_EQ(MakeRideEntry(a, "old.fit", std::nullopt).date, "");
+}
+
+TEST(HeartZones, TimeInEachZoneFromThePoints) {
+  EXPECT_FALSE(ZonesOf(0, 0));
+  EXPECT_EQ(ZonesOf(0, 200)->hardFrom, 180);  // no threshold: 90 % of the maximum
+  const HeartZones z = *ZonesOf(160, 190);
+  EXPECT_EQ(z.aerobicFrom, 136);
+  EXPECT_EQ(z.hardFrom, 160);
+  std::vector<TrackPoint> pts;
+  auto at = [&](double t, std::optional<int> hr) {
+    TrackPoint p;
+    p.time = t;
+    p.heartRate = hr;
+    pts.push_back(p);
+  };
+  at(0, 120);    // 10 s easy
+  at(10, 140);   // 5 s aerobic
+  at(15, 165);   // 5 s hard
+  at(20, 170);   // a pause of 10 minutes: not counted
+  at(620, std::nullopt);
+  at(621, 135);  // 1 s easy
+  at(622, 150);
+  const auto s = ZoneSeconds(pts, z);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*s, (std::array<int, 3>{11, 5, 5}));
+}
+
+TEST(SameRide, DateHourMilesAndTimeDecide) {
+  RideStore::Key k{.date = 100, .startHour = 7, .amPm = 'A', .miles = 25.0, .rideSeconds = 3600, .elapsedMinutes = 70};
+  auto with = [&](auto change) {
+    RideStore::Key x = k;
+    change(x);
+    return x;
+  };
+  struct Case {
+    const char* name;
+    RideStore::Key other;
+    bool same;
+  } cases[] = {
+      {"itself", k, true},
+      {"miles within 2 %", with([](auto& x) { x.miles = 25.4; }), true},
+      {"time within 2 %", with([](auto& x) { x.rideSeconds = 3660; }), true},
+      {"another day", with([](auto& x) { x.date = 101; }), false},
+      {"another hour", with([](auto& x) { x.startHour = 8; }), false},
+      {"the evening", with([](auto& x) { x.amPm = 'P'; }), false},
+      {"miles apart", with([](auto& x) { x.miles = 26.0; }), false},
+      {"time apart", with([](auto& x) { x.rideSeconds = 3000; }), false},
+      // A file without a timer: its ride time is the other's time with stops.
+      {"elapsed matches", with([](auto& x) { x.rideSeconds = 4200, x.elapsedMinutes = -1; }), true},
+      {"short rides round", RideStore::Key{.date = 100, .startHour = 7, .amPm = 'A', .miles = 0.28, .rideSeconds = 65},
+       false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RideStore::SameRide(k, c.other), c.same) << c.name;
+  const RideStore::Key a{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.28, .rideSeconds = 65};
+  const RideStore::Key b{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.29, .rideSeconds = 60};
+  EXPECT_TRUE(RideStore::SameRide(a, b));  // one ride on a bike computer and a watch
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
+  struct Case {
+    const char* value;
+    const char* field;
+  } cases[] = {
+      {"Trek", "Trek"},
+      {"", ""},
+      {"Sunday, easy", "\"Sunday, easy\""},
+      {"the \"fast\" one", "\"the \"\"fast\"\" one\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
+}
+
+TEST(XmlRecordings, DamagedOrForeignDocumentsAreRefused) {
+  struct Case {
+    const char* text;
+    bool gpx;
+    const char* error;
+  } cases[] = {
+      {"not xml at all", true, "not readable XML"},
+      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'><time>2020-01-01T00:00:00Z", true, "not readable XML"},
+      {"<kml/>", true, "not a GPX file"},
+      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'/></trkseg></trk></gpx>", true, "holds no track with times"},
+      {"<gpx/>", false, "not a TCX file"},
+      {"<TrainingCenterDatabase><Courses/></TrainingCenterDatabase>", false, "holds no activity"},
+  };
+  for (const Case& c : cases) {
+    const Recording r = c.gpx ? ReadGpx(c.text) : ReadTcx(c.text);
+    EXPECT_TRUE(r.activities.empty()) << c.text;
+    EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << ": " << r.error;
+  }
+}
+
+TEST(XmlRecordings, AGpxTrackWithPrefixedExtensions) {
+  const char* gpx =
+      "<gpx xmlns='http://www.topografix.com/GPX/1/1' xmlns:x='urn:tpx' creator='Phone'>"
+      "<trk><trkseg>"
+      "<trkpt lat='0' lon='0'><ele>10</ele><time>2021-06-01T07:00:00Z</time>"
+      "<extensions><x:TrackPointExtension><x:hr>120</x:hr><x:cad>80</x:cad></x:TrackPointExtension>"
+      "<power>200</power></extensions></trkpt>"
+      "<trkpt lat='0' lon='0.01'><ele>20</ele><time>2021-06-01T07:02:00Z</time>"
+      "<extensions><x:TrackPointExtension><x:hr>140</x:hr><x:cad>90</x:cad></x:TrackPointExtension>"
+      "<power>300</power></extensions></trkpt>"
+      "</trkseg></trk></gpx>";
+  const Recording r = ReadGpx(gpx);
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.activities.size(), 1u);
+  const Activity& a = r.activities[0];
+  EXPECT_EQ(a.device, "Phone");
+  EXPECT_DOUBLE_EQ(*a.elapsedTime, 120);
+  EXPECT_DOUBLE_EQ(*a.timerTime, 120);
+  EXPECT_NEAR(*a.distance, 1111.95, 0.1);  // a hundredth of a degree on the equator
+  EXPECT_EQ(*a.avgHeartRate, 130);
+  EXPECT_EQ(*a.maxCadence, 90);
+  EXPECT_EQ(*a.avgPower, 250);
+  EXPECT_DOUBLE_EQ(*a.ascent, 10);
+  EXPECT_FALSE(*a.indoor);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "summary/compile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "services/calendar.h"
+#include "summary/breakdowns.h"
+#include "tests/summary/logbook_fixture.h"
+#include "tests/support/logbook.h"
+#include "tests/support/temp_dir.h"
+
+namespace summary {
+namespace {
+
+namespace fs = std::filesystem;
+using summary_test::ExpectSameLines;
+using summary_test::FixtureLines;
+using summary_test::Record;
+using summary_test::SummaryLines;
+
+class FixtureLogbook : public ::testing::Test {
+ protected:
+  void SetUp() override { summary_test::WriteFixtureLogbook(dir_.path()); }
+  testdir::TempDir dir_;
+};
+
+TEST_F(FixtureLogbook, StandardMonthMatchesTheHandWrittenFile) {
+  ASSERT_TRUE(WriteStandardSummary(3, 1991).ok());
+  ExpectSameLines(SummaryLines("03-1991.SUM"), FixtureLines("03-1991.SUM.txt"));
+}
+
+TEST_F(FixtureLogbook, AnnualSummaryTakesTheYearsRidesAndGoals) {
+  ASSERT_TRUE(WriteStandardSummary(kAnnual, 1991).ok());
+  const std::vector<std::string> lines = SummaryLines("13-1991.SUM");
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[3], "                         --- Annual Summary for the year of 1991 ---");
+  // The twelve rides of March, the last day of February and the first of April; not the
+  // deleted one.
+  EXPECT_EQ(lines[7], "All Rides                  14     497.00       9     382.00     19.20    19.900");
+  // The sum of the twelve mileage goals (100 + 10 m) and the mean of the speed goals.
+  EXPECT_EQ(lines[8], "Goals                            1980.00                                 16.042");
+  EXPECT_EQ(lines.back(), "");
+}
+
+TEST_F(FixtureLogbook, SelectedKindsMatchTheirItemsByRecordNumber) {
+  struct Case {
+    SummaryKind kind;
+    int item;
+    long rides;
+  } cases[] = {
+      {SummaryKind::kBike, 3, 3},        // Commuter, record 3 after a blank record
+      {SummaryKind::kBike, 1, 1},        // the blank record itself still names its rides
+      {SummaryKind::kRideType, 1, 5},    // !Intervals
+      {SummaryKind::kRoute, 2, 3},       // Hill Road
+      {SummaryKind::kWeather, 2, 4},     // Rain: first weather on three rides, second on one
+      {SummaryKind::kWeather, 1, 6},     // Sunny: first weather on five, third on one
+      {SummaryKind::kDayOfWeek, 5, 0},   // Thursday: no rides
+  };
+  for (const Case& c : cases) {
+    SummaryRequest r;
+    r.month = 3;
+    r.year = 1991;
+    r.kind = c.kind;
+    r.item = c.item;
+    auto compiled = CompileSummary(r);
+    ASSERT_TRUE(compiled.ok());
+    EXPECT_EQ(compiled->rides, c.rides) << KindName(c.kind) << " " << c.item;
+    EXPECT_EQ(compiled->lines.empty(), c.rides == 0);
+  }
+}
+
+TEST_F(FixtureLogbook, ListNamesKeepTheirRecordNumbers) {
+  const std::vector<ListName> bikes = ListNames(SummaryKind::kBike);
+  ASSERT_EQ(bikes.size(), 2u);
+  EXPECT_EQ(bikes[0].record, 2);
+  EXPECT_EQ(bikes[0].name, "Road");
+  EXPECT_EQ(bikes[1].record, 3);
+  EXPECT_EQ(bikes[1].name, "Commuter");
+  EXPECT_EQ(ListNames(SummaryKind::kDayOfWeek).size(), 7u);  // the wind-only records 8 and 9 have no day
+}
+
+TEST_F(FixtureLogbook, AMonthWithoutRidesWritesNoFile) {
+  ASSERT_TRUE(WriteStandardSummary(6, 1991).ok());
+  EXPECT_FALSE(fs::exists("06-1991.SUM"));
+}
+
+TEST_F(FixtureLogbook, MissingListFilesAreEmptyLists) {
+  fs::remove("BIKE.DAT");
+  fs::remove("ROUTE.DAT");
+  fs::remove("GOALS.DAT");
+  EXPECT_TRUE(ListNames(SummaryKind::kBike).empty());
+  ASSERT_TRUE(WriteStandardSummary(3, 1991).ok());
+  const std::vector<std::string> lines = SummaryLines("03-1991.SUM");
+  auto has = [&](const std::string& start) {
+    for (const std::string& l : lines)
+      if (l.rfind(start, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("Bike=(no #2)  "));
+  EXPECT_TRUE(has("Route=(no #1)  "));
+  EXPECT_TRUE(has("Goals                               0.00"));
+}
+
+TEST_F(FixtureLogbook, DamagedFilesGiveASummaryAndNoCrash) {
+  // Rides of garbage (all inside 1991 by their dates), a torn last record, lists of garbage.
+  uint32_t x = 12345;
+  auto garbage = [&](size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    return b;
+  };
+  std::string rides;
+  for (int r = 0; r < 200; ++r) {
+    std::string rec = garbage(280);
+    rec[0] = ' ';
+    const int day = services::DateToSerial("01-01-1991") + r;
+    rec[1] = static_cast<char>(day & 0xFF);
+    rec[2] = static_cast<char>(day >> 8);
+    rides += rec;
+  }
+  testdir::WriteFile("RIDE.DAT", rides + garbage(117));
+  testdir::WriteFile("MISC.DAT", garbage(51 * 3 + 7));
+  testdir::WriteFile("~VLTRLOG.DAT", garbage(23 * 2));
+  testdir::WriteFile("GOALS.DAT", garbage(40));
+  ASSERT_TRUE(WriteStandardSummary(kAnnual, 1991).ok());
+  const std::vector<std::string> lines = SummaryLines("13-1991.SUM");
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[7].substr(0, 29), "All Rides                 200");
+  for (const std::string& l : lines)
+    for (char c : l) EXPECT_GE(static_cast<unsigned char>(c), 32) << l;
+}
+
+TEST(SummaryLogbook, ANewLogbookHasNoRides) {
+  testdir::TempDir dir;
+  testdir::CopyInstalledData(dir.path());
+  SummaryRequest r;
+  r.month = 5;
+  r.year = 2026;
+  auto compiled = CompileSummary(r);
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled->rides, 0);
+}
+
+TEST(SummaryPeriod, MonthsYearsAndFileNames) {
+  struct Case {
+    int month, typedYear, year;
+    const char *first, *last, *file;
+  } cases[] = {
+      {13, 91, 1991, "01-01-1991", "12-31-1991", "13-1991.SUM"},
+      {3, 5, 2005, "03-01-2005", "03-31-2005", "03-2005.SUM"},
+      {2, 85, 1985, "02-01-1985", "02-28-1985", "02-1985.SUM"},
+      {2, 92, 1992, "02-01-1992", "02-29-1992", "02-1992.SUM"},
+      {12, 1990, 1990, "12-01-1990", "12-31-1990", "12-1990.SUM"},
+      {1, 70, 2070, nullptr, nullptr, "01-2070.SUM"},  // past the calendar: refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(services::FullYear(c.typedYear), c.year);
+    SummaryRequest r;
+    r.month = c.month;
+    r.year = c.year;
+    EXPECT_EQ(SummaryFileName(r), c.file);
+    if (!c.first) {
+      EXPECT_FALSE(CompileSummary(r).ok());
+      continue;
+    }
+    const Period p = PeriodOf(c.month, c.year);
+    EXPECT_EQ(p.first, services::DateToSerial(c.first));
+    EXPECT_EQ(p.last, services::DateToSerial(c.last));
+  }
+  EXPECT_EQ(MonthSlice(9), "September");
+  EXPECT_EQ(MonthSlice(5), "      May");
+  EXPECT_EQ(MonthSlice(13), "   Annual");
+  SummaryRequest bike;
+  bike.kind = SummaryKind::kBike;
+  EXPECT_EQ(SummaryFileName(bike), "TEMP.SUM");
+}
+
+const Breakdown& Row(std::string_view name) {
+  for (const Breakdown& b : Breakdowns())
+    if (b.name == name) return b;
+  ADD_FAILURE() << "no breakdown " << name;
+  return Breakdowns().front();
+}
+
+TEST(SummaryBreakdowns, ValuesAndTheirCategories) {
+  auto integers = [](std::initializer_list<std::pair<int, int>> fields) {
+    Record r(280);
+    for (int p = 2; p < 280; p += 2) r.Int(p, 0);
+    for (auto [at, v] : fields) r.Int(at, v);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    const char* breakdown;
+    Record ride;
+    std::optional<double> value;
+    int category;  // 0-based; -1 for distinct values
+  } cases[] = {
+      {"35 miles go under the bound 40", "Miles", integers({}).Real(20, 35), 35, 3},
+      {"a speed of 36 is above them all", "Avg. Speed", integers({}).Real(29, 36), 36, 7},
+      {"a speed of 35 is at its bound", "Avg. Speed", integers({}).Real(29, 35), 35, 6},
+      {"heart zones as a percentage", "Heart Zone %",
+       integers({{55, 30}, {61, 20}, {67, 10}}), 5000.0 / 60, 8},
+      {"heart zones all in the third", "Heart Zone %", integers({{65, 1}}), 0, 0},
+      {"no heart-zone times: left out", "Heart Zone %", integers({}), std::nullopt, 0},
+      {"power 0 was not entered", "Avg. Power", integers({}), std::nullopt, 0},
+      {"power 200", "Avg. Power", integers({{127, 200}}), 200, 4},
+      {"power 520", "Avg. Power", integers({{127, 520}}), 520, 17},
+      {"wind 0 was not entered", "Wind Speed", integers({}), std::nullopt, 0},
+      {"temperature 0 was not entered", "Temperature", integers({}), std::nullopt, 0},
+      {"drafting 0 was not entered", "% Drafting", integers({}), std::nullopt, 0},
+      {"sleep 0 is counted", "Hours Sleep", integers({}), 0, 0},
+      {"12 P is noon", "Hour Started", integers({{12, 12}}).Text(14, "P"), 12, -1},
+      {"12 A is hour 0", "Hour Started", integers({{12, 12}}).Text(14, "A"), 0, -1},
+      {"5 P is 17", "Hour Started", integers({{12, 5}}).Text(14, "P"), 17, -1},
+      {"7 A is 7", "Hour Started", integers({{12, 7}}).Text(14, "A"), 7, -1},
+      {"intervals 5 x 120 s", "Intervals", integers({{45, 5}, {47, 120}}), 10, 3},
+      {"the product takes 32 bits", "Intervals", integers({{45, 300}, {47, 300}}), 1500, 15},
+      {"grade by its code", "Grade", integers({}).Text(17, "B"), 'B', -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Breakdown& b = Row(c.breakdown);
+    const std::optional<double> v =
+        BreakdownValue(b, reinterpret_cast<const uint8_t*>(c.ride.bytes().data()));
+    ASSERT_EQ(v.has_value(), c.value.has_value());
+    if (!v) continue;
+    EXPECT_NEAR(*v, *c.value, 1e-9);
+    if (c.category >= 0) {
+      EXPECT_EQ(RangeCategory(b, *v), static_cast<size_t>(c.category));
+    }
+  }
+}
+
+TEST(SummaryBreakdowns, TheUnprintedRows) {
+  std::vector<std::string> unprinted;
+  for (const Breakdown& b : Breakdowns())
+    if (!b.printed) unprinted.emplace_back(b.name);
+  EXPECT_EQ(unprinted, (std::vector<std::string>{"Miles", "% of Hills", "Weather2", "Weather"}));
+}
+
+TEST(SummaryPicture, NumbersInTheirFields) {
+  struct Case {
+    double value;
+    int digits, decimals;
+    const char* text;
+  } cases[] = {
+      {12, 4, 0, "  12"},         {299, 5, 2, "  299.00"},  {2.125, 2, 3, " 2.125"},
+      {2.125, 4, 2, "   2.13"},   // half up
+      {0, 2, 3, " 0.000"},        {12345, 4, 0, "%12345"},   // too wide: "%" and the whole
+      {99999.996, 5, 2, "%100000.00"},                      // rounding past the field
+      {-1.5, 4, 0, "  -2"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PictureNumber(c.value, c.digits, c.decimals), c.text) << c.value;
+}
+
+TEST(SummaryPicture, TotalLineColumns) {
+  Totals t{3, 19, 2, 0, 1.5};  // training rides without miles: zeros after them
+  EXPECT_EQ(TotalLine("A label longer than twenty-four", t),
+            "A label longer than twen    3      19.00       2       0.00      0.00     0.000");
+  Totals noHours{1, 10, 1, 10, 0};
+  EXPECT_EQ(TotalLine("Avg. Speed <= 5", noHours),
+            "Avg. Speed <= 5             1      10.00       1       0.00      0.00     0.000");
+}
+
+}  // namespace
+}  // namespace summary

@@ -1,0 +1,18 @@
+#pragma once
+// A temporary logbook: the compiled installed data copied into a directory (a TempDir's, as
+// a rule), as vltrlog --init would.
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace testdir {
+
+// Copies the compiled installed data into dir (files already there are kept).
+inline void CopyInstalledData(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (const auto& e : std::filesystem::directory_iterator(VLTR_SHARE_DIR))
+    std::filesystem::copy_file(e.path(), dir / e.path().filename(),
+                               std::filesystem::copy_options::skip_existing);
+}
+
+}  // namespace testdir
