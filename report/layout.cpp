@@ -53,7 +53,7 @@ std::string FillSlots(std::string_view text,
 enum class Context { kData, kGroup };
 
 struct Printer {
-  const ReportSpec& spec;
+  const ReportDefinition& definition;
   const LayoutSections& s;
   const DataForm& form;
   RelatedForms& related;
@@ -182,8 +182,8 @@ struct Printer {
   void PageHeader() {
     size_t formRef = 0;
     Emit(FillSlots(s.pageHeader, [&](int i, int w) -> std::optional<std::string> {
-      if (i >= static_cast<int>(spec.headerKinds.size())) return std::nullopt;
-      const std::string& k = spec.headerKinds[i];
+      if (i >= static_cast<int>(definition.headerKinds.size())) return std::nullopt;
+      const std::string& k = definition.headerKinds[i];
       std::string v;
       if (k == "Today ") v = header.today;
       else if (k == "Now ") v = header.now;
@@ -216,8 +216,8 @@ struct Printer {
       std::string text = c.field == 0
                              ? RelatedValue(c, record, w, &number)
                              : Value(form.fields[c.field], record, w, Context::kData, c.tail, &number);
-      for (size_t t = 0; t < spec.totals.size(); ++t)
-        if (spec.totals[t].entry == c.entry) sums[t] += number;
+      for (size_t t = 0; t < definition.totals.size(); ++t)
+        if (definition.totals[t].entry == c.entry) sums[t] += number;
       return text;
     }));
   }
@@ -241,12 +241,12 @@ struct Printer {
       int width = static_cast<int>(j - i);
       const int t = index++;
       i = j;
-      if (t >= static_cast<int>(spec.totals.size())) {
+      if (t >= static_cast<int>(definition.totals.size())) {
         o.append(width, kSlot);
         keep = o.size();
         continue;
       }
-      const TotalEntry& te = spec.totals[t];
+      const TotalEntry& te = definition.totals[t];
       double v = sums[t] - (group ? groupStart[t] : 0);
       if (te.kind == 1) v = count > 0 ? v / count : 0;
       const int f = form.Find(te.field);
@@ -267,7 +267,7 @@ struct Printer {
 
 }  // namespace
 
-services::Result<ReportPlan> InterpretFields(const ReportSpec& spec, const DataForm& form) {
+services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition, const DataForm& form) {
   ReportPlan plan;
   int keys = 0;
   bool grouped = false;
@@ -277,8 +277,8 @@ services::Result<ReportPlan> InterpretFields(const ReportSpec& spec, const DataF
     k.descending = descending;
     ++keys;
   };
-  for (size_t e = 0; e < spec.fieldEntries.size(); ++e) {
-    const std::string& entry = spec.fieldEntries[e];
+  for (size_t e = 0; e < definition.fieldEntries.size(); ++e) {
+    const std::string& entry = definition.fieldEntries[e];
     const std::string name = entry.substr(0, entry.find(' '));
     if (keys < 2 && ((Has(entry, "Grouped") && !grouped) || Has(entry, "Sorted"))) {
       if (Has(entry, "Grouped")) grouped = true;
@@ -409,19 +409,19 @@ int BodyLines(int pageSize, const LayoutSections& s) {
   return body;
 }
 
-services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSections& sections,
+services::Result<PrintEnd> PrintReport(const ReportDefinition& definition, const LayoutSections& sections,
                                        const DataForm& form, RelatedForms& related,
                                        const ReportPlan& plan, const HeaderValues& header,
                                        const std::vector<int>& matches, ReportOutput& out) {
-  Printer p{spec, sections, form, related, plan, header, out, {}, {}, 0, 0, 1, 0, false, {}, {}};
-  p.sums.assign(spec.totals.size(), 0);
-  p.groupStart.assign(spec.totals.size(), 0);
+  Printer p{definition, sections, form, related, plan, header, out, {}, {}, 0, 0, 1, 0, false, {}, {}};
+  p.sums.assign(definition.totals.size(), 0);
+  p.groupStart.assign(definition.totals.size(), 0);
   const int gh = LineCount(sections.groupHeader), dl = LineCount(sections.data),
             gt = LineCount(sections.groupTotals), gf = LineCount(sections.groupFooter),
             rt = LineCount(sections.reportTotals), pf = LineCount(sections.pageFooter);
-  const int body = BodyLines(spec.pageSize, sections);
+  const int body = BodyLines(definition.pageSize, sections);
   const bool grouped = !plan.groupFields.empty();
-  const bool totals = !spec.totals.empty();
+  const bool totals = !definition.totals.empty();
 
   const std::string name = form.base + ".DAT";
   services::RecordFile file;
@@ -487,7 +487,7 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
   // The last group's part, when there was a group at all.
   if (grouped && count > 0) {
     if (totals) {
-      if (spec.pageSize != 0 && p.lines + 5 > spec.pageSize - gt - gf - rt - pf) {
+      if (definition.pageSize != 0 && p.lines + 5 > definition.pageSize - gt - gf - rt - pf) {
         p.Eject();
         p.PageHeader();
       }
@@ -498,7 +498,7 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
     p.lines += gf;
   }
   if (!sections.reportTotals.empty()) {
-    if (spec.pageSize != 0 && p.lines + 5 > spec.pageSize - rt - pf) {
+    if (definition.pageSize != 0 && p.lines + 5 > definition.pageSize - rt - pf) {
       p.Eject();
       p.PageHeader();
     }

@@ -6,7 +6,7 @@
 #include "report/layout.h"
 #include "report/select.h"
 #include "report/sort.h"
-#include "report/spec.h"
+#include "report/definition.h"
 #include "services/calendar.h"
 #include "tests/report/fixture.h"
 
@@ -65,19 +65,19 @@ class StringOutput : public report::ReportOutput {
   std::string text_;
 };
 
-// The steps of a report run, from the specification text to the printed bytes.
-std::string RunReport(const std::string& specText) {
-  auto spec = report::ParseReportSpec(specText, "T.RPT");
-  EXPECT_TRUE(spec.ok());
-  auto sections = report::SplitLayout(spec->layoutLines, "Owner", "\r\n");
-  auto form = report::LoadDataForm(report::WithoutExtension(spec->dataFile));
+// The steps of a report run, from the report specification text to the printed bytes.
+std::string RunReport(const std::string& definitionText) {
+  auto definition = report::ParseReportDefinition(definitionText, "T.RPT");
+  EXPECT_TRUE(definition.ok());
+  auto sections = report::SplitLayout(definition->layoutLines, "Owner", "\r\n");
+  auto form = report::LoadDataForm(report::WithoutExtension(definition->dataFile));
   EXPECT_TRUE(form.ok()) << form.message();
   if (!form.ok()) return {};
   report::RelatedForms related;
   EXPECT_TRUE(report::LinkRelatedForms(*form, related).ok());
   report::CriteriaTable table = report::DefaultCriteria(*form);
-  EXPECT_TRUE(report::ParseCriteria(spec->criteria, *form, nullptr, "12-24-2026", table).ok());
-  auto plan = report::InterpretFields(*spec, *form);
+  EXPECT_TRUE(report::ParseCriteria(definition->criteria, *form, nullptr, "12-24-2026", table).ok());
+  auto plan = report::InterpretFields(*definition, *form);
   EXPECT_TRUE(plan.ok()) << plan.message();
   auto matches = report::SelectRecords(*form, table, {.screen = false});
   EXPECT_TRUE(matches.ok());
@@ -85,7 +85,7 @@ std::string RunReport(const std::string& specText) {
   EXPECT_TRUE(report::OpenRelatedFiles(related).ok());
   StringOutput out;
   report::HeaderValues header{"12-24-2026", "10:00:00", {}};
-  auto end = report::PrintReport(*spec, sections, *form, related, *plan, header, *matches, out);
+  auto end = report::PrintReport(*definition, sections, *form, related, *plan, header, *matches, out);
   EXPECT_TRUE(end.ok());
   return out.text_;
 }
@@ -105,14 +105,14 @@ class Reports : public ::testing::Test {
 TEST_F(Reports, GroupedWithTotalsOverSeveralPages) {
   rpt::WriteRecords("LOG", {Log("A", "one", 10), Log("B", "two", 20), Log("A", "three", 30),
                             Log("B", "four", 5), Log("A", "five", 2.5)});
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 12", "Fields: GRP Grouped",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 12", "Fields: GRP Grouped",
                                        "Fields: NAME", "Fields: Total MILES", "Fields: Page x", ".Enddef",
                                        "Log page @@@", ".Group", "Group @@", ".Data", " @@@@@@ @@@@@",
                                        ".Enddata", " Sum   @@@@@@", ".Endgroup", " All   @@@@@@"});
   // Body lines: 12 - 1 header line = 11, a multiple of the one data line, less 1: 10. At the
   // change to group B the counter stands at 5: 5 + 5 >= 10 - 1 breaks the page for A's totals
   // under a continuation header, then 2 + 5 >= 10 - 1 - 1 - 1 breaks it again for group B.
-  EXPECT_EQ(RunReport(spec), "Log page  1 \r\n"
+  EXPECT_EQ(RunReport(definition), "Log page  1 \r\n"
                        "Group A \r\n"
                        " one     10.0\r\n"
                        " three   30.0\r\n"
@@ -133,10 +133,10 @@ TEST_F(Reports, GroupedWithTotalsOverSeveralPages) {
 
 TEST_F(Reports, AverageAndNoPaging) {
   rpt::WriteRecords("LOG", {Log("A", "one", 10), Log("A", "two", 20), Log("A", "three", 30)});
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Fields: NAME", "Fields: Average MILES",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Fields: NAME", "Fields: Average MILES",
                                        "Fields: Today x", "Fields: Now x", ".Enddef", "Head @@@@@@@@@@ @@@@@",
                                        ".Data", "@@@@@@ @@@@@", ".Enddata", "Avg @@@@@"});
-  EXPECT_EQ(RunReport(spec), "Head 12-24-2026 10:00\r\none     10.0\r\ntwo     20.0\r\nthree   30.0\r\n"
+  EXPECT_EQ(RunReport(definition), "Head 12-24-2026 10:00\r\none     10.0\r\ntwo     20.0\r\nthree   30.0\r\n"
                              "Avg  20.0\r\n\f");
 }
 
@@ -144,10 +144,10 @@ TEST_F(Reports, WithoutPagingTheLastGroupsTotalsFollowWithoutABreak) {
   std::vector<Record> records;
   for (int i = 0; i < 40; ++i) records.push_back(Log(i < 30 ? "A" : "B", "r", 1));
   rpt::WriteRecords("LOG", records);
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 0", "Fields: GRP Grouped",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 0", "Fields: GRP Grouped",
                                        "Fields: Total MILES", ".Enddef", "Head", ".Group", "G @@",
                                        ".Data", "@@@@", ".Enddata", "S @@@@", ".Endgroup", "T @@@@"});
-  const std::string out = RunReport(spec);
+  const std::string out = RunReport(definition);
   EXPECT_EQ(out.find("Head"), out.rfind("Head"));  // the header once
   EXPECT_EQ(out.find('\f'), out.size() - 1);       // one form feed, at the end
   EXPECT_NE(out.find("S 30.0\r\nG B \r\n"), std::string::npos);
@@ -156,11 +156,11 @@ TEST_F(Reports, WithoutPagingTheLastGroupsTotalsFollowWithoutABreak) {
 
 TEST_F(Reports, EmptyDatesAndTotalsWidenedToTheLeft) {
   rpt::WriteRecords("LOG", {Log("A", "x", 1000), Log("A", "y", 234.5, services::DateToSerial("12-24-2026"))});
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Fields: GRP Grouped",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Fields: GRP Grouped",
                                        "Fields: RDATE", "Fields: Total MILES", ".Enddef", ".Group",
                                        "@@@@@@@@", ".Data", "@@@@@@@@@@|@@@@@@@", ".Enddata",
                                        "Sum:  @@@@@@"});
-  EXPECT_EQ(RunReport(spec), "A       \r\n"
+  EXPECT_EQ(RunReport(definition), "A       \r\n"
                        "  -  -19  |1,000.0\r\n"
                        "12-24-2026|  234.5\r\n"
                        "Sum: 1,234.5\r\n"
@@ -169,10 +169,10 @@ TEST_F(Reports, EmptyDatesAndTotalsWidenedToTheLeft) {
 
 TEST_F(Reports, GroupedPageStartsEveryGroupOnANewPage) {
   rpt::WriteRecords("LOG", {Log("A", "one", 1), Log("B", "two", 2)});
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 60", "Fields: GRP Grouped Page",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 60", "Fields: GRP Grouped Page",
                                        "Fields: NAME", ".Enddef", "Head", ".Group", "G @@", ".Data", "@@@@@@",
                                        ".Enddata", "Foot", ".Endgroup"});
-  EXPECT_EQ(RunReport(spec), "Head\r\n\fHead\r\nG A \r\none   \r\nFoot\r\n\fHead\r\nG B \r\ntwo   \r\nFoot\r\n\f");
+  EXPECT_EQ(RunReport(definition), "Head\r\n\fHead\r\nG A \r\none   \r\nFoot\r\n\fHead\r\nG B \r\ntwo   \r\nFoot\r\n\f");
 }
 
 TEST_F(Reports, PageFooterEndsEveryPage) {
@@ -180,16 +180,16 @@ TEST_F(Reports, PageFooterEndsEveryPage) {
   for (int i = 0; i < 5; ++i) records.push_back(Log("A", "r", 1));
   rpt::WriteRecords("LOG", records);
   // Page size 9: body 9 - 1 - 1 = 7, less 1: 6; a break after the second record (2 + 5 > 6).
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 9", "Fields: NAME",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Pagesize: 9", "Fields: NAME",
                                        ".Enddef", "H", ".Data", "@", ".Enddata", "-- end of page"});
-  EXPECT_EQ(RunReport(spec), "H\r\nr\r\nr\r\n-- end of page\r\n\fH\r\nr\r\nr\r\n-- end of page\r\n\f"
+  EXPECT_EQ(RunReport(definition), "H\r\nr\r\nr\r\n-- end of page\r\n\fH\r\nr\r\nr\r\n-- end of page\r\n\f"
                        "H\r\nr\r\n-- end of page\r\n\f");
 }
 
 TEST_F(Reports, BadFieldNameIsNamed) {
-  auto spec = report::ParseReportSpec(rpt::Lines({"File: LOG", "Fields: NOSUCH"}), "T.RPT");
+  auto definition = report::ParseReportDefinition(rpt::Lines({"File: LOG", "Fields: NOSUCH"}), "T.RPT");
   auto form = report::LoadDataForm("LOG");
-  auto plan = report::InterpretFields(*spec, *form);
+  auto plan = report::InterpretFields(*definition, *form);
   ASSERT_FALSE(plan.ok());
   EXPECT_EQ(plan.message(), "Bad Field Name!  -->NOSUCH");
 }
@@ -208,10 +208,10 @@ TEST(Reports2, CompositeTypesChoicesAndRelatedColumns) {
   rpt::WriteForm("LOG", log);
   rpt::WriteRecords("LOG", {Record(log).Text(1, "5551234567").Text(2, "123456789").Text(3, "123456789").Int(4, 1),
                             Record(log).Text(1, "").Text(2, "").Text(3, "12345").Int(4, 0)});
-  const std::string spec = rpt::Lines({"File: LOG.DAT", "Type: OUT.TXT", "Fields: PHONE", "Fields: SSN",
+  const std::string definition = rpt::Lines({"File: LOG.DAT", "Type: OUT.TXT", "Fields: PHONE", "Fields: SSN",
                                        "Fields: ZIP", "Fields: RBIKE", "Fields: Related RBIKE Field 2",
                                        ".Enddef", ".Data", "@@@@@@@@@@@@@@|@@@@@@@@@@@|@@@@@@@@@@|@@@@@@|@@@@"});
-  EXPECT_EQ(RunReport(spec), "(555) 123-4567|123-45-6789|12345-6789|Road  |  28\r\n"
+  EXPECT_EQ(RunReport(definition), "(555) 123-4567|123-45-6789|12345-6789|Road  |  28\r\n"
                              "(   )    -    |   -  -    |12345     |      |    \r\n"
                              "\f");
 }
@@ -220,10 +220,10 @@ TEST(Reports2, AGroupedReportWithoutRecordsHasNoLastGroup) {
   testdir::TempDir dir;
   rpt::WriteForm("LOG", kLog);
   rpt::WriteRecords("LOG", {Log("A", "one", 10)});
-  const std::string spec = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Criteria: MILES > 99", "Fields: GRP Grouped",
+  const std::string definition = rpt::Lines({"File: LOG", "Type: OUT.TXT", "Criteria: MILES > 99", "Fields: GRP Grouped",
                                        "Fields: Total MILES", ".Enddef", "Head", ".Group", "G @@", ".Data",
                                        "@@@@@", ".Enddata", "S @@@@@", "--", ".Endgroup", "T @@@@@"});
-  EXPECT_EQ(RunReport(spec), "Head\r\nT   0.0\r\n\f");
+  EXPECT_EQ(RunReport(definition), "Head\r\nT   0.0\r\n\f");
 }
 
 }  // namespace

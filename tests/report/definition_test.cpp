@@ -2,64 +2,64 @@
 // limits, the completeness check and the layout sections.
 #include <gtest/gtest.h>
 
-#include "report/spec.h"
+#include "report/definition.h"
 #include "tests/report/fixture.h"
 
 namespace {
 
-using report::ParseReportSpec;
-using report::ReportSpec;
+using report::ParseReportDefinition;
+using report::ReportDefinition;
 
-ReportSpec Parse(const std::string& text) {
-  auto r = ParseReportSpec(text, "T.RPT");
+ReportDefinition Parse(const std::string& text) {
+  auto r = ParseReportDefinition(text, "T.RPT");
   EXPECT_TRUE(r.ok()) << r.message();
-  return r.ok() ? *r : ReportSpec{};
+  return r.ok() ? *r : ReportDefinition{};
 }
 
-TEST(ReportSpec, DefinitionLines) {
+TEST(ReportDefinition, DefinitionLines) {
   struct Case {
     const char* what;
     std::string text;
-    void (*check)(const ReportSpec&);
+    void (*check)(const ReportDefinition&);
   } cases[] = {
       {"a line without a colon continues the key", "Fields: RDATE Sorted\nMILES\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          ASSERT_EQ(s.fieldEntries.size(), 2u);
          EXPECT_EQ(s.fieldEntries[1], "MILES");
        }},
       {"CR LF and LF lines read alike", "File: RIDE\r\nType: Scrn:\r\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_EQ(s.dataFile, "RIDE");
          EXPECT_EQ(s.destination, "Scrn:");
        }},
       {"a File: line with a leading blank is another line", " File: RIDE\nFile: GOALS\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_EQ(s.dataFile, "GOALS");
          ASSERT_EQ(s.otherLines.size(), 1u);
          EXPECT_EQ(s.otherLines[0], "RIDE");
        }},
       {"only the first Type: line is the destination", "Type: Lpt1:\nType: Scrn:\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_EQ(s.destination, "Lpt1:");
          ASSERT_EQ(s.otherLines.size(), 1u);
          EXPECT_EQ(s.otherLines[0], "Scrn:");
        }},
       {"Init: bytes are appended per line", "Init: 27,69\nInit: 15\nUninit: 12\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_EQ(s.initCodes, std::string("\x1b\x45\x0f"));
          EXPECT_EQ(s.uninitCodes, "\f");
        }},
       {"an Init: item that is no number is the byte 0", "Init: 27,x\n",
-       [](const ReportSpec& s) { EXPECT_EQ(s.initCodes, std::string("\x1b\0", 2)); }},
+       [](const ReportDefinition& s) { EXPECT_EQ(s.initCodes, std::string("\x1b\0", 2)); }},
       {"Pagesize: 0 and none mean no paging", "Pagesize: 0\n",
-       [](const ReportSpec& s) { EXPECT_EQ(s.pageSize, 0); }},
+       [](const ReportDefinition& s) { EXPECT_EQ(s.pageSize, 0); }},
       {"Pagesize: is rounded", "Pagesize: 55.6\n",
-       [](const ReportSpec& s) { EXPECT_EQ(s.pageSize, 56); }},
+       [](const ReportDefinition& s) { EXPECT_EQ(s.pageSize, 56); }},
       {"Criteria: lines are joined with blanks", "Criteria: MILES > 20\nCriteria: And MILES < 40\n",
-       [](const ReportSpec& s) { EXPECT_EQ(s.criteria, " MILES > 20  And MILES < 40 "); }},
+       [](const ReportDefinition& s) { EXPECT_EQ(s.criteria, " MILES > 20  And MILES < 40 "); }},
       {"Total and Average make a column and a total",
        "Fields: Total MILES Sorted\nFields: Average AVGSPEED\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          ASSERT_EQ(s.fieldEntries.size(), 2u);
          EXPECT_EQ(s.fieldEntries[0], "MILES Sorted");
          ASSERT_EQ(s.totals.size(), 2u);
@@ -71,7 +71,7 @@ TEST(ReportSpec, DefinitionLines) {
        }},
       {"Today alone is a plain field, Today with a word a header field",
        "Fields: Today\nFields: Today date\nFields: Form; CNAME x\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          ASSERT_EQ(s.fieldEntries.size(), 1u);
          EXPECT_EQ(s.fieldEntries[0], "Today");
          ASSERT_EQ(s.headerKinds.size(), 2u);
@@ -81,25 +81,25 @@ TEST(ReportSpec, DefinitionLines) {
          EXPECT_EQ(s.formReferences[0], "CNAME");
        }},
       {"Number and words inside the list are ignored", "Fields: Number 5\nFields: day x\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_TRUE(s.fieldEntries.empty());
          EXPECT_TRUE(s.headerKinds.empty());
        }},
       {"Chain: sets the target", "Chain: RIDEBIKE\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_TRUE(s.chain);
          EXPECT_EQ(s.chainTarget, "RIDEBIKE");
        }},
       {".Enddef inside a criteria value ends the definition",
        "Criteria: NAME = \".Enddef\"\nFile: RIDE\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          EXPECT_EQ(s.criteria, "");
          EXPECT_EQ(s.dataFile, "");
          ASSERT_EQ(s.layoutLines.size(), 1u);
          EXPECT_EQ(s.layoutLines[0], "File: RIDE");
        }},
       {"a blank line carries nothing", "Fields: A\n\nFields:\nB\n",
-       [](const ReportSpec& s) {
+       [](const ReportDefinition& s) {
          ASSERT_EQ(s.fieldEntries.size(), 2u);
          EXPECT_EQ(s.fieldEntries[1], "B");
        }},
@@ -110,7 +110,7 @@ TEST(ReportSpec, DefinitionLines) {
   }
 }
 
-TEST(ReportSpec, TableLimitsAreRefusedWithAMessage) {
+TEST(ReportDefinition, TableLimitsAreRefusedWithAMessage) {
   struct Case {
     const char* what;
     std::string line;
@@ -124,20 +124,20 @@ TEST(ReportSpec, TableLimitsAreRefusedWithAMessage) {
     SCOPED_TRACE(c.what);
     std::string text;
     for (int i = 0; i < c.allowed; ++i) text += c.line;
-    EXPECT_TRUE(ParseReportSpec(text, "T.RPT").ok());
-    auto r = ParseReportSpec(text + c.line, "T.RPT");
+    EXPECT_TRUE(ParseReportDefinition(text, "T.RPT").ok());
+    auto r = ParseReportDefinition(text + c.line, "T.RPT");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.message().find("T.RPT has more than"), std::string::npos);
     EXPECT_NE(r.message().find(c.what), std::string::npos);
   }
   std::string layout = ".Enddef\n";
   for (int i = 0; i < 200; ++i) layout += "x\n";
-  EXPECT_TRUE(ParseReportSpec(layout, "T.RPT").ok());
-  EXPECT_FALSE(ParseReportSpec(layout + "x\n", "T.RPT").ok());
-  EXPECT_FALSE(ParseReportSpec("Init: 27,300\n", "T.RPT").ok());
+  EXPECT_TRUE(ParseReportDefinition(layout, "T.RPT").ok());
+  EXPECT_FALSE(ParseReportDefinition(layout + "x\n", "T.RPT").ok());
+  EXPECT_FALSE(ParseReportDefinition("Init: 27,300\n", "T.RPT").ok());
 }
 
-TEST(ReportSpec, CompletenessNamesWhatIsMissing) {
+TEST(ReportDefinition, CompletenessNamesWhatIsMissing) {
   struct Case {
     const char* text;
     const char* missing;  // empty: complete
@@ -163,7 +163,7 @@ TEST(ReportSpec, CompletenessNamesWhatIsMissing) {
   }
 }
 
-TEST(ReportSpec, LayoutSections) {
+TEST(ReportDefinition, LayoutSections) {
   const std::string owner = "Jordan Avery";
   const std::string carets30(30, '^'), carets29(29, '^');
   auto s = report::SplitLayout(rpt::Slotted(

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "report/layout.h"
-#include "report/spec.h"
+#include "report/definition.h"
 #include "tests/report_fuzz/fuzz_form.h"
 
 namespace {
@@ -25,22 +25,22 @@ class NullOutput : public report::ReportOutput {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto spec = report::ParseReportSpec(text, "FUZZ.RPT");
-  if (!spec) return 0;
-  if (spec->fieldEntries.size() > report::kMaxFieldEntries ||
-      spec->otherLines.size() > report::kMaxOtherLines ||
-      spec->layoutLines.size() > report::kMaxLayoutLines ||
-      spec->headerKinds.size() > report::kMaxHeaderFields)
+  auto definition = report::ParseReportDefinition(text, "FUZZ.RPT");
+  if (!definition) return 0;
+  if (definition->fieldEntries.size() > report::kMaxFieldEntries ||
+      definition->otherLines.size() > report::kMaxOtherLines ||
+      definition->layoutLines.size() > report::kMaxLayoutLines ||
+      definition->headerKinds.size() > report::kMaxHeaderFields)
     __builtin_trap();
-  (void)report::MissingItems(*spec);
-  const report::LayoutSections sections = report::SplitLayout(spec->layoutLines, "Owner", "\r\n");
+  (void)report::MissingItems(*definition);
+  const report::LayoutSections sections = report::SplitLayout(definition->layoutLines, "Owner", "\r\n");
   report::DataForm form = rptfuzz::FuzzForm();
-  auto plan = report::InterpretFields(*spec, form);
+  auto plan = report::InterpretFields(*definition, form);
   if (!plan) return 0;
   if (plan->groupFields.size() > report::kMaxGroups) __builtin_trap();
   report::RelatedForms related;
   report::HeaderValues header{"12-24-2026", "10:00:00", {"a", "b"}};
   NullOutput out;
-  (void)report::PrintReport(*spec, sections, form, related, *plan, header, {}, out);
+  (void)report::PrintReport(*definition, sections, form, related, *plan, header, {}, out);
   return 0;
 }
