@@ -75,6 +75,10 @@ void Say(std::string_view message) {
 void Abandoned() {
   if (console::CursorColumn() != 1) console::PrintText("", true);
   if (console::CursorRow() >= 25) console::Locate(24, 1);
+  // The line it takes may still hold the last report line: cleared first.
+  const int row = console::CursorRow();
+  console::PrintColored(std::string(console::kCols, ' '), 7);
+  console::Locate(row, 1);
   console::SetColour(31, 0);  // blinking white
   console::PrintText("Report Abandoned!", true);
   console::SetColour(7, 0);

@@ -51,6 +51,32 @@ TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
   EXPECT_TRUE(book.Returned());
 }
 
+TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    std::vector<rpt::Record> rides;
+    for (int i = 1; i <= 30; ++i)
+      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
+    rpt::WriteRecords("RIDE", rides);
+    std::filesystem::current_path(old);
+  }
+  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
+                                  "@@@@@@@@@@@@ ridden on the long loop past the lake and home again"}));
+  e2e::PtySession s(At(book, "SCR"));
+  ASSERT_TRUE(s.WaitForText("Ride 23"));
+  ASSERT_TRUE(s.WaitStable());
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Report Abandoned!"));
+  ASSERT_TRUE(s.WaitStable());
+  int row = 1;
+  while (row <= 25 && s.Row(row).find("Report Abandoned!") == std::string::npos) ++row;
+  ASSERT_LE(row, 25);
+  EXPECT_EQ(s.Row(row).substr(0, 17), "Report Abandoned!");
+  EXPECT_EQ(s.Row(row).find_first_not_of(' ', 17), std::string::npos) << s.Row(row);
+}
+
 TEST(VlrptTerminal, DeferToAnExistingFileAndEscWritesNothing) {
   ReportBook book;
   book.Put("LIST.RPT", RideList("Defer"));
