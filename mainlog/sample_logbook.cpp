@@ -227,7 +227,7 @@ void WriteBikes(const std::vector<Ride>& rides) {
     w.Text(1, b.name);
     w.Text(2, b.make);
     w.Text(3, b.model);
-    w.Num(4, b.year);
+    w.Text(4, std::to_string(b.year));
     w.Date(5, services::DateToSerial(b.bought));
     w.Num(6, b.price);
     w.Num(7, b.frame);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "forms/forms.h"
+#include "report/record_reader.h"
 #include "services/calendar.h"
 
 namespace report {
@@ -339,11 +340,15 @@ services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related) {
 services::Result<void> OpenRelatedFiles(RelatedForms& related) {
   related.files.clear();
   for (const DataForm& rf : related.forms) {
-    auto file = std::make_unique<services::RecordFile>();
+    // A look-up file that was never made has no records: its fields print blank.
     const std::string name = rf.base + ".DAT";
-    if (!services::FileExists(name) ||
-        !file->Open(services::ResolveDosName(name), rf.recordLength, true))
-      return services::Fail(NotFoundMessage(name));
+    if (!services::FileExists(name)) {
+      related.files.push_back(nullptr);
+      continue;
+    }
+    auto file = std::make_unique<services::RecordFile>();
+    if (!file->Open(services::ResolveDosName(name), rf.recordLength, true))
+      return services::Fail(name + " cannot be opened.");
     related.files.push_back(std::move(file));
   }
   return {};
@@ -356,49 +361,10 @@ std::string NumberText(double v) {
   return v >= 0 ? " " + s : s;
 }
 
+// The report's picture is the form screen's: the same room for digits, separators and signs.
 std::string FormatNumber(double v, int w, int d, int type) {
   if (!std::isfinite(v) || w <= 0) return {};
-  const bool money = type == forms::ft::kMoney;
-  int decimals = d;
-  bool commas = true;
-  if (w == 1) {
-    if (v > 9) return {};
-    decimals = 0;
-    commas = false;
-  } else if (w == 5 && money) {
-    decimals = 2;
-    commas = false;
-  } else {
-    int room = w;
-    if (d > 0) room -= d + 1;
-    const double a = std::fabs(v);
-    if (a >= 1000) room -= 1;
-    if (a >= 1000000) room -= 1;
-    if (a >= 1000000000) room -= 1;
-    if (v < 0) room -= 1;
-    const double whole = std::floor(a);
-    const int digits = whole < 1 ? 1 : static_cast<int>(std::floor(std::log10(whole))) + 1;
-    if (room < digits) return {};
-  }
-  decimals = std::clamp(decimals, 0, 15);
-  // Rounded half up to the picture's decimals.
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = std::floor(std::fabs(v) * scale + 0.5);
-  if (scaled > 9e15) return {};
-  const long long units = static_cast<long long>(scaled);
-  const long long scaleInt = static_cast<long long>(scale);
-  std::string intPart = std::to_string(units / scaleInt);
-  if (commas)
-    for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(i, ",");
-  std::string s = intPart;
-  if (decimals > 0) {
-    std::string frac = std::to_string(units % scaleInt);
-    s += "." + std::string(decimals - frac.size(), '0') + frac;
-  }
-  if (money) s = "$" + s;
-  if (v < 0 && units != 0) s = "-" + s;
-  if (static_cast<int>(s.size()) > w) return {};
-  return std::string(w - s.size(), ' ') + s;
+  return forms::NumberPicture(v, w, d, type);
 }
 
 double ApplyTail(double value, std::string_view tail, const DataForm& form,
@@ -468,13 +434,16 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
   p.lines = 0;
   std::string lastGroup;
   std::vector<uint8_t> record(form.recordLength), previous;
+  std::optional<RecordReader> reader;
+  if (file.IsOpen()) reader.emplace(file, 32);
   const int count = static_cast<int>(matches.size());
   for (int i = 0; i < count && !p.stopped; ++i) {
     if (!out.BeforeRecord(i + 1, count)) return PrintEnd::kStopped;
     p.lines += dl;
     previous.swap(record);
-    record.assign(form.recordLength, 0);
-    if (!file.Read(matches[i], record)) return services::Fail(name + " cannot be read.");
+    std::span<const uint8_t> got = reader->Get(matches[i]);
+    if (got.empty()) return services::Fail(name + " cannot be read.");
+    record.assign(got.begin(), got.end());
     if (grouped) {
       std::string value(FieldBytes(form.fields[plan.groupFields[0]], record));
       if (i == 0 || value != lastGroup) {

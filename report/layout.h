@@ -43,7 +43,7 @@ struct RelatedForms {
   std::vector<std::unique_ptr<services::RecordFile>> files;
 };
 services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related);
-// Opens the look-up forms' record files.
+// Opens the look-up forms' record files; one that does not exist counts as empty.
 services::Result<void> OpenRelatedFiles(RelatedForms& related);
 
 // The numeric picture of a slot w wide with d decimals filled with v; empty when the value

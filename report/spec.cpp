@@ -1,5 +1,6 @@
 #include "report/spec.h"
 
+#include "services/text.h"
 #include <cmath>
 
 #include "forms/forms.h"
@@ -53,7 +54,7 @@ bool InWordList(std::string_view list, std::string_view text) {
 
 services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_view file) {
   ReportSpec spec;
-  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string> lines = services::SplitLines(text);
   size_t i = 0;
   std::string key;
   bool typeSeen = false;
@@ -136,8 +137,6 @@ services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_
     }
   }
   for (; i < lines.size(); ++i) {
-    // A final line end leaves no line of its own.
-    if (i + 1 == lines.size() && lines[i].empty()) break;
     if (static_cast<int>(spec.layoutLines.size()) >= kMaxLayoutLines)
       return LimitFailure(file, "layout lines", kMaxLayoutLines);
     spec.layoutLines.push_back(lines[i]);

@@ -65,7 +65,7 @@ LayoutSections SplitLayout(const std::vector<std::string>& lines, std::string_vi
 
 // The message when the layout gives no data template.
 constexpr std::string_view kNoDataTemplate =
-    "Field layout is missing.  The report file has no .Data section with the data lines.";
+    "Field layout is missing.  The report file has no .Data section.";
 
 // The first word of a field entry: its text up to and including the first blank.
 std::string FirstWord(std::string_view entry);

@@ -1,5 +1,6 @@
 #include "report/vlrpt.h"
 
+#include "services/text.h"
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -116,7 +117,7 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
   DrawDoubleFrame(s.colours[2]);
   WriteAt(2, 3, "Send Report to File:", s.colours[2]);
   bool esc = false;
-  const std::string name = Trim(EditText(2, 24, 55, "", 112, &esc));
+  const std::string name = services::Trim(EditText(2, 24, 55, "", 112, &esc));
   if (esc || name.empty()) return std::nullopt;
   if (services::FileExists(name)) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
@@ -183,7 +184,7 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
     if (!d) return std::nullopt;
     spec.destination = *d;
   }
-  spec.destination = Trim(spec.destination);
+  spec.destination = services::Trim(spec.destination);
   const LayoutSections sections = SplitLayout(spec.layoutLines, OwnerName(), "\r\n");
   if (sections.data.empty()) {
     console::ClearScreen();
@@ -226,7 +227,7 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
   }
   const bool noCriteriaText = spec.criteria.find_first_not_of(' ') == std::string::npos;
   if (typed && noCriteriaText &&
-      Upper(form.base).find(Upper(BaseName(spec.formName))) != std::string::npos)
+      services::Upper(form.base).find(services::Upper(BaseName(spec.formName))) != std::string::npos)
     CriteriaFromTypedValues(*typed, form, table);
 
   auto plan = InterpretFields(spec, form);
@@ -256,16 +257,20 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
   for (const std::string& ref : spec.formReferences) {
     std::string v;
     if (!typed || !typed->Lookup(ref, v)) v.clear();
-    header.formValues.push_back(Trim(v));
+    header.formValues.push_back(services::Trim(v));
   }
 
   const DestinationKind kind = KindOf(spec.destination);
+  if (kind == DestinationKind::kFile && IsLogbookFile(spec.destination)) {
+    Say(spec.destination + " is one of the logbook's own files; a report is never written over it.");
+    return std::nullopt;
+  }
   if (kind != DestinationKind::kScreen) {
     DrawStatusBox();
     WriteAt(2, 3, std::string(76, ' '), 48);
     WriteAt(3, 3, std::string(76, ' '), 48);
     WriteAt(4, 3, std::string(76, ' '), 48);
-    WriteAt(3, 3, "Printing record        of" + Num(static_cast<long>(matches.size())) +
+    WriteAt(3, 3, "Printing record        of " + Num(static_cast<long>(matches.size())) +
                       " matching records.", 48);
     if (kind == DestinationKind::kPrinter && !WaitForPrinter(PrinterOf(spec.destination)))
       return std::nullopt;
@@ -321,7 +326,7 @@ console::ColourSet ReportColours(int displayCode, std::string_view tail) {
 std::string ReportNameOf(std::string_view tail) {
   std::string t(tail);
   for (size_t at; (at = t.find("/B")) != std::string::npos;) t.erase(at, 2);
-  t = Trim(t);
+  t = services::Trim(t);
   return t.empty() ? "*.Rpt" : t;
 }
 
@@ -334,7 +339,14 @@ int Main(int argc, char** argv) {
   console::SetColour(7, 0);
   console::ClearScreen();
   std::string name = ReportNameOf(program->tail);
-  while (auto next = RunReport(name, session)) name = *next;
+  // A chain runs until Esc, even one whose reports never wait or print a record.
+  while (auto next = RunReport(name, session)) {
+    if (EscWaiting()) {
+      Abandoned();
+      break;
+    }
+    name = *next;
+  }
   ExitPrompt();
 }
 
