@@ -333,8 +333,7 @@ TEST_F(FormEditor, AnImpossibleDateIsToldAndEscRestoresTheOldDate) {
   unsetenv("VLTR_SCREEN_DUMP");
   EXPECT_EQ(NextField(s, 1, v.exit, v.cursorColumn), 2);
   EXPECT_EQ(Span(1, 10, 19), "03-15-2026");
-  std::ifstream in(dump);
-  std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string screen = testdir::ReadFile(dump);
   EXPECT_NE(screen.find("02-30-2026 is not a date"), std::string::npos) << screen;
 }
 

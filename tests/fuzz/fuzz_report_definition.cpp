@@ -7,7 +7,7 @@
 
 #include "report/layout.h"
 #include "report/definition.h"
-#include "tests/report_fuzz/fuzz_form.h"
+#include "tests/fuzz/report_form.h"
 
 namespace {
 

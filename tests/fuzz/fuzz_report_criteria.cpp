@@ -7,7 +7,7 @@
 
 #include "report/criteria.h"
 #include "report/select.h"
-#include "tests/report_fuzz/fuzz_form.h"
+#include "tests/fuzz/report_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
