@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ride_logbook.h"
 #include "services/screenlib.h"
 #include "console/terminal/headless.h"
 #include "forms/index.h"
@@ -24,60 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRides = 32765;
-constexpr int kLength = 280;
 constexpr int kRareBike = 4;  // only the last ride was ridden on it
 
-struct Row {
-  int date, bike, type, route;
-  float miles;
-};
+using benchbook::Row;
+Row RowOf(int r) { return benchbook::RowOf(r, kRides); }
 
-Row RowOf(int r) {
-  Row row{1 + r / 3, 1 + r % 3, 1 + r % 9, 1 + r % 12, 10.0f + static_cast<float>(r % 50)};
-  if (r == kRides) row.bike = kRareBike;
-  return row;
-}
-
-void Put16(std::string& rec, int pos, int v) {
-  rec[pos - 1] = static_cast<char>(v & 0xFF);
-  rec[pos] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutSingle(std::string& rec, int pos, float v) { std::memcpy(&rec[pos - 1], &v, 4); }
-
-// The logbook: installed data, four bikes, and RIDE.DAT written by byte position.
+// The logbook of the benchmarks, and a copy without the bike's index.
 struct Logbook {
   fs::path dir, plain;
   Logbook() {
-    char tmpl[] = "/tmp/vltr-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
-      fs::copy_file(e.path(), dir / e.path().filename());
-    std::string bikes;
-    for (const char* name : {"Road", "Gravel", "Commuter", "Tandem"}) {
-      std::string rec(176, ' ');
-      rec.replace(1, std::strlen(name), name);
-      bikes += rec;
-    }
-    std::ofstream(dir / "BIKE.DAT", std::ios::binary) << bikes;
-    std::string all;
-    all.reserve(static_cast<size_t>(kRides) * kLength);
-    for (int r = 1; r <= kRides; ++r) {
-      std::string rec(kLength, '\0');
-      for (int pos : {1, 14, 17, 24, 129, 130, 157, 158}) rec[pos - 1] = ' ';
-      std::memset(&rec[92], ' ', 30);   // company
-      std::memset(&rec[158], ' ', 120);  // notes
-      const Row row = RowOf(r);
-      Put16(rec, 2, row.date);
-      Put16(rec, 4, row.bike);
-      Put16(rec, 6, 1);
-      Put16(rec, 15, row.type);
-      Put16(rec, 18, row.route);
-      PutSingle(rec, 20, row.miles);
-      PutSingle(rec, 29, row.miles);
-      Put16(rec, 279, 1 + (row.date + 1) % 7);
-      all += rec;
-    }
-    std::ofstream(dir / "RIDE.DAT", std::ios::binary) << all;
+    dir = benchbook::MakeRideLogbook(kRides);
     // The same logbook with the bike's index flag (word 11 of field 2) off.
     plain = dir / "plain";
     fs::create_directories(plain);

@@ -43,6 +43,16 @@ function(vltr_test name)
     PROPERTIES ENVIRONMENT "VLTR_SOUND=off")
 endfunction()
 
+# vltr_test_uses(TEST TARGETS...): TEST is built after those of the programs, test programs
+# and data targets it runs or reads that this tree builds.
+function(vltr_test_uses test)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      add_dependencies(${test} ${target})
+    endif()
+  endforeach()
+endfunction()
+
 # vltr_compile_data(SOURCE OUTPUTS_VAR): data source NAME.EXT.txt compiled by mkdata into
 # ${VLTR_SHARE_DIR}/NAME.EXT; the output is appended to OUTPUTS_VAR.
 function(vltr_compile_data src outputs_var)

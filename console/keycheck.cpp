@@ -23,7 +23,8 @@ void Line(int row, std::string_view text, int colour) {
 }
 
 void Draw(const std::deque<std::string>& lines, bool escPending) {
-  Line(1, " Key check: every key pressed is shown as the programs receive it", kTitleColour);
+  Line(1, " Key check: each key as the programs receive it.   Press Esc twice to leave.",
+       kTitleColour);
   Line(2, "", kTextColour);
   Line(3, "   No  Key", kTextColour);
   for (int r = kFirstListRow; r <= kLastListRow; ++r) {

@@ -48,6 +48,9 @@ StartupState RunStartup(std::string_view tail) {
   (void)MouseReset();
   s.displayCode = DetectDisplay();
   s.monochromeOption = TailHasMonochromeOption(tail);
+  // The library screens carry their own colours: the terminal shows them in monochrome too.
+  if (s.monochromeOption)
+    if (Terminal* t = ActiveTerminal()) t->UseMonochrome();
   s.colours = MakeColourSet(s.displayCode, tail, &s.cgaDisplay);
   return s;
 }

@@ -12,6 +12,7 @@
 #include "forms/search.h"
 #include "forms/services.h"
 #include "services/calendar.h"
+#include "services/program.h"
 #include "services/text.h"
 
 namespace forms {
@@ -119,7 +120,10 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
         continue;
       }
       if (highest < 97 && c >= 'a' && c <= 'z') c -= 32;
-      if (!Accepted(c, lowest, highest)) continue;
+      if (!Accepted(c, lowest, highest)) {
+        if (c >= ' ') BeepError();  // a refused character is told, not silently dropped
+        continue;
+      }
       if (highest < 65 && firstKey) BlankSpan(row, a, b);
       firstKey = false;
       exit.key = std::string(1, static_cast<char>(c));
@@ -211,6 +215,8 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
     bool changed = false;
     EditLine(changed, exit, keys, parts[p].first, parts[p].last, insertMode);
     if (changed) fieldChanged = true;
+    // Tab leaves the whole field, as on every other kind of field; Enter goes part by part.
+    if (exit.IsKey(ch::kTab)) return;
     const bool forward =
         exit.code == scan::kRight ||
         (exit.code == 1 && !exit.key.empty() && static_cast<unsigned char>(exit.key[0]) > 8 &&
@@ -307,6 +313,8 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
   EditExit exit;
   const auto parts = CompositeParts(i.displayType, i.first);
   const bool date = i.displayType == ft::kDate || i.displayType == ft::kDateDayFirst;
+  const std::string before = FieldText(i.row, i.first, i.last);
+  bool told = false;
   for (;;) {
     Locate(i.row, i.first);
     EditParts(changed, exit, keys, parts, s.insertMode, s.formChanged);
@@ -314,13 +322,26 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
     std::string t = FieldText(i.row, i.first, i.first + 9);
     int serial = CheckDate(t, i.displayType == ft::kDateDayFirst);
     if (serial == services::kNotADate) {
-      BeepError();
+      if (exit.IsKey(ch::kEsc)) {
+        // Esc gives the date shown before back and leaves the field for the next one; it
+        // does not leave the form (a second Esc does).
+        Locate(i.row, i.first);
+        PrintColored(before, kKeepColour);
+        changed = false;
+        if (told) ShowGeneralScreen(s, "FUNKEY");
+        return EditExit{1, std::string(1, static_cast<char>(ch::kTab))};
+      }
+      const std::string old = services::Trim(before);
+      services::ShowMessage(services::Trim(t) + " is not a date.  Type it again, or Esc for " +
+                            (old.empty() ? "no date." : old + "."));
+      told = true;
       continue;
     }
     if (serial != kNoDate) {
       Locate(i.row, i.first);
       PrintColored(t, kKeepColour);
     }
+    if (told) ShowGeneralScreen(s, "FUNKEY");
     return exit;
   }
 }
@@ -342,7 +363,8 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
   }
   exit.code = 1;
   exit.key = k.bytes;
-  if (k.IsChar(ch::kEsc)) return exit;
+  // Esc and Tab pass the field by; Enter, the blank and other keys open the list.
+  if (k.IsChar(ch::kEsc) || k.IsChar(ch::kTab)) return exit;
   const ChoiceList* list = ChoicesOf(s, f);
   if (!list || list->texts.empty()) {
     BeepError();
@@ -352,6 +374,17 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
   int choice = 1;
   for (size_t e = 0; e < list->records.size(); ++e)
     if (list->records[e] == stored) choice = static_cast<int>(e) + 1;
+  // The letter or digit that opened the list goes to it: the first entry it begins.
+  if (k.bytes.size() == 1 && std::isalnum(static_cast<unsigned char>(k.bytes[0]))) {
+    const int typed = std::toupper(static_cast<unsigned char>(k.bytes[0]));
+    for (size_t e = 0; e < list->texts.size(); ++e) {
+      const std::string name = services::Trim(list->texts[e]);
+      if (!name.empty() && std::toupper(static_cast<unsigned char>(name[0])) == typed) {
+        choice = static_cast<int>(e) + 1;
+        break;
+      }
+    }
+  }
   const int count = static_cast<int>(list->texts.size());
   const int g = FieldWord(s, 1, f, dw::kLookField);
   const int width = std::max(1, FieldWord(s, i.slot, g, dw::kWidth));
@@ -394,7 +427,10 @@ EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& chang
   EditExit exit;
   Locate(i.row, i.first);
   ShowCursor(true);
-  if (ScreenChar(i.row, i.first) == ' ') PutChar(i.row, i.first, v1);
+  // While criteria are entered an empty field stays empty until a value is typed or
+  // flipped in: passing it makes no criterion.
+  if (ScreenChar(i.row, i.first) == ' ' && s.mode != EntryMode::kCriteria)
+    PutChar(i.row, i.first, v1);
   for (;;) {
     KeyEvent k = WaitKey();
     if (k.IsExtended()) {
@@ -414,7 +450,7 @@ EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& chang
       changed = true;
       continue;
     }
-    if (c == ch::kEnter || c == ch::kEsc) {
+    if (c == ch::kEnter || c == ch::kEsc || c == ch::kTab) {
       exit = {1, k.bytes};
       return exit;
     }
@@ -461,7 +497,10 @@ void ClearField(FormSession& s, int f) {
   if (i.lookup && s.mode == EntryMode::kLookupSearching) s.mode = EntryMode::kLookup;  // the next search starts anew
 }
 
-int NextField(const FormSession& s, int f, const EditExit& exit, int col) {
+namespace {
+
+// The field a move goes to by its own rule, whatever that field is.
+int MoveTarget(const FormSession& s, int f, const EditExit& exit, int col) {
   const int n = FieldCount(s, 1);
   auto row = [&](int g) { return FieldWord(s, 1, g, dw::kRow); };
   auto first = [&](int g) { return FieldWord(s, 1, g, dw::kFirst); };
@@ -505,6 +544,44 @@ int NextField(const FormSession& s, int f, const EditExit& exit, int col) {
   }
 }
 
+bool CanEdit(const FormSession& s, int f) {
+  return s.mode == EntryMode::kCriteria || FieldWord(s, 1, f, dw::kProtected) == 0;
+}
+
+bool AnyEditable(const FormSession& s) {
+  for (int f = 1; f <= FieldCount(s, 1); ++f)
+    if (CanEdit(s, f)) return true;
+  return false;
+}
+
+bool MovesBackwards(const EditExit& exit) {
+  return exit.code == scan::kShiftTab || exit.code == scan::kLeft || exit.code == scan::kUp ||
+         exit.code == scan::kCtrlEnd;
+}
+
+}  // namespace
+
+int NextField(const FormSession& s, int f, const EditExit& exit, int col) {
+  const int target = MoveTarget(s, f, exit, col);
+  if (target == 0 || CanEdit(s, target)) return target;
+  // A protected field is passed over as the key goes on from it ...
+  const int n = FieldCount(s, 1);
+  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+  for (int g = target; g != 0 && !seen[static_cast<size_t>(g)];) {
+    seen[static_cast<size_t>(g)] = true;
+    g = MoveTarget(s, g, exit, col);
+    if (g != 0 && CanEdit(s, g)) return g;
+  }
+  // ... and where that comes round again (Ctrl-End onto a protected last field), the
+  // nearest field in the key's direction is taken. With none, the cursor stays.
+  const bool back = MovesBackwards(exit);
+  for (int k = 1, g = target; k < n; ++k) {
+    g = back ? (g > 1 ? g - 1 : n) : (g < n ? g + 1 : 1);
+    if (CanEdit(s, g)) return g;
+  }
+  return f;
+}
+
 Visit VisitField(FormSession& s, int f, const Visit& previous) {
   Visit v;
   FieldInfoData i = FieldInfo(s, f);
@@ -526,6 +603,14 @@ Visit VisitField(FormSession& s, int f, const Visit& previous) {
     return v;
   }
   if (!criteria && FieldWord(s, 1, f, dw::kProtected) != 0) {
+    if (!AnyEditable(s)) {
+      // Nothing to pass on to: the field is not edited, but the keys still arrive.
+      ShowCursor(true);
+      const KeyEvent k = WaitKey();
+      v.exit = k.IsExtended() ? EditExit{k.Code(), ""} : EditExit{1, k.bytes};
+      v.cursorColumn = CursorColumn();
+      return v;
+    }
     v = previous;
     v.changed = false;
     if (v.exit.code == 0) v.exit = {1, std::string(1, static_cast<char>(ch::kEnter))};

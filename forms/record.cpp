@@ -549,6 +549,11 @@ bool ShowNumber(const FormSession& s, int f, double value, int displayType) {
     if (w != 1) console::BeepError();
     return false;
   }
+  // Minutes and seconds after a ":" of the form read as a time: 1:05:30, not 1: 5:30. Only
+  // the picture changes; the record keeps the number.
+  if (displayType == ft::kInteger && w == 2 && i.first > 1 && value >= 0 && value < 10 &&
+      console::CellChar(console::CellAt(i.row, i.first - 1)) == ':')
+    pic[0] = '0';
   uint8_t attr = console::CellAttr(console::CellAt(i.row, i.first));
   console::Locate(i.row, i.first);
   console::PrintColored(pic, attr);

@@ -171,6 +171,9 @@ std::string GearPrintout(const GearSet& set, const GearTables& tables, bool ibmG
   p.Add("below it.  They could be considered `wasted' gears, since they are exactly or");
   p.Add("nearly duplicated by another gear combination.  But a road test will allow");
   p.Add("you to make the final judgement!");
+  // The ends of the range are drawn as kept whatever their step: the legend says so.
+  p.Add("The largest and the smallest gear always end with a " + kept +
+        ", as they bound the range.");
   p.Empty();
   if (markBad) {
     p.Add("The gear combinations ending with a `" + std::string(1, p.ch->badEnd) +

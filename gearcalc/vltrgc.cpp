@@ -57,11 +57,13 @@ bool FieldInUse(int f, const GearSet& set) {
   return true;
 }
 
-// Moves on from a field not in use in the direction of the last movement.
+// Moves on from a field not in use in the direction of the last movement; once round the
+// form at most, so that a form with no field in use cannot hold the loop.
 int SkipUnused(int f, bool backwards, const GearSet& set, int fieldCount) {
-  while (!FieldInUse(f, set)) {
-    if (backwards) f = f > 1 ? f - 1 : fieldCount;
-    else f = f < fieldCount ? f + 1 : 1;
+  for (int g = f, steps = 0; steps < fieldCount; ++steps) {
+    if (FieldInUse(g, set)) return g;
+    if (backwards) g = g > 1 ? g - 1 : fieldCount;
+    else g = g < fieldCount ? g + 1 : 1;
   }
   return f;
 }
@@ -316,7 +318,7 @@ void RunFormLoop(Calculator& c) {
     Outcome outcome = Outcome::kDone;
     const int formsShown = c.formsShown;
     switch (code) {
-      case scan::kF1: services::ShowHelp(kFiles.form, c.general, c.library); break;
+      case scan::kF1: services::ShowHelp(kFiles.form, c.general, c.library, "GCKEYS"); break;
       case scan::kF2: outcome = Save(c); break;
       case scan::kShiftF2: outcome = SaveAsNew(c); break;
       case scan::kF3: outcome = PreviousSet(c); break;

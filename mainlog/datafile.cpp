@@ -326,6 +326,12 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   forms::LoadIndexes(s);
   s.newRecord = true;
   s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
+  // The owner's data is record 1 of the personal file, the one the other programs read: the
+  // session opens on it, so that F2 changes it rather than adding a record nobody reads.
+  if (name == "SYSTEM" && s.recordCount >= 1) {
+    s.currentRecord = 1;
+    s.newRecord = false;
+  }
   console::SetColour(7, 0);
   console::ClearScreen();
   if (services::ShowScreen(name, p.formLibrary) == 0) {

@@ -152,6 +152,7 @@ bool HandleKey(const console::ColourSet& cs, const MenuTable& t, const MenuFlags
     return na[item][menu] == 0;
   }
   if (key.IsChar(console::ch::kEsc)) return true;
+  if (key.IsScan(scan::kF1)) return true;  // the caller shows the menu's help
   if (key.IsExtended()) {
     const int code = key.Code();
     switch (code) {

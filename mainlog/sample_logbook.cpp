@@ -212,11 +212,11 @@ struct Bike {
 };
 const Bike kBikes[] = {
     {"Road bike", "Larkspur", "Tempest SL", 2021, "04-17-2021", 2450, 56, "700x25", 18.2,
-     "50/34", "11-30 11-speed", 4210, "LK21T5604412", "Race wheels for events"},
+     "50/34", "11-30 11-speed", 4210, "LK21T5604412", "Race wheels, rides"},
     {"Gravel bike", "Fieldcraft", "Ranger 2", 2023, "09-02-2023", 1890, 56, "700x40", 22.6,
      "40", "10-44 12-speed", 860, "FC23R2-0981", "Tubeless, 35 psi"},
     {"Commuter", "Cityline", "Porter 8", 2018, "03-11-2018", 720, 57, "700x35", 27.9, "42",
-     "8-speed hub", 6130, "CL18P8-55120", "Fenders, rack and lights"},
+     "8-speed hub", 6130, "CL18P8-55120", "Fenders and rack"},
 };
 
 void WriteBikes(const std::vector<Ride>& rides) {
@@ -227,7 +227,7 @@ void WriteBikes(const std::vector<Ride>& rides) {
     w.Text(1, b.name);
     w.Text(2, b.make);
     w.Text(3, b.model);
-    w.Num(4, b.year);
+    w.Text(4, std::to_string(b.year));
     w.Date(5, services::DateToSerial(b.bought));
     w.Num(6, b.price);
     w.Num(7, b.frame);

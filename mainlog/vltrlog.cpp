@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "Usage: vltrlog [/B]            the training log, in the current directory (a logbook)\n"
     "       vltrlog --init DIR      make DIR a logbook (copies the installed data)\n"
     "       vltrlog --init --sample DIR   the same, with a sample log of rides\n"
-    "       vltrlog --keys          show what each key of this terminal becomes\n"
+    "       vltrlog --keys          show what each key becomes (Esc twice leaves)\n"
     "       vltrlog --import FILE...      add the rides of FIT, TCX or GPX recordings\n"
     "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
     "       vltrlog --help | --version\n"
@@ -74,14 +74,24 @@ void MenuPass(Vltrlog& p) {
   picklist::ListMode mode = picklist::ListMode::kOpen;
   console::KeyEvent key;
   PullDownState state;
-  while (mode != picklist::ListMode::kChosen)
+  for (;;) {
     PullDownMenu(p.startup.colours, mode, key, p.menu, p.item, p.unavailable, p.table, state);
+    if (mode != picklist::ListMode::kChosen) continue;
+    // Help at the menu (F1, or Enter on the first title) is about the menus and the keys of
+    // every form, not about the last form opened; the menu bar stays, and stays open.
+    if (key.IsScan(console::scan::kF1) || (p.menu == 0 && key.IsChar(console::ch::kEnter))) {
+      services::ShowHelp("", p.general, p.formLibrary);
+      mode = picklist::ListMode::kPoll;
+      continue;
+    }
+    break;
+  }
   picklist::ListMode close = picklist::ListMode::kClose;
   PullDownMenu(p.startup.colours, close, key, p.menu, p.item, p.unavailable, p.table, state);
   // Esc in the main menu leaves everything as it is: the menu opens again where it was.
   if (key.IsChar(console::ch::kEsc)) return;
   switch (p.menu) {
-    case 0: services::ShowHelp(p.lastFileName, p.general, p.formLibrary); break;
+    case 0: break;  // help, above
     case 6: Farewell(p); break;
     case 1:
       if (p.item >= 1 && p.item <= 8) {

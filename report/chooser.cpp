@@ -1,5 +1,6 @@
 #include "report/chooser.h"
 
+#include "services/text.h"
 #include <algorithm>
 #include <vector>
 
@@ -51,7 +52,7 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
   WriteAt(2, fieldCol, pattern.substr(0, width), 112);
   std::string chosen;
   auto editPattern = [&] {
-    pattern = Trim(EditText(2, fieldCol, width, pattern, 112, nullptr));
+    pattern = services::Trim(EditText(2, fieldCol, width, pattern, 112, nullptr));
   };
   while (true) {
     if (pattern.empty()) break;
@@ -79,9 +80,9 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
     break;
   }
   std::string result;
-  if (!pattern.empty() && !Trim(chosen).empty()) {
+  if (!pattern.empty() && !services::Trim(chosen).empty()) {
     size_t cut = pattern.find_last_of("\\/:");
-    result = Trim((cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1)) + chosen);
+    result = services::Trim((cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1)) + chosen);
   }
   console::RestoreBox(1, 1, 4, 80, saved);
   console::Locate(row, col);

@@ -1,5 +1,6 @@
 #include "report/criteria.h"
 
+#include "services/text.h"
 #include <algorithm>
 #include <cctype>
 
@@ -26,28 +27,28 @@ bool IsDateType(int t) { return t == 6 || t == 15; }
 services::Result<void> StoreValue(std::string value, char op, const FieldDef& field,
                                   const TypedValues* typed, std::string_view today,
                                   FieldCriterion& c, int alt) {
-  value = Trim(value);
+  value = services::Trim(value);
   if (field.type == forms::ft::kChoice) {
     size_t at = value.find("Choice");
     if (at != std::string::npos) {
-      value = Trim(value.substr(at + 6));
+      value = services::Trim(value.substr(at + 6));
       if (value.empty()) return services::Fail("Bad Choice Number!");
     }
   }
   if (value.find("Form;") != std::string::npos) {
-    std::string name = Trim(value.size() > 6 ? value.substr(6) : std::string());
+    std::string name = services::Trim(value.size() > 6 ? value.substr(6) : std::string());
     std::string got;
     const bool found = typed && (field.type == forms::ft::kChoice ? typed->LookupNumber(name, got)
                                                                   : typed->Lookup(name, got));
     if (!found) return CaretFailure(value, 5, "Bad Field Name!");
-    value = Trim(got);
+    value = services::Trim(got);
   }
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
     value = value.substr(1, value.size() - 2);
   if (value.empty()) return {};
   const int t = field.displayType;
   if (IsTextLike(t)) {
-    c.text[alt] = Upper(value);
+    c.text[alt] = services::Upper(value);
     c.lower[alt] = 1.0;
     return {};
   }
@@ -118,7 +119,7 @@ services::Result<void> ParseCriteria(std::string_view text, const DataForm& form
   while (true) {
     size_t op = text.find_first_of("><=", p);
     if (op == std::string_view::npos) return CaretFailure(text, p + 2, "Incomplete Criteria!");
-    const std::string name = Upper(Trim(text.substr(p, op - p)));
+    const std::string name = services::Upper(services::Trim(text.substr(p, op - p)));
     const int k = form.Find(name);
     if (k == 0) return CaretFailure(text, p + 1, "Bad Field Name!");
     size_t andAt = text.find(" And ", op + 1), orAt = text.find(" Or ", op + 1);
@@ -149,9 +150,9 @@ void CriteriaFromTypedValues(const TypedValues& typed, const DataForm& form, Cri
         c.lower[0] = c.upper[0] = typed.choice[f];
       }
     } else if (IsTextLike(t)) {
-      std::string v = Trim(typed.text[f]);
+      std::string v = services::Trim(typed.text[f]);
       if (!v.empty()) {
-        c.text[0] = Upper(v);
+        c.text[0] = services::Upper(v);
         c.lower[0] = 1.0;
       }
     } else if (f < static_cast<int>(typed.hasRange.size()) && typed.hasRange[f]) {

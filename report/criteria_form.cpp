@@ -36,7 +36,9 @@ void ChoiceEntries(const FieldDef& f, RelatedForms& related, std::vector<std::st
                    std::vector<int>& records) {
   texts.assign(1, "");
   records.assign(1, 0);
-  if (f.lookForm < 0 || f.lookForm >= static_cast<int>(related.files.size())) return;
+  if (f.lookForm < 0 || f.lookForm >= static_cast<int>(related.files.size()) ||
+      !related.files[f.lookForm])
+    return;
   const DataForm& rf = related.forms[f.lookForm];
   if (f.lookField < 1 || f.lookField > rf.Count()) return;
   const FieldDef& g = rf.fields[f.lookField];

@@ -1,5 +1,6 @@
 #include "report/dataform.h"
 
+#include "services/text.h"
 #include <algorithm>
 #include <cstring>
 
@@ -21,14 +22,10 @@ std::string WordsText(const std::vector<int16_t>& w, size_t at, int chars) {
   return s;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 }  // namespace
 
-std::string FieldDef::Trimmed() const { return TrimRight(name); }
+std::string FieldDef::Trimmed() const { return std::string(services::TrimTrailingBlanks(name)); }
 
 int DataForm::Find(std::string_view n) const {
   if (n.size() > 8) return 0;
@@ -84,7 +81,7 @@ services::Result<DataForm> LoadDataForm(std::string_view base) {
     fd.name = WordsText(words, 20 * f + forms::dw::kName, 8);
     fd.decimals = std::clamp(d(forms::dw::kDecimals), 0, 20);
     if (fd.type >= forms::ft::kLookValue && fd.type <= forms::ft::kChoice) {
-      fd.lookName = TrimRight(WordsText(words, 20 * f + forms::dw::kLookName, 8));
+      fd.lookName = std::string(services::TrimTrailingBlanks(WordsText(words, 20 * f + forms::dw::kLookName, 8)));
       fd.lookField = d(forms::dw::kLookField);
     }
     fd.offset = offset;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "forms/forms.h"
+#include "report/record_reader.h"
 #include "services/calendar.h"
 
 namespace report {
@@ -52,7 +53,7 @@ std::string FillSlots(std::string_view text,
 enum class Context { kData, kGroup };
 
 struct Printer {
-  const ReportSpec& spec;
+  const ReportDefinition& definition;
   const LayoutSections& s;
   const DataForm& form;
   RelatedForms& related;
@@ -181,8 +182,8 @@ struct Printer {
   void PageHeader() {
     size_t formRef = 0;
     Emit(FillSlots(s.pageHeader, [&](int i, int w) -> std::optional<std::string> {
-      if (i >= static_cast<int>(spec.headerKinds.size())) return std::nullopt;
-      const std::string& k = spec.headerKinds[i];
+      if (i >= static_cast<int>(definition.headerKinds.size())) return std::nullopt;
+      const std::string& k = definition.headerKinds[i];
       std::string v;
       if (k == "Today ") v = header.today;
       else if (k == "Now ") v = header.now;
@@ -215,8 +216,8 @@ struct Printer {
       std::string text = c.field == 0
                              ? RelatedValue(c, record, w, &number)
                              : Value(form.fields[c.field], record, w, Context::kData, c.tail, &number);
-      for (size_t t = 0; t < spec.totals.size(); ++t)
-        if (spec.totals[t].entry == c.entry) sums[t] += number;
+      for (size_t t = 0; t < definition.totals.size(); ++t)
+        if (definition.totals[t].entry == c.entry) sums[t] += number;
       return text;
     }));
   }
@@ -240,12 +241,12 @@ struct Printer {
       int width = static_cast<int>(j - i);
       const int t = index++;
       i = j;
-      if (t >= static_cast<int>(spec.totals.size())) {
+      if (t >= static_cast<int>(definition.totals.size())) {
         o.append(width, kSlot);
         keep = o.size();
         continue;
       }
-      const TotalEntry& te = spec.totals[t];
+      const TotalEntry& te = definition.totals[t];
       double v = sums[t] - (group ? groupStart[t] : 0);
       if (te.kind == 1) v = count > 0 ? v / count : 0;
       const int f = form.Find(te.field);
@@ -266,7 +267,7 @@ struct Printer {
 
 }  // namespace
 
-services::Result<ReportPlan> InterpretFields(const ReportSpec& spec, const DataForm& form) {
+services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition, const DataForm& form) {
   ReportPlan plan;
   int keys = 0;
   bool grouped = false;
@@ -276,8 +277,8 @@ services::Result<ReportPlan> InterpretFields(const ReportSpec& spec, const DataF
     k.descending = descending;
     ++keys;
   };
-  for (size_t e = 0; e < spec.fieldEntries.size(); ++e) {
-    const std::string& entry = spec.fieldEntries[e];
+  for (size_t e = 0; e < definition.fieldEntries.size(); ++e) {
+    const std::string& entry = definition.fieldEntries[e];
     const std::string name = entry.substr(0, entry.find(' '));
     if (keys < 2 && ((Has(entry, "Grouped") && !grouped) || Has(entry, "Sorted"))) {
       if (Has(entry, "Grouped")) grouped = true;
@@ -339,11 +340,15 @@ services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related) {
 services::Result<void> OpenRelatedFiles(RelatedForms& related) {
   related.files.clear();
   for (const DataForm& rf : related.forms) {
-    auto file = std::make_unique<services::RecordFile>();
+    // A look-up file that was never made has no records: its fields print blank.
     const std::string name = rf.base + ".DAT";
-    if (!services::FileExists(name) ||
-        !file->Open(services::ResolveDosName(name), rf.recordLength, true))
-      return services::Fail(NotFoundMessage(name));
+    if (!services::FileExists(name)) {
+      related.files.push_back(nullptr);
+      continue;
+    }
+    auto file = std::make_unique<services::RecordFile>();
+    if (!file->Open(services::ResolveDosName(name), rf.recordLength, true))
+      return services::Fail(name + " cannot be opened.");
     related.files.push_back(std::move(file));
   }
   return {};
@@ -356,49 +361,10 @@ std::string NumberText(double v) {
   return v >= 0 ? " " + s : s;
 }
 
+// The report's picture is the form screen's: the same room for digits, separators and signs.
 std::string FormatNumber(double v, int w, int d, int type) {
   if (!std::isfinite(v) || w <= 0) return {};
-  const bool money = type == forms::ft::kMoney;
-  int decimals = d;
-  bool commas = true;
-  if (w == 1) {
-    if (v > 9) return {};
-    decimals = 0;
-    commas = false;
-  } else if (w == 5 && money) {
-    decimals = 2;
-    commas = false;
-  } else {
-    int room = w;
-    if (d > 0) room -= d + 1;
-    const double a = std::fabs(v);
-    if (a >= 1000) room -= 1;
-    if (a >= 1000000) room -= 1;
-    if (a >= 1000000000) room -= 1;
-    if (v < 0) room -= 1;
-    const double whole = std::floor(a);
-    const int digits = whole < 1 ? 1 : static_cast<int>(std::floor(std::log10(whole))) + 1;
-    if (room < digits) return {};
-  }
-  decimals = std::clamp(decimals, 0, 15);
-  // Rounded half up to the picture's decimals.
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = std::floor(std::fabs(v) * scale + 0.5);
-  if (scaled > 9e15) return {};
-  const long long units = static_cast<long long>(scaled);
-  const long long scaleInt = static_cast<long long>(scale);
-  std::string intPart = std::to_string(units / scaleInt);
-  if (commas)
-    for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(i, ",");
-  std::string s = intPart;
-  if (decimals > 0) {
-    std::string frac = std::to_string(units % scaleInt);
-    s += "." + std::string(decimals - frac.size(), '0') + frac;
-  }
-  if (money) s = "$" + s;
-  if (v < 0 && units != 0) s = "-" + s;
-  if (static_cast<int>(s.size()) > w) return {};
-  return std::string(w - s.size(), ' ') + s;
+  return forms::NumberPicture(v, w, d, type);
 }
 
 double ApplyTail(double value, std::string_view tail, const DataForm& form,
@@ -443,19 +409,19 @@ int BodyLines(int pageSize, const LayoutSections& s) {
   return body;
 }
 
-services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSections& sections,
+services::Result<PrintEnd> PrintReport(const ReportDefinition& definition, const LayoutSections& sections,
                                        const DataForm& form, RelatedForms& related,
                                        const ReportPlan& plan, const HeaderValues& header,
                                        const std::vector<int>& matches, ReportOutput& out) {
-  Printer p{spec, sections, form, related, plan, header, out, {}, {}, 0, 0, 1, 0, false, {}, {}};
-  p.sums.assign(spec.totals.size(), 0);
-  p.groupStart.assign(spec.totals.size(), 0);
+  Printer p{definition, sections, form, related, plan, header, out, {}, {}, 0, 0, 1, 0, false, {}, {}};
+  p.sums.assign(definition.totals.size(), 0);
+  p.groupStart.assign(definition.totals.size(), 0);
   const int gh = LineCount(sections.groupHeader), dl = LineCount(sections.data),
             gt = LineCount(sections.groupTotals), gf = LineCount(sections.groupFooter),
             rt = LineCount(sections.reportTotals), pf = LineCount(sections.pageFooter);
-  const int body = BodyLines(spec.pageSize, sections);
+  const int body = BodyLines(definition.pageSize, sections);
   const bool grouped = !plan.groupFields.empty();
-  const bool totals = !spec.totals.empty();
+  const bool totals = !definition.totals.empty();
 
   const std::string name = form.base + ".DAT";
   services::RecordFile file;
@@ -468,13 +434,16 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
   p.lines = 0;
   std::string lastGroup;
   std::vector<uint8_t> record(form.recordLength), previous;
+  std::optional<RecordReader> reader;
+  if (file.IsOpen()) reader.emplace(file, 32);
   const int count = static_cast<int>(matches.size());
   for (int i = 0; i < count && !p.stopped; ++i) {
     if (!out.BeforeRecord(i + 1, count)) return PrintEnd::kStopped;
     p.lines += dl;
     previous.swap(record);
-    record.assign(form.recordLength, 0);
-    if (!file.Read(matches[i], record)) return services::Fail(name + " cannot be read.");
+    std::span<const uint8_t> got = reader->Get(matches[i]);
+    if (got.empty()) return services::Fail(name + " cannot be read.");
+    record.assign(got.begin(), got.end());
     if (grouped) {
       std::string value(FieldBytes(form.fields[plan.groupFields[0]], record));
       if (i == 0 || value != lastGroup) {
@@ -518,7 +487,7 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
   // The last group's part, when there was a group at all.
   if (grouped && count > 0) {
     if (totals) {
-      if (spec.pageSize != 0 && p.lines + 5 > spec.pageSize - gt - gf - rt - pf) {
+      if (definition.pageSize != 0 && p.lines + 5 > definition.pageSize - gt - gf - rt - pf) {
         p.Eject();
         p.PageHeader();
       }
@@ -529,7 +498,7 @@ services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSecti
     p.lines += gf;
   }
   if (!sections.reportTotals.empty()) {
-    if (spec.pageSize != 0 && p.lines + 5 > spec.pageSize - rt - pf) {
+    if (definition.pageSize != 0 && p.lines + 5 > definition.pageSize - rt - pf) {
       p.Eject();
       p.PageHeader();
     }

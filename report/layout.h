@@ -11,7 +11,7 @@
 
 #include "report/dataform.h"
 #include "report/sort.h"
-#include "report/spec.h"
+#include "report/definition.h"
 #include "services/files.h"
 #include "services/result.h"
 
@@ -21,7 +21,7 @@ struct Column {
   int entry = 0;        // the field entry (1-based) it comes from
   int field = 0;        // 0: a related column
   std::string tail;     // the arithmetic tail ("* 1.6"), empty when none
-  std::string related;  // a related column's specification ("RBIKE Field 2")
+  std::string related;  // what a related column prints ("RBIKE Field 2")
 };
 
 struct ReportPlan {
@@ -33,7 +33,7 @@ struct ReportPlan {
 
 // The sort keys, columns and group fields of the field entries. Fails with
 // "Bad Field Name!  -->NAME" or when more than 10 group fields are named.
-services::Result<ReportPlan> InterpretFields(const ReportSpec& spec, const DataForm& form);
+services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition, const DataForm& form);
 
 // The look-up forms named by the data form's fields of types 11 to 13 (at most 5), loaded
 // and linked; fields of types 11 and 12 take the type of the field they refer to. A missing
@@ -43,7 +43,7 @@ struct RelatedForms {
   std::vector<std::unique_ptr<services::RecordFile>> files;
 };
 services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related);
-// Opens the look-up forms' record files.
+// Opens the look-up forms' record files; one that does not exist counts as empty.
 services::Result<void> OpenRelatedFiles(RelatedForms& related);
 
 // The numeric picture of a slot w wide with d decimals filled with v; empty when the value
@@ -79,7 +79,7 @@ struct HeaderValues {
 enum class PrintEnd { kDone, kStopped };
 
 // Prints the records of the match list (record numbers, in order) through the layout.
-services::Result<PrintEnd> PrintReport(const ReportSpec& spec, const LayoutSections& sections,
+services::Result<PrintEnd> PrintReport(const ReportDefinition& definition, const LayoutSections& sections,
                                        const DataForm& form, RelatedForms& related,
                                        const ReportPlan& plan, const HeaderValues& header,
                                        const std::vector<int>& matches, ReportOutput& out);

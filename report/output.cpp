@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "forms/forms.h"
 #include "report/status.h"
 #include "services/files.h"
 #include "services/printer.h"
+#include "services/text.h"
 
 namespace report {
 
@@ -22,6 +24,8 @@ bool CountRecord(bool counter, int position) {
   if (counter) {
     std::string n = std::to_string(position);
     WriteAt(3, 19, std::string(6 - std::min<size_t>(6, n.size()), ' ') + n.substr(0, 6), 112);
+    // The terminal shows the screen when a key is awaited; a long report shows its count.
+    if (position % 64 == 1) console::Refresh();
   }
   return true;
 }
@@ -120,6 +124,17 @@ int ScreenLines(std::string_view text) {
   return lines;
 }
 
+bool IsLogbookFile(std::string_view d) {
+  const size_t slash = d.find_last_of("/\\:");
+  const std::string_view name = slash == std::string_view::npos ? d : d.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string ext = services::Upper(name.substr(dot));
+  for (const char* own : {".DAT", ".FRM", ".NDX", ".VLL", ".SCR", ".RPT", ".LCK", ".SUM", ".GFN"})
+    if (ext == own) return true;
+  return false;
+}
+
 DestinationKind KindOf(std::string_view d) {
   if (d.substr(0, 5).find("Lpt") != std::string_view::npos) return DestinationKind::kPrinter;
   if (d.find("Scrn:") != std::string_view::npos) return DestinationKind::kScreen;
@@ -146,15 +161,16 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
     }
     case DestinationKind::kSerial: {
-      // Com1: ... go where VLTR_COM1 ... says: a file, added to.
-      std::string port = d.substr(0, d.find(':'));
-      for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      const char* where = std::getenv(("VLTR_" + port).c_str());
-      if (!where || !*where)
-        return services::Fail(d + " is not set up: VLTR_" + port + " names no destination.");
-      std::FILE* f = std::fopen(where, "ab");
-      if (!f) return services::Fail(std::string(where) + " cannot be opened: " + std::strerror(errno));
-      return std::unique_ptr<ReportOutput>(new FileOutput(f, where, counter));
+      // Com1: ... go where VLTR_COM1 ... says: a file added to, or a command.
+      const int port = d.size() > 3 ? static_cast<int>(forms::Val(d.substr(3))) : 0;
+      const services::PrinterDestination where = services::SerialDestinationOf(port);
+      const std::string variable = "VLTR_COM" + std::to_string(port);
+      if (!where.valid) return services::Fail(d + " is not set up: " + variable + " names no destination.");
+      services::PrinterStream stream;
+      if (!stream.Open(where))
+        return services::Fail(d + " (" + where.text + ") cannot be opened: " +
+                              std::strerror(stream.Error() ? stream.Error() : ENODEV));
+      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
     }
     case DestinationKind::kFile:
       break;

@@ -17,6 +17,10 @@ DestinationKind KindOf(std::string_view destination);
 // The printer (1 to 3) of an "Lpt" destination: its value from the fourth character.
 int PrinterOf(std::string_view destination);
 
+// Whether a file destination names one of the logbook's own files (record files, forms,
+// indexes, screens, report specifications), which a report must never overwrite.
+bool IsLogbookFile(std::string_view destination);
+
 // Opens the destination. The printer must be ready (the caller asks); a file that cannot
 // be created, or a serial device that is not set, is a failure.
 services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view destination,

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <optional>
 
+#include "console/console.h"
 #include "forms/index.h"
 #include "services/files.h"
+#include "report/record_reader.h"
 #include "report/status.h"
 
 namespace report {
@@ -107,28 +109,22 @@ services::Result<std::vector<int>> SelectRecords(const DataForm& form, const Cri
     WriteAt(3, 3, "Processing Record Number:", 48);
   }
   std::vector<int> matches;
-  std::vector<uint8_t> block;
-  long blockFirst = 0, blockCount = 0;
-  const size_t len = form.recordLength;
+  // Through an index only candidates are read: one at a time.
+  RecordReader reader(file, index ? 1 : kBlockRecords);
   for (int r = 1; r <= count; ++r) {
     if (options.screen && r % 20 == 0) {
       WriteAt(3, 28, "         Found        matches.", 48);
       WriteAt(3, 28, Num(r), 48);
       WriteAt(3, 43, Num(static_cast<long>(matches.size())), 48);
+      if (r % 320 == 0) console::Refresh();
       if (EscWaiting()) {
         matches.clear();
         break;
       }
     }
     if (index && !index->Admits(r)) continue;
-    if (r < blockFirst || r >= blockFirst + blockCount) {
-      blockFirst = r;
-      blockCount = std::min<long>(index ? 1 : kBlockRecords, count - r + 1);
-      block.resize(blockCount * len);
-      if (!file.ReadMany(blockFirst, blockCount, block))
-        return services::Fail(name + " cannot be read.");
-    }
-    std::span<const uint8_t> rec(block.data() + (r - blockFirst) * len, len);
+    std::span<const uint8_t> rec = reader.Get(r);
+    if (rec.empty()) return services::Fail(name + " cannot be read.");
     bool hit = false;
     for (int alt = 0; alt < table.alternatives && !hit; ++alt)
       hit = RecordMatches(form, table, alt, rec);

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "report/record_reader.h"
 #include "report/status.h"
 #include "services/files.h"
 
@@ -15,6 +18,7 @@ namespace report {
 namespace {
 
 constexpr long kBlockRecords = 512;
+constexpr long kMergeBlockRecords = 32;
 
 // The key bytes of one record: key 1 then key 2, each at a fixed place.
 struct KeyLayout {
@@ -67,33 +71,41 @@ struct KeyTable {
   }
 };
 
+// Copies the key bytes of a record.
+void CopyKeys(const KeyLayout& layout, std::span<const uint8_t> rec, uint8_t* out) {
+  std::memset(out, 0, layout.width);
+  auto b1 = FieldBytes(*layout.f1, rec);
+  std::memcpy(out, b1.data(), b1.size());
+  if (layout.f2) {
+    auto b2 = FieldBytes(*layout.f2, rec);
+    std::memcpy(out + layout.f1->width, b2.data(), b2.size());
+  }
+}
+
 // Reads the keys of the records matches[first..first+n) in order into the table.
 services::Result<void> ReadKeys(const services::RecordFile& file, const DataForm& form,
                                 const std::vector<int>& matches, size_t first, size_t n,
                                 KeyTable& keys) {
-  const size_t len = form.recordLength;
-  const long count = file.Count();
   keys.bytes.assign(n * keys.layout.width, 0);
-  std::vector<uint8_t> block;
-  long blockFirst = 0, blockCount = 0;
+  RecordReader reader(file, kBlockRecords);
   for (size_t i = 0; i < n; ++i) {
-    long r = matches[first + i];
-    if (r < blockFirst || r >= blockFirst + blockCount) {
-      blockFirst = r;
-      blockCount = std::max<long>(1, std::min<long>(kBlockRecords, count - r + 1));
-      block.resize(blockCount * len);
-      if (!file.ReadMany(blockFirst, blockCount, block))
-        return services::Fail(form.base + ".DAT cannot be read.");
-    }
-    std::span<const uint8_t> rec(block.data() + (r - blockFirst) * len, len);
-    uint8_t* out = keys.bytes.data() + i * keys.layout.width;
-    auto b1 = FieldBytes(*keys.layout.f1, rec);
-    std::memcpy(out, b1.data(), b1.size());
-    if (keys.layout.f2) {
-      auto b2 = FieldBytes(*keys.layout.f2, rec);
-      std::memcpy(out + keys.layout.f1->width, b2.data(), b2.size());
-    }
+    std::span<const uint8_t> rec = reader.Get(matches[first + i]);
+    if (rec.empty()) return services::Fail(form.base + ".DAT cannot be read.");
+    CopyKeys(keys.layout, rec, keys.bytes.data() + i * keys.layout.width);
   }
+  return {};
+}
+
+// Writes a run's positions as a memory-image file; a full disk is a failure, not a trap.
+services::Result<void> WriteRunFile(const std::string& name, const std::vector<int16_t>& positions) {
+  const std::vector<uint8_t> block = services::BytesFromWords(positions);
+  const uint8_t header[7] = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(block.size() & 0xFF),
+                             static_cast<uint8_t>(block.size() >> 8)};
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  bool ok = f && std::fwrite(header, 1, 7, f) == 7 &&
+            std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) return services::Fail(name + " cannot be written: the disk may be full.");
   return {};
 }
 
@@ -172,35 +184,32 @@ services::Result<void> SortMatches(const DataForm& form, SortKey key1, SortKey k
     if (!r) return r;
     std::vector<int16_t> positions(n);
     for (size_t i = 0; i < n; ++i) positions[i] = static_cast<int16_t>(first + order[i] + 1);
-    if (!services::SaveImage(RunFileName(run), services::BytesFromWords(positions)))
-      return services::Fail(RunFileName(run) + " cannot be written.");
+    if (auto w = WriteRunFile(RunFileName(run), positions); !w) return w;
   }
 
   // The merge: one head per run, the best head taken for each output slot.
+  // Each run reads its heads through a small block of its own: a run in near file order
+  // (rides sorted by date) then costs a read per block, not per record.
   struct Run {
     std::vector<int16_t> positions;
     size_t next = 0;
     std::vector<uint8_t> head;  // the key bytes of the head record
+    std::unique_ptr<RecordReader> reader;
   };
   std::vector<Run> heads(runs);
-  const size_t len = form.recordLength;
-  std::vector<uint8_t> rec(len);
   auto readHead = [&](Run& run) -> bool {
     if (run.next >= run.positions.size()) return true;
-    if (!file.Read(matches[run.positions[run.next] - 1], rec)) return false;
-    run.head.assign(layout.width, 0);
-    auto b1 = FieldBytes(*layout.f1, rec);
-    std::memcpy(run.head.data(), b1.data(), b1.size());
-    if (layout.f2) {
-      auto b2 = FieldBytes(*layout.f2, rec);
-      std::memcpy(run.head.data() + layout.f1->width, b2.data(), b2.size());
-    }
+    std::span<const uint8_t> rec = run.reader->Get(matches[run.positions[run.next] - 1]);
+    if (rec.empty()) return false;
+    run.head.resize(layout.width);
+    CopyKeys(layout, rec, run.head.data());
     return true;
   };
   for (int run = 0; run < runs; ++run) {
     auto block = services::LoadImage(RunFileName(run + 1));
     if (!block) return services::Fail(NotFoundMessage(RunFileName(run + 1)));
     heads[run].positions = services::WordsFromBytes(*block);
+    heads[run].reader = std::make_unique<RecordReader>(file, kMergeBlockRecords);
     for (int16_t p : heads[run].positions)
       if (p < 1 || p > count) return services::Fail(RunFileName(run + 1) + " is damaged.");
     if (!readHead(heads[run])) return services::Fail(name + " cannot be read.");

@@ -1,5 +1,6 @@
 #include "report/vlrpt.h"
 
+#include "services/text.h"
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -17,7 +18,7 @@
 #include "report/output.h"
 #include "report/select.h"
 #include "report/sort.h"
-#include "report/spec.h"
+#include "report/definition.h"
 #include "report/status.h"
 #include "services/calendar.h"
 #include "services/files.h"
@@ -74,6 +75,10 @@ void Say(std::string_view message) {
 void Abandoned() {
   if (console::CursorColumn() != 1) console::PrintText("", true);
   if (console::CursorRow() >= 25) console::Locate(24, 1);
+  // The line it takes may still hold the last report line: cleared first.
+  const int row = console::CursorRow();
+  console::PrintColored(std::string(console::kCols, ' '), 7);
+  console::Locate(row, 1);
   console::SetColour(31, 0);  // blinking white
   console::PrintText("Report Abandoned!", true);
   console::SetColour(7, 0);
@@ -116,7 +121,7 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
   DrawDoubleFrame(s.colours[2]);
   WriteAt(2, 3, "Send Report to File:", s.colours[2]);
   bool esc = false;
-  const std::string name = Trim(EditText(2, 24, 55, "", 112, &esc));
+  const std::string name = services::Trim(EditText(2, 24, 55, "", 112, &esc));
   if (esc || name.empty()) return std::nullopt;
   if (services::FileExists(name)) {
     WriteAt(2, 2, std::string(78, ' '), s.colours[2]);
@@ -166,31 +171,31 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
   }
-  auto parsed = ParseReportSpec(text, name);
+  auto parsed = ParseReportDefinition(text, name);
   if (!parsed) {
     Say(parsed.message());
     return std::nullopt;
   }
-  ReportSpec& spec = *parsed;
-  if (auto missing = MissingItems(spec); !missing.empty()) {
+  ReportDefinition& definition = *parsed;
+  if (auto missing = MissingItems(definition); !missing.empty()) {
     console::ClearScreen();
     Say(missing[0] + "\n" + missing[1]);
     return std::nullopt;
   }
   bool append = false;
-  if (spec.destination.find("Defer") != std::string::npos) {
+  if (definition.destination.find("Defer") != std::string::npos) {
     auto d = AskDestination(session, append);
     if (!d) return std::nullopt;
-    spec.destination = *d;
+    definition.destination = *d;
   }
-  spec.destination = Trim(spec.destination);
-  const LayoutSections sections = SplitLayout(spec.layoutLines, OwnerName(), "\r\n");
+  definition.destination = services::Trim(definition.destination);
+  const LayoutSections sections = SplitLayout(definition.layoutLines, OwnerName(), "\r\n");
   if (sections.data.empty()) {
     console::ClearScreen();
     Say(kNoDataTemplate);
     return std::nullopt;
   }
-  auto loaded = LoadDataForm(WithoutExtension(spec.dataFile));
+  auto loaded = LoadDataForm(WithoutExtension(definition.dataFile));
   if (!loaded) {
     Say(loaded.message());
     return std::nullopt;
@@ -204,32 +209,32 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
 
   // The criteria form; a chained report naming the same form keeps what was typed.
   const TypedValues* typed = nullptr;
-  if (!spec.formName.empty()) {
-    if (!(session.typed && session.criteriaForm == spec.formName)) {
-      auto shown = ShowCriteriaForm(spec.formName, session.colours, session.typedForm);
+  if (!definition.formName.empty()) {
+    if (!(session.typed && session.criteriaForm == definition.formName)) {
+      auto shown = ShowCriteriaForm(definition.formName, session.colours, session.typedForm);
       if (!shown) {
         Say(shown.message());
         return std::nullopt;
       }
       if (!*shown) return std::nullopt;  // Esc
       session.typed = std::move(**shown);
-      session.criteriaForm = spec.formName;
+      session.criteriaForm = definition.formName;
     }
     session.typed->form = &session.typedForm;
     typed = &*session.typed;
   }
   CriteriaTable table = DefaultCriteria(form);
   const std::string today = services::TodayText();
-  if (auto r = ParseCriteria(spec.criteria, form, typed, today, table); !r) {
+  if (auto r = ParseCriteria(definition.criteria, form, typed, today, table); !r) {
     Say(r.message());
     return std::nullopt;
   }
-  const bool noCriteriaText = spec.criteria.find_first_not_of(' ') == std::string::npos;
+  const bool noCriteriaText = definition.criteria.find_first_not_of(' ') == std::string::npos;
   if (typed && noCriteriaText &&
-      Upper(form.base).find(Upper(BaseName(spec.formName))) != std::string::npos)
+      services::Upper(form.base).find(services::Upper(BaseName(definition.formName))) != std::string::npos)
     CriteriaFromTypedValues(*typed, form, table);
 
-  auto plan = InterpretFields(spec, form);
+  auto plan = InterpretFields(definition, form);
   if (!plan) {
     Say(plan.message());
     return std::nullopt;
@@ -253,37 +258,41 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
   HeaderValues header;
   header.today = today;
   header.now = NowText();
-  for (const std::string& ref : spec.formReferences) {
+  for (const std::string& ref : definition.formReferences) {
     std::string v;
     if (!typed || !typed->Lookup(ref, v)) v.clear();
-    header.formValues.push_back(Trim(v));
+    header.formValues.push_back(services::Trim(v));
   }
 
-  const DestinationKind kind = KindOf(spec.destination);
+  const DestinationKind kind = KindOf(definition.destination);
+  if (kind == DestinationKind::kFile && IsLogbookFile(definition.destination)) {
+    Say(definition.destination + " is one of the logbook's own files; a report is never written over it.");
+    return std::nullopt;
+  }
   if (kind != DestinationKind::kScreen) {
     DrawStatusBox();
     WriteAt(2, 3, std::string(76, ' '), 48);
     WriteAt(3, 3, std::string(76, ' '), 48);
     WriteAt(4, 3, std::string(76, ' '), 48);
-    WriteAt(3, 3, "Printing record        of" + Num(static_cast<long>(matches.size())) +
+    WriteAt(3, 3, "Printing record        of " + Num(static_cast<long>(matches.size())) +
                       " matching records.", 48);
-    if (kind == DestinationKind::kPrinter && !WaitForPrinter(PrinterOf(spec.destination)))
+    if (kind == DestinationKind::kPrinter && !WaitForPrinter(PrinterOf(definition.destination)))
       return std::nullopt;
   } else {
     console::ClearScreen();
     console::Locate(1, 1);
   }
-  auto opened = OpenOutput(spec.destination, append, kind != DestinationKind::kScreen);
+  auto opened = OpenOutput(definition.destination, append, kind != DestinationKind::kScreen);
   if (!opened) {
     Say(opened.message());
     return std::nullopt;
   }
   ReportOutput& out = **opened;
-  if (!out.Write(spec.initCodes)) {
+  if (!out.Write(definition.initCodes)) {
     Say(CloseOutput(out).message());
     return std::nullopt;
   }
-  auto printed = PrintReport(spec, sections, form, related, *plan, header, matches, out);
+  auto printed = PrintReport(definition, sections, form, related, *plan, header, matches, out);
   if (!printed) {
     (void)CloseOutput(out);
     Say(printed.message());
@@ -295,12 +304,12 @@ std::optional<std::string> RunReport(std::string name, Session& session) {
     else Abandoned();
     return std::nullopt;
   }
-  (void)out.Write(spec.uninitCodes);
+  (void)out.Write(definition.uninitCodes);
   if (auto closed = CloseOutput(out); !closed) {
     Say(closed.message());
     return std::nullopt;
   }
-  if (spec.chain) return spec.chainTarget;
+  if (definition.chain) return definition.chainTarget;
   return std::nullopt;
 }
 
@@ -321,7 +330,7 @@ console::ColourSet ReportColours(int displayCode, std::string_view tail) {
 std::string ReportNameOf(std::string_view tail) {
   std::string t(tail);
   for (size_t at; (at = t.find("/B")) != std::string::npos;) t.erase(at, 2);
-  t = Trim(t);
+  t = services::Trim(t);
   return t.empty() ? "*.Rpt" : t;
 }
 
@@ -334,7 +343,14 @@ int Main(int argc, char** argv) {
   console::SetColour(7, 0);
   console::ClearScreen();
   std::string name = ReportNameOf(program->tail);
-  while (auto next = RunReport(name, session)) name = *next;
+  // A chain runs until Esc, even one whose reports never wait or print a record.
+  while (auto next = RunReport(name, session)) {
+    if (EscWaiting()) {
+      Abandoned();
+      break;
+    }
+    name = *next;
+  }
   ExitPrompt();
 }
 

@@ -7,17 +7,21 @@
 namespace services {
 
 void ShowHelp(std::string_view formName, const ScreenLibrary& generalLibrary,
-              const ScreenLibrary& formLibrary) {
+              const ScreenLibrary& formLibrary, std::string_view keysPage) {
+  auto showKeys = [&] {
+    if (keysPage.empty()) ShowScreen("HELP-APP", generalLibrary);
+    else ShowScreen(keysPage, formLibrary);
+  };
   WholeScreen saved;
   SaveWholeScreen(saved);
   console::ShowCursor(false);
   const std::string formHelp = "!" + std::string(formName.empty() ? formName : formName.substr(1));
-  if (ShowScreen(formHelp, formLibrary) == 0) ShowScreen("HELP-APP", generalLibrary);
+  if (ShowScreen(formHelp, formLibrary) == 0) showKeys();
   bool showGeneralNext = true;
   for (;;) {
     const console::KeyEvent key = console::WaitKey();
     if (key.IsChar(console::ch::kEsc)) break;
-    if (showGeneralNext) ShowScreen("HELP-APP", generalLibrary);
+    if (showGeneralNext) showKeys();
     else ShowScreen(formHelp, formLibrary);
     showGeneralNext = !showGeneralNext;
   }

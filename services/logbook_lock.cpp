@@ -116,7 +116,7 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
       return Fail("This logbook is in use by " + holder +
                   ". Only one program may change it at a time: finish there first.");
     return Fail("This logbook is being changed by " + holder +
-                ". Reports, summaries and graphs wait until it has finished there.");
+                ". Reports, summaries, graphs and exports can run once it has finished there.");
   }
   LockState& st = State();
   st.fd = fd;

@@ -112,18 +112,11 @@ int WaitChild(pid_t pid) {
 
 }  // namespace
 
-PrinterDestination PrinterDestinationOf(int printer) {
+namespace {
+
+// A destination from its setting: "|command words" or a file path.
+PrinterDestination DestinationFromSetting(const std::string& setting) {
   PrinterDestination d;
-  if (printer < 1 || printer > kPrinterCount) return d;
-  const std::string var = "VLTR_LPT" + std::to_string(printer);
-  const char* value = std::getenv(var.c_str());
-  std::string setting = value ? value : "";
-  if (setting.find_first_not_of(" \t") == std::string::npos) {
-    d.text = "LPT" + std::to_string(printer) + ".PRN";
-    d.path = ResolveDosName(d.text);
-    d.valid = true;
-    return d;
-  }
   d.text = setting;
   if (setting[0] == '|') {
     d.command = true;
@@ -134,6 +127,33 @@ PrinterDestination PrinterDestinationOf(int printer) {
     d.valid = true;
   }
   return d;
+}
+
+std::string SettingOf(const std::string& variable) {
+  const char* value = std::getenv(variable.c_str());
+  std::string setting = value ? value : "";
+  return setting.find_first_not_of(" \t") == std::string::npos ? std::string() : setting;
+}
+
+}  // namespace
+
+PrinterDestination PrinterDestinationOf(int printer) {
+  PrinterDestination d;
+  if (printer < 1 || printer > kPrinterCount) return d;
+  const std::string setting = SettingOf("VLTR_LPT" + std::to_string(printer));
+  if (setting.empty()) {
+    d.text = "LPT" + std::to_string(printer) + ".PRN";
+    d.path = ResolveDosName(d.text);
+    d.valid = true;
+    return d;
+  }
+  return DestinationFromSetting(setting);
+}
+
+PrinterDestination SerialDestinationOf(int port) {
+  if (port < 1 || port > 9) return {};
+  const std::string setting = SettingOf("VLTR_COM" + std::to_string(port));
+  return setting.empty() ? PrinterDestination{} : DestinationFromSetting(setting);
 }
 
 int PrinterNumber(std::string_view name) {
@@ -178,11 +198,12 @@ void PrinterStream::Fail(int err) {
   if (error_ == 0) error_ = err ? err : EIO;
 }
 
-bool PrinterStream::Open(int printer) {
+bool PrinterStream::Open(int printer) { return Open(PrinterDestinationOf(printer)); }
+
+bool PrinterStream::Open(const PrinterDestination& d) {
   (void)Close();
   error_ = 0;
   commandStatus_ = 0;
-  PrinterDestination d = PrinterDestinationOf(printer);
   if (!d.valid) {
     Fail(EINVAL);
     return false;
@@ -218,7 +239,8 @@ bool PrinterStream::Open(int printer) {
     return false;
   }
   std::vector<char*> args;
-  for (auto& w : d.argv) args.push_back(w.data());
+  std::vector<std::string> words = d.argv;
+  for (auto& w : words) args.push_back(w.data());
   args.push_back(nullptr);
 
   pid_t pid = ::fork();

@@ -25,6 +25,10 @@ struct PrinterDestination {
 // Where printer n prints. Never runs anything.
 PrinterDestination PrinterDestinationOf(int printer);
 
+// Where serial port n (COM1: ...) sends: VLTR_COMn, a file path or "|command", as for a
+// printer. Unset: not valid (a serial port has no default file).
+PrinterDestination SerialDestinationOf(int port);
+
 // The printer number of a device name "LPT1", "lpt2:", ... (any case); 0 for anything else.
 int PrinterNumber(std::string_view deviceName);
 
@@ -45,6 +49,7 @@ class PrinterStream {
   PrinterStream& operator=(const PrinterStream&) = delete;
 
   bool Open(int printer);
+  bool Open(const PrinterDestination& destination);
   bool IsOpen() const { return fd_ >= 0; }
   bool Write(std::string_view bytes);
   // The line followed by CR LF.

@@ -31,12 +31,23 @@ std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& in
   return p;
 }
 
-void ShowMessage(std::string_view text) {
+namespace {
+void MessageLine(std::string_view text) {
   std::string line(text.substr(0, 78));
   line.resize(78, ' ');
   console::Locate(25, 2);
   console::PrintColored(line, 112);
+}
+}  // namespace
+
+void ShowMessage(std::string_view text) {
+  MessageLine(text);
   console::BeepError();
+}
+
+void ShowNotice(std::string_view text) {
+  MessageLine(text);
+  console::BeepNotice();
 }
 
 void TellAndWait(std::string_view text) {

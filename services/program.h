@@ -39,6 +39,9 @@ void TakeLockOrEnd(LogbookAccess access, std::string_view program);
 // A message on row 25 from column 2, padded to 78 columns, with the error beep.
 void ShowMessage(std::string_view text);
 
+// A message on row 25 as ShowMessage writes it, with the notice tone: something was done.
+void ShowNotice(std::string_view text);
+
 // ShowMessage, then waits for any key.
 void TellAndWait(std::string_view text);
 

@@ -77,12 +77,17 @@ void RunFormLoop(Calculator& c) {
   forms::FormSession& s = c.form;
   int f = 1;
   forms::Visit previous;
+  bool savedShown = false;
   for (;;) {
     const forms::Visit v = forms::VisitField(s, f, previous);
+    if (savedShown) {  // the word that the form was saved stays until the next move
+      services::ShowScreen(kKeyLineScreen, c.library);
+      savedShown = false;
+    }
     RecomputePressure(s);
     const forms::EditExit& exit = v.exit;
     if (exit.code == console::scan::kF1) {
-      services::ShowHelp(kFiles.form, c.general, c.library);
+      services::ShowHelp(kFiles.form, c.general, c.library, "TPKEYS");
       continue;
     }
     if (exit.IsKey(console::ch::kEsc)) {
@@ -92,6 +97,8 @@ void RunFormLoop(Calculator& c) {
         case SaveAnswer::kStay: continue;
         case SaveAnswer::kSaved:
           ShowBlankForm(c);
+          services::ShowNotice("Saved.  A new form is ready; Esc leaves.");
+          savedShown = true;
           f = 1;
           previous = {};
           continue;

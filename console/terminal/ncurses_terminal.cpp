@@ -121,6 +121,10 @@ class NcursesTerminal final : public Terminal {
   }
 
   bool HasColour() const override { return colour_; }
+  void UseMonochrome() override {
+    colour_ = false;
+    painter_.Start(false, false);
+  }
 
   bool PictureStaysAfterExit() const override {
     std::string leave;

@@ -19,6 +19,8 @@ class Terminal {
   virtual void Bell() = 0;
   // Whether the display shows colours (decides the colour or the monochrome values).
   virtual bool HasColour() const = 0;
+  // Shows every attribute as the monochrome display does ("/B"), whatever the terminal.
+  virtual void UseMonochrome() {}
   // Whether the last picture is still on the terminal after Restore (no separate
   // full-screen page).
   virtual bool PictureStaysAfterExit() const { return true; }

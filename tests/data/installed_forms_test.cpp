@@ -344,7 +344,7 @@ TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
     f = next;
   }
   EXPECT_EQ(f, 12);
-  EXPECT_EQ(console::ReadScreenText(2, 29, 12), "Bike2       ");
+  EXPECT_EQ(console::ReadScreenText(2, 27, 12), "Bike2       ");
   ASSERT_TRUE(forms::StoreRecord(s, 1));
   auto rec = ReadBytes("RIDE.DAT");
   ASSERT_EQ(rec.size(), 280u);

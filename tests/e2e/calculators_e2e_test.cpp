@@ -78,7 +78,7 @@ TEST_F(CalculatorE2e, TirePressureFromTheSpecialMenuAndBack) {
   ASSERT_TRUE(s.WaitForRow(25, "This form has changed!  Do you want to save it now?"));
   s.Send(keys::kEnter);
   ASSERT_TRUE(s.WaitForRow(13, "??? PSI"));
-  ASSERT_TRUE(s.WaitForRow(25, "F1-Help"));
+  ASSERT_TRUE(s.WaitForRow(25, "Saved."));
   EXPECT_FALSE(RowHas(s, 7, "700 x 23c"));
   const std::string dat = ReadFile(dir_ / "vltrtp.DAT");
   ASSERT_EQ(dat.size(), 11u);

@@ -180,7 +180,7 @@ TEST_F(Session, RideAverageSpeedAndWeekday) {
   ASSERT_TRUE(s->WaitForRow(2, "03-15-1990"));
   for (int part = 0; part < 3; ++part) s->Send(keys::kEnter);  // the date today gave it
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 10, 10, 19) == "-Thursday "; }));
-  EXPECT_EQ(Span(*s, 10, 22, 22), "5");
+  EXPECT_EQ(Span(*s, 23, 74, 74), "5");
   s->Send(keys::kRight);
   s->Send("2");
   s->Send(keys::kEnter);
@@ -194,7 +194,7 @@ TEST_F(Session, RideAverageSpeedAndWeekday) {
   s->Send(keys::kRight);  // route
   s->Send("40");
   s->Send(keys::kEnter);
-  EXPECT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 33, 37) == " 16.0"; }))
+  EXPECT_TRUE(s->WaitUntil([&] { return Span(*s, 5, 13, 17) == " 16.0"; }))
       << s->ScreenText();
   // A time of 0 gives 0.
   s->Send(keys::kCtrlHome);
@@ -206,7 +206,7 @@ TEST_F(Session, RideAverageSpeedAndWeekday) {
   s->Send(keys::kEnter);
   s->Send("0");
   s->Send(keys::kEnter);
-  EXPECT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 33, 37) == "  0.0"; }))
+  EXPECT_TRUE(s->WaitUntil([&] { return Span(*s, 5, 13, 17) == "  0.0"; }))
       << s->ScreenText();
 }
 
@@ -217,7 +217,7 @@ TEST_F(Session, RideWeekdayOfADateAfter1999) {
   s->Send("06152026");  // typed past the end of the year: the field is left
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 10, 10, 19) == "-Monday   "; }))
       << s->ScreenText();
-  EXPECT_EQ(Span(*s, 10, 22, 22), "2");
+  EXPECT_EQ(Span(*s, 23, 74, 74), "2");
   s->Send(keys::kF2);
   ASSERT_TRUE(s->WaitForRow(2, "03-15-1990"));
   Leave(*s);

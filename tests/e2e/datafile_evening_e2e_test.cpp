@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,17 +126,23 @@ class Evening : public ::testing::Test {
     s.Send(keys::kEnter);                                // no date range: on to the bike
     EXPECT_TRUE(s.WaitForTextGone("Enter a Match Range"));
     Pick(s, bike);
+    return NextMatches(s, n, [&] {
+      EXPECT_EQ(Span(s, 2, 27, 38), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
+    });
+  }
+  // Shift-F4 n times: the date and miles of each ride found, as shown; check looks at each.
+  std::vector<std::string> NextMatches(PtySession& s, int n, const std::function<void()>& check = {}) {
     std::vector<std::string> found;
     std::string before;
     for (int i = 0; i < n; ++i) {
       s.Send(keys::kShiftF4);
       EXPECT_TRUE(s.WaitUntil([&] {
         std::string now = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 2, 29, 40) != Padded("", 12);
+        return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 4, 10, 16) != Padded("", 7);
       })) << s.ScreenText();
       EXPECT_TRUE(s.WaitStable(100));  // the whole record, not the first cells drawn
       before = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
-      EXPECT_EQ(Span(s, 2, 29, 40), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
+      if (check) check();
       found.push_back(before);
     }
     return found;
@@ -152,6 +159,38 @@ class Evening : public ::testing::Test {
       out.push_back(DateOf(ride.Int(2)) + miles);
     }
     return out;
+  }
+  // The first n live rides of RIDE.DAT that pass the test, as the form shows date and miles.
+  template <typename Test>
+  std::vector<std::string> RidesWhere(const fs::path& d, Test test, int n) {
+    auto file = ReadBytes(d / "RIDE.DAT");
+    std::vector<std::string> out;
+    for (int r = 1; r * kLength <= static_cast<int>(file.size()) && static_cast<int>(out.size()) < n; ++r) {
+      Ride ride = At(file, r);
+      if (ride.b[0] == '!' || !test(ride)) continue;
+      char miles[32];
+      std::snprintf(miles, sizeof miles, "%7.2f", ride.Single(20));
+      out.push_back(DateOf(ride.Int(2)) + miles);
+    }
+    return out;
+  }
+  // Criteria entry with Enter and Tab only, from the date up to the route (which is picked
+  // when route > 0), then Shift-F4 n times: the dates and miles of the rides found.
+  std::vector<std::string> FindWithEnterAndTab(PtySession& s, int route, const char* miles, int n) {
+    s.Send(keys::kF9);
+    EXPECT_TRUE(s.WaitForRow(25, "Enter selection criterion"));
+    EXPECT_TRUE(s.WaitForText("Enter a Match Range"));
+    s.Send(keys::kEnter);  // no date range
+    s.Send(keys::kTab);    // bike
+    for (int k = 0; k < 4; ++k) s.Send(keys::kEnter);  // hours, minutes, seconds, started
+    s.Send(keys::kEnter);  // AM/PM
+    s.Send(keys::kTab);    // ride type
+    s.Send(keys::kEnter);  // grade
+    if (route > 0) Pick(s, route);
+    else s.Send(keys::kTab);
+    EXPECT_TRUE(s.WaitForText("Enter a Match Range"));  // the miles
+    if (*miles) s.Send(miles);
+    return NextMatches(s, n);
   }
   fs::path dir() const { return log_; }
   testdir::TempDir temp_;
@@ -172,14 +211,14 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "  36.00"; })) << s->ScreenText();
   ASSERT_TRUE(s->WaitStable(100));
-  EXPECT_EQ(Span(*s, 4, 33, 37), " 18.0");
+  EXPECT_EQ(Span(*s, 5, 13, 17), " 18.0");
   EXPECT_EQ(Span(*s, 10, 10, 19), "-Tuesday  ");
-  EXPECT_EQ(Span(*s, 2, 53, 64), Padded("!Long steady", 12));
-  EXPECT_EQ(Span(*s, 3, 53, 67), Padded("Forest Gravel", 15));
+  EXPECT_EQ(Span(*s, 3, 13, 24), Padded("!Long steady", 12));
+  EXPECT_EQ(Span(*s, 3, 42, 56), Padded("Forest Gravel", 15));
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "   9.00"; })) << s->ScreenText();
   ASSERT_TRUE(s->WaitStable(100));
-  EXPECT_EQ(Span(*s, 2, 29, 40), Padded("Commuter", 12));
+  EXPECT_EQ(Span(*s, 2, 27, 38), Padded("Commuter", 12));
 
   // The rides of the gravel bike, through the bike's index.
   const auto expected = RidesOfBike(log_, 2, 3);
@@ -269,7 +308,7 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "  36.00"; })) << s->ScreenText();
   ASSERT_TRUE(s->WaitStable(100));
-  EXPECT_EQ(Span(*s, 2, 29, 40), Padded("Gravel bike", 12));
+  EXPECT_EQ(Span(*s, 2, 27, 38), Padded("Gravel bike", 12));
   EXPECT_EQ(FindBike(*s, 2, 3), RidesOfBike(log_, 2, 3));
 }
 
@@ -292,6 +331,39 @@ TEST_F(Evening, SearchWithoutTheIndexFindsTheSameRides) {
   auto without = Start(plain);
   EXPECT_EQ(FindBike(*without, 1, 4), expected);
   EXPECT_FALSE(fs::exists(plain / "RBIKE.NDX"));
+}
+
+// Searching as a new rider does, with Enter and Tab through the fields before the one that
+// matters: the fields passed (AM/PM among them) are no criteria, so afternoon rides are found
+// by their miles, and the trainer's rides by their route.
+TEST_F(Evening, CriteriaTypedWithEnterAndTabOnlyFindEveryMatchingRide) {
+  auto s = Start(log_);
+  const auto longRides = RidesWhere(log_, [](const Ride& r) { return r.Single(20) >= 20; }, 4);
+  ASSERT_EQ(longRides.size(), 4u);
+  EXPECT_EQ(FindWithEnterAndTab(*s, 0, ">20\r", 4), longRides);
+  s->Send(keys::kF6);
+  ASSERT_TRUE(s->WaitForRow(2, kToday));
+  // The trainer is route 12 of the sample; its rides are in the afternoon.
+  const auto trainer = RidesWhere(log_, [](const Ride& r) { return r.Int(18) == 12; }, 3);
+  ASSERT_EQ(trainer.size(), 3u);
+  ASSERT_EQ(At(ReadBytes(log_ / "RIDE.DAT"), 17).b[13], 'P');
+  EXPECT_EQ(FindWithEnterAndTab(*s, 12, "", 3), trainer);
+}
+
+// Ctrl-End on a new ride goes to the last note (the weekday after it is worked out, not
+// typed) and the program goes on taking keys.
+TEST_F(Evening, CtrlEndGoesToTheLastFieldThatCanBeTyped) {
+  auto s = Start(log_);
+  ASSERT_TRUE(s->WaitForRow(2, kToday));
+  s->Send(keys::kEnter);
+  s->Send(keys::kCtrlEnd);
+  s->Send("Windy");
+  ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 20, 3, 7) == "Windy"; })) << s->ScreenText();
+  s->Send(keys::kCtrlHome);
+  s->Send(keys::kTab);
+  s->Send(keys::kTab);  // the bike passed by
+  s->Send("2");
+  ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 2, 46, 47) == "2 "; })) << s->ScreenText();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/e2e/menu_support.h"
+#include "tests/support/logbook.h"
 
 namespace {
 
@@ -18,18 +19,11 @@ namespace keys = e2e::keys;
 using e2e::PtySession;
 using menu_e2e::RunCommand;
 
-std::string Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class LogbookSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vltr-safety-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
-      fs::copy_file(e.path(), dir_ / e.path().filename());
+    testdir::CopyInstalledData(dir_);
     // Three ride types, so that the ride-type index is kept in MTYPE.NDX.
     std::string misc;
     for (const char* type : {"Type01", "Type02", "Type03"}) {
@@ -37,9 +31,8 @@ class LogbookSafety : public ::testing::Test {
       rec.replace(1, 6, type);
       misc += rec;
     }
-    std::ofstream(dir_ / "MISC.DAT", std::ios::binary) << misc;
+    testdir::WriteFile(dir_ / "MISC.DAT", misc);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::unique_ptr<PtySession> Start(const std::string& program = "vltrlog") {
     e2e::Options o;
@@ -54,13 +47,14 @@ class LogbookSafety : public ::testing::Test {
                       {"VLTR_KEYS=Home Down Down Down Down Down Down Down Enter Esc",
                        "VLTR_SOUND=off"});
   }
-  fs::path dir_;
+  testdir::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(LogbookSafety, ASecondProgramIsRefusedBeforeItOpensAnythingAndNamesTheFirst) {
   auto first = Start();
   ASSERT_TRUE(first->WaitForText("Miscellaneous"));
-  const std::string misc = Bytes(dir_ / "MISC.DAT");
+  const std::string misc = testdir::ReadFile(dir_ / "MISC.DAT");
   for (const char* program : {"vltrlog", "vltrgc", "vltrtp"}) {
     auto second = Start(program);
     auto status = second->WaitExit();
@@ -72,7 +66,7 @@ TEST_F(LogbookSafety, ASecondProgramIsRefusedBeforeItOpensAnythingAndNamesTheFir
     // The terminal it was given is left as it was.
     EXPECT_EQ(second->Modes().c_lflag, second->InitialModes().c_lflag) << program;
   }
-  EXPECT_EQ(Bytes(dir_ / "MISC.DAT"), misc);
+  EXPECT_EQ(testdir::ReadFile(dir_ / "MISC.DAT"), misc);
   // Once the first has ended (even killed), the next one starts.
   first->Signal(SIGKILL);
   first->WaitExit();
@@ -93,14 +87,14 @@ TEST_F(LogbookSafety, ASessionKilledBeforeSavingItsIndexesHasThemRebuiltAtTheNex
     s->Send("Zz");       // now "Zzpe01": its index key changes from "TY" to "ZZ"
     s->Send(keys::kF2);
     ASSERT_TRUE(s->WaitUntil([&] {
-      return Bytes(dir_ / "MISC.DAT").substr(1, 6) == "Zzpe01";
+      return testdir::ReadFile(dir_ / "MISC.DAT").substr(1, 6) == "Zzpe01";
     }));
     s->Signal(SIGKILL);  // before Esc: the session never saves MTYPE.NDX
     s->WaitExit();
   }
-  const std::string stale = Bytes(dir_ / "MTYPE.NDX");
+  const std::string stale = testdir::ReadFile(dir_ / "MTYPE.NDX");
   ASSERT_FALSE(stale.empty());
-  EXPECT_NE(Bytes(dir_ / "VLTRLOG.LCK").find("CHANGING MISC"), std::string::npos);
+  EXPECT_NE(testdir::ReadFile(dir_ / "VLTRLOG.LCK").find("CHANGING MISC"), std::string::npos);
 
   // The same logbook with its index rebuilt from nothing.
   const fs::path fresh = dir_ / "fresh";
@@ -112,11 +106,11 @@ TEST_F(LogbookSafety, ASessionKilledBeforeSavingItsIndexesHasThemRebuiltAtTheNex
   EXPECT_EQ(MiscSessionHeadless(fresh).status, 3);
 
   EXPECT_EQ(MiscSessionHeadless(dir_).status, 3);
-  const std::string rebuilt = Bytes(dir_ / "MTYPE.NDX");
-  EXPECT_EQ(rebuilt, Bytes(fresh / "MTYPE.NDX"));
+  const std::string rebuilt = testdir::ReadFile(dir_ / "MTYPE.NDX");
+  EXPECT_EQ(rebuilt, testdir::ReadFile(fresh / "MTYPE.NDX"));
   EXPECT_NE(rebuilt, stale);
   // A session that ended cleanly leaves no mark.
-  EXPECT_EQ(Bytes(dir_ / "VLTRLOG.LCK").find("CHANGING"), std::string::npos);
+  EXPECT_EQ(testdir::ReadFile(dir_ / "VLTRLOG.LCK").find("CHANGING"), std::string::npos);
 }
 
 // The screens of a headless run, 25 rows each.
@@ -132,8 +126,8 @@ std::vector<std::vector<std::string>> Screens(const fs::path& dump) {
 }
 
 TEST_F(LogbookSafety, AFormOrScreenThatCannotBeUsedIsToldUntilAKeyIsPressed) {
-  const std::string form = Bytes(dir_ / "MISC.FRM");
-  const std::string library = Bytes(dir_ / "VLTRLOG.VLL");
+  const std::string form = testdir::ReadFile(dir_ / "MISC.FRM");
+  const std::string library = testdir::ReadFile(dir_ / "VLTRLOG.VLL");
   const struct {
     const char* what;
     const char* file;

@@ -126,6 +126,13 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
+// A picture as the monochrome display shows it: no colours, bright stays bright.
+Picture AsMonochrome(Picture p) {
+  for (auto& row : p)
+    for (Want& w : row) w.attr = (w.attr & 0x88) | 0x07;
+  return p;
+}
+
 // The banner with the menu bar, `column` highlighted and its drop-down open on `item`.
 Picture MenuPicture(int column, int item, const MenuColours& colours = kColour) {
   Picture p = LibraryPicture("BANNERAP");
@@ -238,13 +245,19 @@ TEST_P(MenuColumns, DrawnOverTheBanner) {
   PtySession s(o);
   ASSERT_TRUE(s.WaitForText("Quit"));
   for (const std::string& k : c.keys) s.Send(k);
-  ASSERT_TRUE(WaitForPicture(s, MenuPicture(c.column, 1, *c.colours)));
+  // "/B" shows every screen in monochrome, the banner's own colours too.
+  const bool mono = c.colours == &kMonochrome;
+  auto picture = [&](int item) {
+    const Picture p = MenuPicture(c.column, item, *c.colours);
+    return mono ? AsMonochrome(p) : p;
+  };
+  ASSERT_TRUE(WaitForPicture(s, picture(1)));
   EXPECT_FALSE(s.CursorVisible());
   const int n = static_cast<int>(Columns()[c.column].items.size());
   if (n == 0) return;
   // End moves the bar to the last item and gives the first its item colours back.
   s.Send(keys::kEnd);
-  ASSERT_TRUE(WaitForPicture(s, MenuPicture(c.column, n, *c.colours)));
+  ASSERT_TRUE(WaitForPicture(s, picture(n)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"Special", std::vector<std::string>(4, std::string(keys::kRight)), 5},
         DropCase{"QuitHasNoDropDown", std::vector<std::string>(5, std::string(keys::kRight)), 6},
         DropCase{"HelpHasNoDropDown", {std::string(keys::kLeft)}, 0},
-        // "/B" gives the menu its monochrome colours; the pictures keep their own.
+        // "/B" gives the menu its monochrome colours, and the pictures lose theirs.
         DropCase{"MonochromeOption", {std::string(keys::kRight)}, 2, {"/B"}, &kMonochrome},
         DropCase{"LowerCaseBIsNoOption", {std::string(keys::kRight)}, 2, {"/b"}, &kColour}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -446,7 +459,10 @@ TEST(MenuHelp, ShowsTheGeneralHelpAndEscPutsBackEveryCell) {
   const Picture before = ScreenPicture(s);
 
   s.Send(kEnter);
-  const Picture help = LibraryPicture("HELP-APP");
+  // The help lies under the menu bar, which stays.
+  Picture help = before;
+  const Picture page = LibraryPicture("HELP-APP");
+  for (int r = 2; r <= 25; ++r) help[r - 1] = page[r - 1];
   ASSERT_TRUE(WaitForPicture(s, help));
   EXPECT_FALSE(s.CursorVisible());
   // Other keys alternate between the general help and the form's own, which does not
@@ -461,7 +477,23 @@ TEST(MenuHelp, ShowsTheGeneralHelpAndEscPutsBackEveryCell) {
   ASSERT_TRUE(WaitForPicture(s, before));
   // The menu goes on where it was.
   s.Send(kRight);
-  EXPECT_TRUE(WaitForPicture(s, MenuPicture(1, 1)));
+  ASSERT_TRUE(WaitForPicture(s, MenuPicture(1, 1)));
+
+  // F1 anywhere in the menu shows the same help, after a data file was opened too (not
+  // that form's help), and Esc gives the open drop-down back.
+  s.Send(kEnter);  // Ride File
+  ASSERT_TRUE(s.WaitForRow(1, "Ride Log"));
+  s.Send(kEsc);
+  ASSERT_TRUE(WaitForPicture(s, MenuPicture(1, 1)));
+  const Picture open = ScreenPicture(s);
+  s.Send(keys::kF1);
+  Picture helpOverFile = open;
+  for (int r = 2; r <= 25; ++r) helpOverFile[r - 1] = page[r - 1];
+  ASSERT_TRUE(WaitForPicture(s, helpOverFile));
+  s.Send(kEsc);
+  ASSERT_TRUE(WaitForPicture(s, open));
+  s.Send(kRight);
+  EXPECT_TRUE(WaitForPicture(s, MenuPicture(2, 1)));
 }
 
 // ---- Quitting ---------------------------------------------------------------------------
@@ -587,6 +619,22 @@ TEST(MenuCommandLine, OutsideALogbookSaysHowToMakeOne) {
   EXPECT_NE(s.WaitExit(), 0);
   EXPECT_TRUE(s.WaitForText("not a logbook"));
   EXPECT_EQ(s.Output().find("\x1b[?1049h"), std::string::npos);
+}
+
+// The key check says how to leave it, on its first line and in the usage text.
+TEST(MenuCommandLine, TheKeyCheckSaysHowToLeave) {
+  Outcome help = RunCommand(kVltrlog, {"--help"});
+  EXPECT_NE(help.out.find("--keys          show what each key becomes (Esc twice leaves)"),
+            std::string::npos)
+      << help.out;
+  e2e::Options o = Vltrlog();
+  o.args = {"--keys"};
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForRow(1, "Key check"));
+  EXPECT_NE(s.Row(1).find("Press Esc twice to leave."), std::string::npos) << s.Row(1);
+  s.Send(kEsc);
+  s.Send(kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
 }
 
 // --help and --version of every program there is.

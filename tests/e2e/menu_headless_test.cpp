@@ -127,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "Left Snap Enter Snap \"x\" Snap Esc Snap",
                      3,
                      5,
-                     {{1, 1, 33, " VLTRLOG  Help "}, {1, 2, 4, "MENUS"}},
+                     {{1, 2, 33, " VLTRLOG  Help "}, {1, 3, 4, "MENUS"}, {1, 1, 1, kBar}},
                      {{0, 3}, {1, 2}, {3, 4}}},
         // The script runs out while help waits for a key.
-        HeadlessCase{"RunsOutInHelp", "Left Enter", 3, 1, {{0, 1, 33, " VLTRLOG  Help "}}, {}},
+        HeadlessCase{"RunsOutInHelp", "Left Enter", 3, 1, {{0, 2, 33, " VLTRLOG  Help "}}, {}},
         // Quit: the farewell is the last screen, and the status is 0.
         HeadlessCase{"Quit",
                      "Left Left Enter",

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
@@ -253,6 +257,92 @@ TEST_F(FormEditor, ProtectedFieldsArePassedOverInTheDirectionOfTravel) {
   // While criteria are entered a protected field is edited.
   s.mode = EntryMode::kCriteria;
   EXPECT_EQ(Run("Down Esc", 1), 2);
+}
+
+// Every move ends on a field that can be typed into, or stays: a move onto a protected
+// first or last field goes on inward, and a form of protected fields only does not loop.
+TEST_F(FormEditor, MovesNeverEndOnAProtectedFieldNorLoop) {
+  Open("PL", 9, {{1, 1, 2, 2, 1, "", 0, 0, "", 0, 1}, {2, 1, 2, 2, 1}, {3, 1, 2, 2, 1},
+                 {4, 1, 2, 2, 1, "", 0, 0, "", 0, 1}});
+  struct Case {
+    const char* keys;
+    int from, stop;
+  } cases[] = {
+      {"C-End", 2, 3},  {"C-Home", 3, 2}, {"Down", 3, 2},  {"Up", 2, 3},
+      {"Tab", 3, 2},    {"S-Tab", 2, 3},  {"C-End C-Home", 2, 2},
+  };
+  // The form loop with a bound: the field it ends in, and whether it ended.
+  auto walk = [&](FormSession& form, const std::string& keys, int f, EditExit* last) {
+    Keys(keys);
+    Visit v;
+    for (int visits = 0; visits < 50; ++visits) {
+      v = VisitField(form, f, v);
+      const int next = NextField(form, f, v.exit, v.cursorColumn);
+      if (next == 0) {
+        *last = v.exit;
+        return f;
+      }
+      f = next;
+    }
+    return 0;
+  };
+  EditExit last;
+  for (const auto& c : cases)
+    EXPECT_EQ(walk(s, std::string(c.keys) + " Esc", c.from, &last), c.stop) << c.keys;
+  // All fields protected: the keys still arrive, and a move stays where it is.
+  FormSession all;
+  fixture::WriteForm("AP", 5,
+                     {{1, 1, 2, 2, 1, "", 0, 0, "", 0, 1}, {2, 1, 2, 2, 1, "", 0, 0, "", 0, 1}});
+  ASSERT_EQ(OpenForm(all, "AP"), 0);
+  EXPECT_EQ(walk(all, "C-End Tab F2", 1, &last), 1);
+  EXPECT_EQ(last.code, console::scan::kF2);
+}
+
+// Tab and Shift-Tab move on from every kind of field; on a choice field a letter opens the
+// list at the first entry starting with it, and Enter or the blank opens it where it is.
+TEST_F(FormEditor, TabMovesOnFromChoiceAndTwoValueFields) {
+  fixture::WriteForm("KIND", 13, {{1, 1, 12, 12, 1}});
+  fixture::WriteRecords("KIND", {Rec().Text("Easy", 12), Rec().Text("Long", 12),
+                                 Rec().Text("Race", 12), Rec().Text("Recovery", 12)});
+  Open("TV", 8, {{1, 1, 4, 2, 1}, {2, 1, 8, 2, 13, "KIND", 1},
+                 {3, 1, 1, 1, 14, "", 0, 0, "", 0, 0, 'N', 'Y'},
+                 {4, 1, 4, 2, 1}});
+  EXPECT_EQ(Run("Tab Tab Tab Esc", 1), 4);
+  EXPECT_EQ(Span(2, 1, 8), "        ");  // no list was opened, nothing chosen
+  EXPECT_EQ(Run("S-Tab S-Tab Esc", 4), 2);
+  EXPECT_FALSE(s.formChanged);
+  // A letter goes to the list: "r" picks the first entry with R, Down the next one.
+  EXPECT_EQ(Run("\"r\" Down Enter Esc", 2), 3);
+  EXPECT_EQ(Span(2, 1, 8), "Recovery");
+  EXPECT_EQ(CellInt(s, 2, 1), 4);
+  EXPECT_EQ(Run("Space Home Enter Esc", 2), 3);
+  EXPECT_EQ(CellInt(s, 2, 1), 1);
+}
+
+// An impossible date is told on row 25; Esc puts the date shown before back and goes on to
+// the next field, still in the form.
+TEST_F(FormEditor, AnImpossibleDateIsToldAndEscRestoresTheOldDate) {
+  Open("DT", 5, {{1, 10, 19, 2, 6}, {2, 1, 4, 2, 1}});
+  console::Locate(1, 10);
+  console::PrintColored("03-15-2026", -1);
+  EditExit last;
+  Keys("\"02302026\" Snap Esc");
+  const std::string dump = dir_ + "/dump.txt";
+  setenv("VLTR_SCREEN_DUMP", dump.c_str(), 1);
+  Visit v = VisitField(s, 1, Visit{});
+  unsetenv("VLTR_SCREEN_DUMP");
+  EXPECT_EQ(NextField(s, 1, v.exit, v.cursorColumn), 2);
+  EXPECT_EQ(Span(1, 10, 19), "03-15-2026");
+  const std::string screen = testdir::ReadFile(dump);
+  EXPECT_NE(screen.find("02-30-2026 is not a date"), std::string::npos) << screen;
+}
+
+// A key a field refuses beeps instead of vanishing silently.
+TEST_F(FormEditor, ARefusedKeyBeeps) {
+  Open("RK", 3, {{1, 1, 4, 2, 3}});
+  Run("\"17.5\" Enter Esc", 1);
+  EXPECT_EQ(Span(1, 1, 4), " 175");
+  EXPECT_EQ(console::HeadlessBellCount(), 1);
 }
 
 TEST_F(Editor, AskYesNo) {

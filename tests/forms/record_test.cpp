@@ -373,6 +373,29 @@ TEST_F(RecordFiles, ShowNumberRefusalBeepsAndLeavesTheField) {
   EXPECT_EQ(console::CursorColumn(), 10);
 }
 
+// A time of hours, minutes and seconds fields between ":" of the form reads 1:05:30; the
+// record keeps the numbers.
+TEST_F(RecordFiles, MinutesAndSecondsAfterAColonShowTwoDigits) {
+  fixture::WriteForm("TM", 9, {{1, 1, 2, 2, 3}, {1, 4, 5, 2, 3}, {1, 7, 8, 2, 3}, {2, 4, 5, 2, 3}});
+  fixture::WriteRecords("TM", {Rec().Int(1).Int(5).Int(30).Int(5), Rec().Int(0).Int(0).Int(0).Int(0)});
+  FormSession s;
+  ASSERT_EQ(OpenForm(s, "TM"), 2);
+  console::Locate(1, 3);
+  console::PrintColored(":", 7);
+  console::Locate(1, 6);
+  console::PrintColored(":", 7);
+  ShowRecord(s, 1, 1, 0);
+  EXPECT_EQ(Span(1, 1, 8), " 1:05:30");
+  EXPECT_EQ(Span(2, 4, 5), " 5");  // no ":" before it: a plain number
+  ShowRecord(s, 1, 2, 0);
+  EXPECT_EQ(Span(1, 1, 8), " 0:00:00");
+  ShowRecord(s, 1, 1, 0);
+  ASSERT_TRUE(StoreRecord(s, 1));
+  const auto bytes = fixture::ReadBytes("TM.DAT");
+  EXPECT_EQ(bytes[3], 5);
+  EXPECT_EQ(bytes[5], 30);
+}
+
 TEST_F(RecordFiles, DateFieldsShowTheTemplateForNoDate) {
   fixture::WriteForm("D", 5, {{1, 1, 10, 2, 6}, {2, 1, 10, 2, 15}});
   fixture::WriteRecords("D", {Rec().Int(kNoDate).Int(kNoDate)});

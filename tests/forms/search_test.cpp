@@ -272,6 +272,41 @@ TEST_F(Search, CriteriaEntryAndSteppingThroughMatches) {
   EXPECT_EQ(s.currentRecord, 1);
 }
 
+// While criteria are entered, a two-value field passed with Enter, Tab or Shift-Tab stays
+// empty and is no criterion; typing or flipping a value makes it one.
+class CriteriaEntry : public fixture::DirTest {};
+
+TEST_F(CriteriaEntry, TwoValueFieldPassedInCriteriaIsNoCriterion) {
+  fixture::WriteForm("RIDES", 4,
+                     {{1, 1, 2, 2, 1}, {2, 1, 1, 1, 14, "", 0, 0, "AMPM", 0, 0, 'A', 'P'}});
+  fixture::WriteRecords("RIDES",
+                        {Rec().Text("R1", 2).Text("A", 1), Rec().Text("R2", 2).Text("P", 1)});
+  FormSession s;
+  ASSERT_EQ(OpenForm(s, "RIDES"), 2);
+  s.screens.general = &General();
+  struct Case {
+    const char* keys;  // from field 1, criteria entry
+    const char* criterion;
+  } cases[] = {{"Enter Enter", ""}, {"Tab Tab", ""}, {"Enter S-Tab", ""},
+               {"Enter \"p\"", "P"}, {"Enter Space Enter", "A"}};
+  for (const auto& c : cases) {
+    s.currentRecord = 3;
+    StartCriteriaEntry(s);
+    console::StartHeadlessConsole(std::string(c.keys) + " Esc");
+    int f = 1;
+    Visit v;
+    for (int guard = 0; guard < 20; ++guard) {
+      v = VisitField(s, f, v);
+      const int next = NextField(s, f, v.exit, v.cursorColumn);
+      if (next == 0) break;
+      f = next;
+    }
+    CollectCriteria(s, 0, s.criteria);
+    EXPECT_EQ(s.criteria.text[2], c.criterion) << c.keys;
+    EXPECT_EQ(console::ReadScreenText(2, 1, 1), *c.criterion ? c.criterion : " ") << c.keys;
+  }
+}
+
 TEST_F(Search, LookupSearchFillsTheFieldsOfTheLookupFile) {
   fixture::WriteForm("LRIDE", 13,
                      {{1, 1, 8, 8, 11, "BIKES", 1, 0, "BIKENAME"},

@@ -301,11 +301,15 @@ TEST_F(VltrgcTest, F9PrintsTheGraphsOfTheSetShown) {
   EXPECT_EQ(console::ReadScreenText(19, 7, 27), "      Gear Inch Table      ");
 }
 
-TEST_F(VltrgcTest, HelpShowsTheCalculatorsPageThenTheGeneralOne) {
+// The second page is the calculator's own keys, not the forms' (whose F5 and F9 differ).
+TEST_F(VltrgcTest, HelpShowsTheCalculatorsPageThenItsKeys) {
   EXPECT_FALSE(Run("F1"));
   EXPECT_NE(console::ReadScreenText(5, 1, 80).find("GEAR CALCULATOR"), std::string::npos);
   EXPECT_FALSE(Run("F1 Space"));
-  EXPECT_NE(console::ReadScreenText(1, 1, 80).find("Help"), std::string::npos);
+  EXPECT_NE(console::ReadScreenText(3, 1, 80).find("Gear calculator: the keys"), std::string::npos);
+  EXPECT_EQ(console::ReadScreenText(1, 1, 80).find("VLTRLOG  Help"), std::string::npos);
+  EXPECT_FALSE(Run("F1 Space Space"));
+  EXPECT_NE(console::ReadScreenText(5, 1, 80).find("GEAR CALCULATOR"), std::string::npos);
   EXPECT_FALSE(Run("F1 Esc"));
   EXPECT_EQ(console::ReadScreenText(3, 4, 5), "Title");
 }

@@ -8,14 +8,12 @@
 
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
+#include "tests/support/files.h"
 
 namespace {
 
 std::string Source() {
-  std::ifstream in(std::string(VLTR_SOURCE_DIR) + "/data/graphs/VLGRPH.DTA.txt", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/graphs/VLGRPH.DTA.txt");
 }
 
 TEST(MkdataDta, TheInstalledSourceCompilesAndDumpsBack) {

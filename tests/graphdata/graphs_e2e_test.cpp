@@ -17,6 +17,7 @@
 #include "charts/vlgrph.h"
 #include "services/calendar.h"
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ namespace keys = e2e::keys;
 
 constexpr const char* kToday = "12-20-2026";
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testdir::ReadFile;
 
 // The miles of each month of the year, summed from RIDE.DAT's records (date at byte 2,
 // miles at 20, "!" for a deleted ride) and rounded to cents as the summaries print them.
@@ -52,8 +48,8 @@ std::vector<double> MonthMiles(const std::string& rides, int year) {
 }
 
 TEST(GraphsE2e, MilesRiddenOnTheSampleLogbookDrawnPrintedAndBack) {
-  const fs::path dir = fs::temp_directory_path() / ("vltr_graphs_e2e_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  testdir::TempDir temp;
+  const fs::path dir = temp.path() / "log";
   const std::string init = "env VLTR_TODAY=" + std::string(kToday) + " '" + VLTR_BIN_DIR +
                            "/vltrlog' --init --sample '" + dir.string() + "' >/dev/null";
   ASSERT_EQ(std::system(init.c_str()), 0);
@@ -134,7 +130,6 @@ TEST(GraphsE2e, MilesRiddenOnTheSampleLogbookDrawnPrintedAndBack) {
   EXPECT_TRUE(s.WaitForText("Special"));
   EXPECT_TRUE(s.WaitForText("Quit"));
   EXPECT_TRUE(s.Running());
-  fs::remove_all(dir);
 }
 
 }  // namespace

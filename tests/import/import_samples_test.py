@@ -349,10 +349,10 @@ class ImportedRidesInTheLog(unittest.TestCase):
             rows = screen.split("\n")
             # Started 5 PM in Denver on March 5th (00:23 UTC on the 6th).
             self.assertIn("Date   03-05-2020", rows[1])
-            self.assertIn("Started  5 PM", rows[2])
+            self.assertIn("Started  5 PM", rows[1])
             self.assertIn("Miles     1.05", rows[3])
             self.assertIn("Day    -Thursday", rows[9])
-            self.assertIn("Imported from garmin_connect.tcx", rows[19])
+            self.assertIn("Imported from garmin_connect.tcx", rows[17])
         finally:
             book.close()
 

@@ -129,5 +129,26 @@ TEST_F(DataFile, AFailedPrinterSaysSoOnRow25AndNamesItsDestination) {
   EXPECT_TRUE(fs::exists("LPT1.PRN"));
 }
 
+// The personal file opens on record 1, the owner's data; a name typed and stored goes
+// there, not into a second record. An empty file starts on the form for record 1.
+TEST_F(DataFile, ThePersonalFileOpensOnRecordOne) {
+  std::string rec(129, ' ');
+  rec.replace(1, 9, "Old Owner");
+  rec[128] = 'E';
+  testdir::WriteFile("SYSTEM.DAT", rec);
+  console::StartHeadlessConsole("A-c \"Ann Rider\" F2 Esc");
+  RunDataFile(p_, "System");
+  EXPECT_EQ(console::ReadScreenText(3, 20, 9), "Ann Rider");
+  const std::string stored = testdir::ReadFile("SYSTEM.DAT");
+  ASSERT_EQ(stored.size(), 129u);
+  EXPECT_EQ(stored.substr(1, 30), "Ann Rider" + std::string(21, ' '));
+  EXPECT_EQ(stored[128], 'E');  // the printer type stays
+
+  fs::remove("SYSTEM.DAT");
+  console::StartHeadlessConsole("\"Ann Rider\" F2 Esc");
+  RunDataFile(p_, "System");
+  EXPECT_EQ(testdir::ReadFile("SYSTEM.DAT").substr(0, 10), " Ann Rider");
+}
+
 }  // namespace
 }  // namespace mainlog

@@ -237,7 +237,7 @@ TEST_F(ScreenLibTest, InstalledGeneralLibraryHasItsScreens) {
   EXPECT_FALSE(lib.cut);
   EXPECT_FALSE(lib.damaged);
   struct Expect { const char* name; int offset; int cells; };
-  for (const Expect& e : {Expect{"BANNERAP", 0, 2000}, Expect{"HELP-APP", 0, 2000},
+  for (const Expect& e : {Expect{"BANNERAP", 0, 2000}, Expect{"HELP-APP", 160, 1920},
                           Expect{"FUNKEY", 3840, 80}, Expect{"STAND-BY", -1, -1},
                           Expect{"32KLIMIT", -1, -1}, Expect{"500LIMIT", -1, -1}}) {
     SCOPED_TRACE(e.name);

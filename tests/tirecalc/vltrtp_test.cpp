@@ -27,7 +27,7 @@ float SingleAt(const std::string& bytes, size_t at) {
 
 TEST(Vltrtp, PickedSizeAndWeightsGiveThePressureAndYesAppendsTheForm) {
   Logbook book("vltrtp", kData);
-  EXPECT_EQ(book.Run(std::string(kFill) + "Snap Esc Snap Enter Snap Esc \"x\""), 0);
+  EXPECT_EQ(book.Run(std::string(kFill) + "Snap Esc Snap Enter Snap Down Snap Esc \"x\""), 0);
   const auto screens = book.Screens();
   ASSERT_GE(screens.size(), 4u);
   EXPECT_NE(Logbook::RowOf(screens[0], 7).find("700 x 23c"), std::string::npos);
@@ -37,10 +37,12 @@ TEST(Vltrtp, PickedSizeAndWeightsGiveThePressureAndYesAppendsTheForm) {
   EXPECT_NE(Logbook::RowOf(screens[1], 25).find("This form has changed!  Do you want to save it "
                                                 "now?   ( Yes   No )"),
             std::string::npos);
-  // Saved: a fresh blank form with the key line back.
+  // Saved: a fresh blank form, and the word that it was saved until the next move gives
+  // the key line back.
   EXPECT_NE(Logbook::RowOf(screens[2], 13).find("??? PSI"), std::string::npos);
   EXPECT_EQ(Logbook::RowOf(screens[2], 7).find("700"), std::string::npos);
-  EXPECT_NE(Logbook::RowOf(screens[2], 25).find("F1-Help"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[2], 25).find("Saved."), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[3], 25).find("F1-Help"), std::string::npos);
   const std::string dat = book.File("vltrtp.DAT");
   ASSERT_EQ(dat.size(), static_cast<size_t>(kRecordLength));
   EXPECT_EQ(dat[0], ' ');
@@ -101,7 +103,9 @@ TEST(Vltrtp, HelpShowsTheCalculatorsPageAndEscReturnsToTheForm) {
   const auto screens = book.Screens();
   ASSERT_GE(screens.size(), 3u);
   EXPECT_NE(screens[0].find("TIRE PRESSURE: the ideal pressure"), std::string::npos);
-  EXPECT_NE(screens[1].find("VLTRLOG  Help"), std::string::npos);  // the general page
+  // The second page: the calculator's own keys, not the forms'.
+  EXPECT_NE(screens[1].find("Tire pressure: the keys"), std::string::npos);
+  EXPECT_EQ(screens[1].find("VLTRLOG  Help"), std::string::npos);
   EXPECT_NE(Logbook::RowOf(screens[2], 7).find("Type of Tire"), std::string::npos);
   EXPECT_EQ(screens[2].find("TIRE PRESSURE:"), std::string::npos);
 }

@@ -1,5 +1,6 @@
-#include "report/spec.h"
+#include "report/definition.h"
 
+#include "services/text.h"
 #include <cmath>
 
 #include "forms/forms.h"
@@ -51,9 +52,9 @@ bool InWordList(std::string_view list, std::string_view text) {
   return at != std::string_view::npos && at > 0;
 }
 
-services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_view file) {
-  ReportSpec spec;
-  const std::vector<std::string> lines = SplitLines(text);
+services::Result<ReportDefinition> ParseReportDefinition(std::string_view text, std::string_view file) {
+  ReportDefinition definition;
+  const std::vector<std::string> lines = services::SplitLines(text);
   size_t i = 0;
   std::string key;
   bool typeSeen = false;
@@ -79,21 +80,21 @@ services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_
       typeSeen = true;
     }
     if (k == "File:") {
-      spec.dataFile = value;
+      definition.dataFile = value;
     } else if (k == "Type:") {
-      spec.destination = value;
+      definition.destination = value;
     } else if (k == "Formname:") {
-      spec.formName = value;
+      definition.formName = value;
     } else if (k == "Format:") {
-      spec.format = value;
+      definition.format = value;
     } else if (k == "Init:" || k == "Uninit:") {
-      auto r = AppendCodes(k == "Init:" ? spec.initCodes : spec.uninitCodes, value, file, k);
+      auto r = AppendCodes(k == "Init:" ? definition.initCodes : definition.uninitCodes, value, file, k);
       if (!r) return r.failure();
     } else if (k == "Pagesize:") {
       double v = std::round(forms::Val(value));
-      spec.pageSize = v > 0 && v < 32767 ? static_cast<int>(v) : 0;
+      definition.pageSize = v > 0 && v < 32767 ? static_cast<int>(v) : 0;
     } else if (k == "Criteria:") {
-      spec.criteria += " " + value + " ";
+      definition.criteria += " " + value + " ";
     } else if (k == "Fields:") {
       if (value.empty()) continue;  // "Fields:" alone heads the entries that follow
       const std::string first = FirstWord(value);
@@ -101,58 +102,56 @@ services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_
         std::string rest = services::Trim(std::string_view(value).substr(first.size()));
         std::string name = rest.substr(0, rest.find(' '));
         if (first == "Total " || first == "Average ") {
-          if (static_cast<int>(spec.fieldEntries.size()) >= kMaxFieldEntries)
+          if (static_cast<int>(definition.fieldEntries.size()) >= kMaxFieldEntries)
             return LimitFailure(file, "field entries", kMaxFieldEntries);
-          if (static_cast<int>(spec.totals.size()) >= kMaxTotals)
+          if (static_cast<int>(definition.totals.size()) >= kMaxTotals)
             return LimitFailure(file, "totals", kMaxTotals);
-          spec.fieldEntries.push_back(rest);
-          spec.totals.push_back({static_cast<int>(spec.fieldEntries.size()),
+          definition.fieldEntries.push_back(rest);
+          definition.totals.push_back({static_cast<int>(definition.fieldEntries.size()),
                                  first == "Total " ? 0 : 1, name});
         } else if (first == "Today " || first == "Now " || first == "Page " || first == "Form; ") {
-          if (static_cast<int>(spec.headerKinds.size()) >= kMaxHeaderFields)
+          if (static_cast<int>(definition.headerKinds.size()) >= kMaxHeaderFields)
             return LimitFailure(file, "header fields", kMaxHeaderFields);
-          spec.headerKinds.push_back(first);
+          definition.headerKinds.push_back(first);
           if (first == "Form; ") {
-            if (static_cast<int>(spec.formReferences.size()) >= kMaxFormReferences)
+            if (static_cast<int>(definition.formReferences.size()) >= kMaxFormReferences)
               return LimitFailure(file, "form references", kMaxFormReferences);
-            spec.formReferences.push_back(name);
+            definition.formReferences.push_back(name);
           }
         }
         // Any other word of the list ("Number ", or one inside it such as "day ") is ignored.
       } else {
-        if (static_cast<int>(spec.fieldEntries.size()) >= kMaxFieldEntries)
+        if (static_cast<int>(definition.fieldEntries.size()) >= kMaxFieldEntries)
           return LimitFailure(file, "field entries", kMaxFieldEntries);
-        spec.fieldEntries.push_back(value);
+        definition.fieldEntries.push_back(value);
       }
     } else if (k == "Misc:") {
-      spec.misc += value;
+      definition.misc += value;
     } else if (k == "Chain:") {
-      spec.chainTarget = value;
-      spec.chain = true;
+      definition.chainTarget = value;
+      definition.chain = true;
     } else {
-      if (static_cast<int>(spec.otherLines.size()) >= kMaxOtherLines)
+      if (static_cast<int>(definition.otherLines.size()) >= kMaxOtherLines)
         return LimitFailure(file, "lines under unknown keys", kMaxOtherLines);
-      spec.otherLines.push_back(value);
+      definition.otherLines.push_back(value);
     }
   }
   for (; i < lines.size(); ++i) {
-    // A final line end leaves no line of its own.
-    if (i + 1 == lines.size() && lines[i].empty()) break;
-    if (static_cast<int>(spec.layoutLines.size()) >= kMaxLayoutLines)
+    if (static_cast<int>(definition.layoutLines.size()) >= kMaxLayoutLines)
       return LimitFailure(file, "layout lines", kMaxLayoutLines);
-    spec.layoutLines.push_back(lines[i]);
+    definition.layoutLines.push_back(lines[i]);
   }
-  return spec;
+  return definition;
 }
 
-std::vector<std::string> MissingItems(const ReportSpec& spec) {
-  const bool noFields = (spec.fieldEntries.empty() || spec.fieldEntries[0].empty()) &&
-                        (spec.otherLines.empty() || spec.otherLines[0].empty());
-  if (!(spec.dataFile.empty() || spec.destination.empty() || noFields)) return {};
-  if (spec.destination.find("Delete") != std::string::npos) return {};
+std::vector<std::string> MissingItems(const ReportDefinition& definition) {
+  const bool noFields = (definition.fieldEntries.empty() || definition.fieldEntries[0].empty()) &&
+                        (definition.otherLines.empty() || definition.otherLines[0].empty());
+  if (!(definition.dataFile.empty() || definition.destination.empty() || noFields)) return {};
+  if (definition.destination.find("Delete") != std::string::npos) return {};
   std::string missing = "Missing - ";
-  if (spec.dataFile.empty()) missing += "Data File Name!  ";
-  if (spec.destination.empty()) missing += "Report Type!  ";
+  if (definition.dataFile.empty()) missing += "Data File Name!  ";
+  if (definition.destination.empty()) missing += "Report Type!  ";
   if (noFields) missing += "Report Fields!  ";
   return {"Incomplete or damaged report file.  ", missing};
 }

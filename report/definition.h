@@ -26,7 +26,7 @@ struct TotalEntry {
   std::string field;  // the field name
 };
 
-struct ReportSpec {
+struct ReportDefinition {
   std::string dataFile;
   std::string destination;
   std::string formName;
@@ -48,11 +48,11 @@ struct ReportSpec {
 
 // Reads a whole report specification (CR LF or LF lines). Fails only when a table limit is
 // exceeded; the message names the file.
-services::Result<ReportSpec> ParseReportSpec(std::string_view text, std::string_view fileName);
+services::Result<ReportDefinition> ParseReportDefinition(std::string_view text, std::string_view fileName);
 
 // The completeness check: empty when the definition can run, else the two lines to show
 // ("Incomplete or damaged report file.  " and "Missing - ...").
-std::vector<std::string> MissingItems(const ReportSpec& spec);
+std::vector<std::string> MissingItems(const ReportDefinition& definition);
 
 struct LayoutSections {
   std::string pageHeader, groupHeader, data, groupTotals, groupFooter, reportTotals, pageFooter;
@@ -65,7 +65,7 @@ LayoutSections SplitLayout(const std::vector<std::string>& lines, std::string_vi
 
 // The message when the layout gives no data template.
 constexpr std::string_view kNoDataTemplate =
-    "Field layout is missing.  The report file has no .Data section with the data lines.";
+    "Field layout is missing.  The report file has no .Data section.";
 
 // The first word of a field entry: its text up to and including the first blank.
 std::string FirstWord(std::string_view entry);

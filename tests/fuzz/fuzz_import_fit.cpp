@@ -9,7 +9,7 @@
 
 #include "import/fit_activities.h"
 #include "import/fit_decoder.h"
-#include "tests/import_fuzz/fuzz_common.h"
+#include "tests/fuzz/import_checks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "import/xml_activities.h"
-#include "tests/import_fuzz/fuzz_common.h"
+#include "tests/fuzz/import_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

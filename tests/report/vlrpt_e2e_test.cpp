@@ -1,0 +1,147 @@
+// vlrpt in a pseudo-terminal, as a rider uses it: the screen pager, a deferred file that
+// exists, a chained pair, a criteria form started with F2, and the exit prompt that starts
+// vltrlog.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/harness/pty_session.h"
+#include "tests/report/logbook.h"
+
+namespace {
+
+using rpt::ReportBook;
+using rpt::RideList;
+namespace keys = e2e::keys;
+
+e2e::Options At(const ReportBook& book, const std::string& report) {
+  e2e::Options o;
+  o.program = (book.Dir() / "vlrpt").string();
+  o.args = {report};
+  o.cwd = book.Dir().string();
+  o.env = {{"VLTR_TODAY", "12-24-2026"}, {"VLTR_SOUND", "off"}};
+  return o;
+}
+
+TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    std::vector<rpt::Record> rides;
+    for (int i = 1; i <= 60; ++i)
+      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
+    rpt::WriteRecords("RIDE", rides);
+    std::filesystem::current_path(old);
+  }
+  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
+                                  "@@@@@@@@@@@@"}));
+  e2e::PtySession s(At(book, "SCR"));
+  // The header and 23 rides fill 24 lines; the pager then waits.
+  ASSERT_TRUE(s.WaitForText("Ride 23"));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_EQ(s.ScreenText().find("Ride 24"), std::string::npos);
+  s.Send(keys::kSpace);
+  ASSERT_TRUE(s.WaitForText("Ride 47"));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_EQ(s.ScreenText().find("Ride 48"), std::string::npos);
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Report Abandoned!"));
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS.  Press any other key to run VLTRLOG."));
+  s.Send("x");
+  ASSERT_TRUE(s.WaitExit().has_value());
+  EXPECT_TRUE(book.Returned());
+}
+
+TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    std::vector<rpt::Record> rides;
+    for (int i = 1; i <= 30; ++i)
+      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
+    rpt::WriteRecords("RIDE", rides);
+    std::filesystem::current_path(old);
+  }
+  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
+                                  "@@@@@@@@@@@@ ridden on the long loop past the lake and home again"}));
+  e2e::PtySession s(At(book, "SCR"));
+  ASSERT_TRUE(s.WaitForText("Ride 23"));
+  ASSERT_TRUE(s.WaitStable());
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Report Abandoned!"));
+  ASSERT_TRUE(s.WaitStable());
+  int row = 1;
+  while (row <= 25 && s.Row(row).find("Report Abandoned!") == std::string::npos) ++row;
+  ASSERT_LE(row, 25);
+  EXPECT_EQ(s.Row(row).substr(0, 17), "Report Abandoned!");
+  EXPECT_EQ(s.Row(row).find_first_not_of(' ', 17), std::string::npos) << s.Row(row);
+}
+
+TEST(VlrptTerminal, DeferToAnExistingFileAndEscWritesNothing) {
+  ReportBook book;
+  book.Put("LIST.RPT", RideList("Defer"));
+  book.Put("OLD.TXT", "old\r\n");
+  e2e::PtySession s(At(book, "LIST"));
+  ASSERT_TRUE(s.WaitForText("Scrn:"));
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Send Report to File:"));
+  s.Send("OLD.TXT");
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("File ``OLD.TXT'' already exists!"));
+  ASSERT_TRUE(s.WaitForText("Overwrite file."));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS."));
+  s.Send(keys::kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
+  EXPECT_EQ(book.File("OLD.TXT"), "old\r\n");
+  EXPECT_FALSE(book.Returned());
+}
+
+TEST(VlrptTerminal, AChainedPairRunsInTurn) {
+  ReportBook book;
+  book.Put("A.RPT", RideList("A.TXT", rpt::Lines({"Chain: B"})));
+  book.Put("B.RPT", RideList("Defer", rpt::Lines({"Chain: A"})));
+  e2e::PtySession s(At(book, "A"));
+  ASSERT_TRUE(s.WaitForText("Scrn:"));  // A is done, B asks for its destination
+  EXPECT_TRUE(book.Has("A.TXT"));
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Send Report to File:"));
+  s.Send("B.TXT");
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Lpt3:"));  // B is done, A ran again, B asks again
+  EXPECT_TRUE(book.Has("B.TXT"));
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS."));
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitExit().has_value());
+  EXPECT_TRUE(book.Returned());
+}
+
+TEST(VlrptTerminal, ACriteriaFormFilledAndStartedWithF2) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    rpt::WriteForm("CRIT", {{"CNAME", 1, 12}, {"CMILES", 4, 4, 1}});
+    std::filesystem::current_path(old);
+  }
+  std::string block = {static_cast<char>(0), static_cast<char>(0)};
+  std::string row = "Criteria";
+  row.resize(80, ' ');
+  for (char c : row) block += std::string{c, 0x1F};
+  book.Put("CRIT.SCR", std::string("\xFD\0\0\0\0", 5) + static_cast<char>(block.size()) + '\0' + block);
+  book.Put("LIST.RPT", RideList("OUT.TXT", rpt::Lines({"Formname: CRIT", "Criteria: NAME = Form; CNAME",
+                                                       "Criteria: And MILES > Form; CMILES"})));
+  e2e::PtySession s(At(book, "LIST"));
+  ASSERT_TRUE(s.WaitForRow(25, "Press [F2] to start printing report, [Esc] to abandon report."));
+  ASSERT_TRUE(s.WaitForRow(1, "Criteria"));
+  s.Send("a");
+  s.Send(keys::kEnter);
+  s.Send(keys::kF2);
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS."));
+  EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nAlpine    20.0 Road  \r\nTotal     20.0\r\n\f");
+  s.Send(keys::kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+}  // namespace
