@@ -193,7 +193,7 @@ void CompileBreakdown(const Breakdown& b, const std::vector<const uint8_t*>& rid
       std::string label = name + "=";
       const int n = static_cast<int>(value);
       if (list) label += list->Name(n, b.namePosition, b.nameLength);
-      else if (b.kind == ValueKind::kChar) label += n < 32 ? ' ' : static_cast<char>(n);
+      else if (b.kind == ValueKind::kChar) label += n <= ' ' ? "(none)" : std::string(1, static_cast<char>(n));
       else label += std::to_string(n);
       lines.push_back(TotalLine(label, totals));
     }

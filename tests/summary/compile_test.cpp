@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -103,6 +104,18 @@ TEST_F(FixtureLogbook, MissingListFilesAreEmptyLists) {
   EXPECT_TRUE(has("Bike=(no #2)  "));
   EXPECT_TRUE(has("Route=(no #1)  "));
   EXPECT_TRUE(has("Goals                               0.00"));
+}
+
+// A ride without a grade (an imported one) is counted under a label that says so.
+TEST_F(FixtureLogbook, ARideWithoutAGradeIsLabelledNone) {
+  std::string rides = testdir::ReadFile("RIDE.DAT");
+  rides[16] = ' ';  // the grade of the first ride, 03-01-1991
+  testdir::WriteFile("RIDE.DAT", rides);
+  ASSERT_TRUE(WriteStandardSummary(3, 1991).ok());
+  const std::vector<std::string> lines = SummaryLines("03-1991.SUM");
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("Grade=(none)   ", 0) == 0; }),
+            lines.end());
 }
 
 TEST_F(FixtureLogbook, DamagedFilesGiveASummaryAndNoCrash) {
