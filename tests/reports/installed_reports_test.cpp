@@ -278,7 +278,8 @@ TEST_F(InstalledReports, QuickListHasEveryRideByDateWithTotals) {
 }
 
 TEST_F(InstalledReports, ByDateTakesTheDaysOfItsCriteriaForm) {
-  const Output o = Run("RIDEDATE", "\"03-01-2026\" \"03-31-2026\" F2");
+  // Typed as a rider types them: each day, then Enter.
+  const Output o = Run("RIDEDATE", "\"03-01-2026\" Enter \"03-31-2026\" Enter F2");
   ExpectCleanRun(o);
   ExpectHeader(o, "Rides by Date");
   const int from = services::DateToSerial("03-01-2026"), to = services::DateToSerial("03-31-2026");
@@ -290,7 +291,7 @@ TEST_F(InstalledReports, ByDateTakesTheDaysOfItsCriteriaForm) {
   EXPECT_EQ(LinesStarting(o, "Rides from 03-01-2026 to 03-31-2026").size(), static_cast<size_t>(o.formFeeds));
 
   // An empty last day leaves the end open.
-  const Output open = Run("RIDEDATE", "\"06-01-2026\" F2");
+  const Output open = Run("RIDEDATE", "\"06-01-2026\" Enter F2");
   ExpectCleanRun(open);
   const int june = services::DateToSerial("06-01-2026");
   const auto since = RidesWhere([&](const Ride& r) { return r.date >= june; });
