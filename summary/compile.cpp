@@ -122,11 +122,14 @@ Goals GoalsOf(int month, int year) {
     while (!text.empty() && text.front() == ' ') text.erase(text.begin());
     if (TrimRight(text) != yearText) continue;
     const int first = month == kAnnual ? 1 : month, last = month == kAnnual ? 12 : month;
+    int speedGoals = 0;  // a speed goal of 0 is a month without one
     for (int m = first; m <= last; ++m) {
       g.miles += IntegerAt(r, 6 * m);
-      g.speed += RealAt(r, 6 * m + 2);
+      const double speed = RealAt(r, 6 * m + 2);
+      g.speed += speed;
+      if (speed != 0) ++speedGoals;
     }
-    if (month == kAnnual) g.speed /= 12;
+    if (month == kAnnual) g.speed = speedGoals > 0 ? g.speed / speedGoals : 0;
     break;
   }
   return g;

@@ -47,6 +47,25 @@ TEST_F(FixtureLogbook, AnnualSummaryTakesTheYearsRidesAndGoals) {
   EXPECT_EQ(lines.back(), "");
 }
 
+// A month without a speed goal (0: a winter month, say) sets no goal: the year's speed
+// goal is the mean of the months that have one, as the goal list report shows it.
+TEST_F(FixtureLogbook, TheYearsSpeedGoalLeavesOutMonthsWithoutOne) {
+  Record goals(85);
+  goals.Text(2, "1991");
+  for (int m = 1; m <= 12; ++m) goals.Int(6 * m, 100).Real(6 * m + 2, m <= 2 || m == 12 ? 0.0f : 16.5f);
+  testdir::WriteFile("GOALS.DAT", goals.bytes());
+  ASSERT_TRUE(WriteStandardSummary(kAnnual, 1991).ok());
+  EXPECT_EQ(SummaryLines("13-1991.SUM").at(8),
+            "Goals                            1200.00                                 16.500");
+  Record none(85);
+  none.Text(2, "1991");
+  for (int m = 1; m <= 12; ++m) none.Int(6 * m, 100).Real(6 * m + 2, 0);
+  testdir::WriteFile("GOALS.DAT", none.bytes());
+  ASSERT_TRUE(WriteStandardSummary(kAnnual, 1991).ok());
+  EXPECT_EQ(SummaryLines("13-1991.SUM").at(8),
+            "Goals                            1200.00                                  0.000");
+}
+
 TEST_F(FixtureLogbook, SelectedKindsMatchTheirItemsByRecordNumber) {
   struct Case {
     SummaryKind kind;
