@@ -348,7 +348,7 @@ TEST_F(InstalledReports, RankedReportsPutTheLargestFirst) {
     size_t dateColumn;  // where the date stands in a data line
   };
   const Case cases[] = {
-      {"RIDESPED", "Rides by Average Speed", [](const Ride&) { return true; },
+      {"RIDESPED", "Rides by Average Speed", [](const Ride& r) { return r.speed >= 0.01 - 1e-6; },
        [](const Ride& r) { return r.speed; }, 1, 7},
       {"RIDEMILE", "Rides by Mileage", [](const Ride& r) { return r.miles >= 0.01 - 1e-9; },
        [](const Ride& r) { return r.miles; }, 2, 10},
@@ -379,6 +379,31 @@ TEST_F(InstalledReports, RankedReportsPutTheLargestFirst) {
     EXPECT_EQ(values, expected);
     EXPECT_EQ(DatesAt(data, c.dateColumn).front(), Date(rides.front().date));
   }
+}
+
+// A ride without an average speed (an imported indoor ride: no distance) is not the
+// slowest ride of the log, and does not pull down the average of the others.
+TEST_F(InstalledReports, RidesBySpeedLeaveOutRidesWithoutASpeed) {
+  const fs::path book = Folders().Folder("sample-indoor");
+  ASSERT_EQ(RunCommand(menu_e2e::kVltrlog, {"--init", "--sample", book.string()}, "", {kToday}).status, 0);
+  double speeds = 0;
+  const std::vector<Ride> sample = Rides(book);
+  for (const Ride& r : sample) speeds += r.speed;
+  const std::string average = Number(speeds / static_cast<double>(sample.size()), 1);
+  std::string rides = testdir::ReadFile(book / "RIDE.DAT");
+  std::string indoor = rides.substr(0, 280);
+  const float none = 0;
+  std::memcpy(indoor.data() + 19, &none, 4);  // miles
+  std::memcpy(indoor.data() + 28, &none, 4);  // average speed
+  testdir::WriteFile(book / "RIDE.DAT", rides + indoor);
+  const Outcome run = RunCommand(kVlrpt, {"RIDESPED"}, book.string(), {"VLTR_KEYS=Enter \"speed.txt\" Enter", kToday});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const std::string text = testdir::ReadFile(book / "speed.txt");
+  size_t lines = 0;
+  for (size_t at = text.find("\r\n "); at != std::string::npos; at = text.find("\r\n ", at + 2))
+    if (text.compare(at + 2, 5, "  0.0") == 0) ++lines;
+  EXPECT_EQ(lines, 0u) << "a ride of 0.0 mph is listed";
+  EXPECT_NE(text.find("\r\n " + average + " "), std::string::npos) << "the average of the sample's " << average;
 }
 
 TEST_F(InstalledReports, IntervalsCountsAndMinutes) {
