@@ -61,23 +61,34 @@ void CompileGoals(ItemTable& table, int graph, int year) {
 void CompileRouteRides(ItemTable& table, int graph, int route) {
   services::RecordFile file = OpenRequired(kRideFile, ride::kRecordLength);
   table.items.assign(kRouteSlots, Item{});
-  int slot = kRouteSlots;
+  // Every live ride of the route, by date and, on one day, by place in the file: rides
+  // imported from an archive stand after newer rides typed before them.
+  struct RouteRide {
+    int date;
+    Item item;
+  };
+  std::vector<RouteRide> rides;
   constexpr long kBlock = 256;
   std::vector<uint8_t> block(static_cast<size_t>(kBlock) * ride::kRecordLength);
-  for (long last = file.Count(); last >= 1 && slot >= 1; last -= kBlock) {
-    const long first = std::max(1L, last - kBlock + 1);
-    if (!file.ReadMany(first, last - first + 1, block)) break;
-    for (long r = last; r >= first && slot >= 1; --r) {
-      const uint8_t* p = block.data() + static_cast<size_t>(r - first) * ride::kRecordLength;
+  const long count = file.Count();
+  for (long first = 1; first <= count; first += kBlock) {
+    const long n = std::min(kBlock, count - first + 1);
+    if (!file.ReadMany(first, n, block)) break;
+    for (long i = 0; i < n; ++i) {
+      const uint8_t* p = block.data() + static_cast<size_t>(i) * ride::kRecordLength;
       if (Deleted(p) || IntAt(p, ride::kRouteAt) != route) continue;
-      Item& item = table.items[static_cast<size_t>(slot - 1)];
+      Item item;
       item.label = services::SerialToDate(IntAt(p, ride::kDateAt)).substr(0, 5);
-      item.a = graph == 15 ? SingleAt(p, ride::kSpeedAt)
-                           : static_cast<float>(IntAt(p, ride::kPowerAt));
+      item.a = graph == 15 ? SingleAt(p, ride::kSpeedAt) : static_cast<float>(IntAt(p, ride::kPowerAt));
       item.count = 1;
-      --slot;
+      rides.push_back({IntAt(p, ride::kDateAt), std::move(item)});
     }
   }
+  std::stable_sort(rides.begin(), rides.end(),
+                   [](const RouteRide& x, const RouteRide& y) { return x.date < y.date; });
+  int slot = kRouteSlots;
+  for (auto r = rides.rbegin(); r != rides.rend() && slot >= 1; ++r, --slot)
+    table.items[static_cast<size_t>(slot - 1)] = r->item;
   // No ride on the route: six bars of 1 would read as rides at 1 mph.
   if (slot == kRouteSlots) {
     table.items.clear();

@@ -40,7 +40,8 @@ constexpr int kRouteSlots = 6;
 // the year; deleted records are passed over. A missing file goes to the error trap.
 void CompileGoals(ItemTable& table, int graph, int year);
 
-// Graphs 15 and 16: the newest six rides on the route, newest in slot 6; deleted rides are
+// Graphs 15 and 16: the newest six rides on the route by date (on one day, the later in the
+// file is the newer), newest in slot 6; deleted rides are
 // passed over. Slots with no value get 1; a route without rides leaves the table empty. A
 // missing ride file goes to the error trap.
 void CompileRouteRides(ItemTable& table, int graph, int route);

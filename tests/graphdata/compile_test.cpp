@@ -66,6 +66,26 @@ TEST(RouteRides, SixOrMoreRidesTakeTheNewestSix) {
   EXPECT_FLOAT_EQ(table.items[5].a, 19);
 }
 
+// Rides imported from a device's archive are appended after the rides typed since: the
+// newest rides are the newest by date, not the last in the file.
+TEST(RouteRides, TheNewestByDateWhereverTheyStandInTheFile) {
+  testdir::TempDir dir;
+  testdir::WriteFile("RIDE.DAT", Ride(Serial("05-10-2026"), 4, 20) + Ride(Serial("05-20-2026"), 4, 21) +
+                                     Ride(Serial("05-01-2013"), 4, 15) +  // imported later
+                                     Ride(Serial("05-15-2026"), 4, 22) + Ride(Serial("05-15-2026"), 4, 23));
+  ItemTable table;
+  CompileRouteRides(table, 15, 4);
+  ASSERT_EQ(table.items.size(), 6u);
+  std::vector<std::string> labels;
+  std::vector<float> values;
+  for (const Item& item : table.items) {
+    labels.push_back(item.label);
+    values.push_back(item.a);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"", "05-01", "05-10", "05-15", "05-15", "05-20"}));
+  EXPECT_EQ(values, (std::vector<float>{1, 15, 20, 22, 23, 21}));
+}
+
 TEST(Goals, TheFirstLiveRecordOfTheYear) {
   testdir::TempDir dir;
   std::array<int, 12> miles{}, old{};
