@@ -110,8 +110,14 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
   picklist::VertMenu(routes, choice, kListWidth, 24, key, mode, colours, state);
   const std::string reportFile = RideReportKeys()[14] + ".RPT";
   const bool chosen = key == "\r" && choice >= 1 && choice < static_cast<int>(routes.size());
-  if (!chosen || !services::FileExists(reportFile)) {
+  if (!chosen) {
     console::BeepError();
+    return false;
+  }
+  // The installed report is put back by --init, which copies only what is missing.
+  const std::string missing = reportFile + " is missing: \"vltrlog --init .\" here puts it back.  Press a key.";
+  if (!services::FileExists(reportFile)) {
+    services::TellAndWait(missing);
     return false;
   }
   // A deleted route's empty line names no route to report on.
@@ -125,10 +131,14 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
     return false;
   }
   console::ClearScreen();
-  if (PatchRouteReport(reportFile, routes[static_cast<size_t>(choice)], choice) !=
-      RoutePatch::kPatched) {
-    console::BeepError();
-    return false;
+  switch (PatchRouteReport(reportFile, routes[static_cast<size_t>(choice)], choice)) {
+    case RoutePatch::kPatched: break;
+    case RoutePatch::kMissing:  // it was there a moment ago: it cannot be opened or changed
+      services::TellAndWait(reportFile + " cannot be read or written.  Press a key.");
+      return false;
+    case RoutePatch::kWrongLength:
+      services::TellAndWait(reportFile + " is damaged: delete it and run \"vltrlog --init .\"  Press a key.");
+      return false;
   }
   return true;
 }

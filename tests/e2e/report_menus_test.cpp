@@ -180,8 +180,10 @@ TEST(SpecifiedRoute, CancelledChoicesStartNothing) {
   const Case cases[] = {
       {"Esc in the list", routes, " Esc", 0, ""},
       {"the empty line of a deleted route", routes, " Enter", 0, ""},
-      {"no report file", routes, " Down Enter", -1, ""},
-      {"a report file of another length", routes, " Down Enter", 2203, ""},
+      {"no report file", routes, " Down Enter", -1,
+       " RIDERTE2.RPT is missing: \"vltrlog --init .\" here puts it back.  Press a key."},
+      {"a report file of another length", routes, " Down Enter", 2203,
+       " RIDERTE2.RPT is damaged: delete it and run \"vltrlog --init .\"  Press a key."},
       {"a route above 999", many, " End Enter", 0,
        " Route 1000 cannot be reported: Specified Route takes routes 1 to 999."},
       {"no routes at all", "", "", 0, " There are no routes in the Route file"},
