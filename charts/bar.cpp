@@ -37,6 +37,10 @@ void PaintBar(ChartScreen& cs, int slot, int series, double value, const Tile& p
   const int slotWidth = cs[kSlotWidth], barWidth = cs[kBarWidth];
   const int maximum = cs[kMaximum], minimum = cs[kMinimum];
   if (maximum == minimum) return;
+  // A value outside the value axis stops at the axis: below the minimum a bar would grow
+  // down over the category labels, above the maximum up over the title.
+  value = std::clamp(value, static_cast<double>(std::min(minimum, maximum)),
+                     static_cast<double>(std::max(minimum, maximum)));
   const int x1 = Coordinate(left + static_cast<double>(slotWidth) * slot +
                             static_cast<double>(barWidth) * series + barWidth / 2.0);
   const int y1 = bottom;

@@ -126,10 +126,10 @@ struct Misc {
   const char* desc;
 };
 const Misc kMisc[] = {
-    {"!Intervals", "Sunny", "Training: hard efforts with rests"},
-    {"!Tempo", "Cloudy", "Training: steady, comfortably hard"},
-    {"!Hill repeat", "Overcast", "Training: the same climb again"},
-    {"!Long steady", "Windy", "Training: long and easy endurance"},
+    {"!Intervals", "Sunny", "Training: hard efforts, rests"},
+    {"!Tempo", "Cloudy", "Training: steady, fairly hard"},
+    {"!Hill repeat", "Overcast", "Training: same climb again"},
+    {"!Long steady", "Windy", "Training: long, easy endurance"},
     {"Recovery", "Rain", "Easy spin, legs only"},
     {"Commute", "Drizzle", "To work and back"},
     {"Group ride", "Hot", "With the club"},
@@ -335,11 +335,11 @@ void WriteRiders() {
     const char* note;
   };
   const Rider riders[] = {
-      {"Ortiz", "Sam", "22 Depot St", "Cedar Falls", "OR", "974010000", "5415550123",
+      {"Ortiz", "Sam", "22 Depot St", "Cedar Falls", "OR", "974013318", "5415550123",
        "Valley Cycling Club", "02-14-1988", "Larkspur Tempest", 'A', "Sunday long rides"},
-      {"Nakamura", "Kenji", "301 Hill Ave", "Cedar Falls", "OR", "974020000", "5415550156",
+      {"Nakamura", "Kenji", "301 Hill Ave", "Cedar Falls", "OR", "974021804", "5415550156",
        "Ridge Riders", "11-30-1979", "Steel tourer", 'B', "Knows every gravel road"},
-      {"Brennan", "Maeve", "9 Orchard Ct", "Pine Bluff", "OR", "974050000", "5415550199",
+      {"Brennan", "Maeve", "9 Orchard Ct", "Pine Bluff", "OR", "974059127", "5415550199",
        "Orchard Wheelmen", "07-21-1993", "Aero road", 'A', "Racer, fast on the flat"},
       {"Hale", "Chris", "145 River Rd", "Cedar Falls", "OR", "974011200", "5415550107", "",
        "05-03-1970", "Hybrid", 'C', "Commutes the same way"},

@@ -31,7 +31,7 @@ namespace report {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vlrpt [REPORT] [/B]\n"
+    "Usage: vlrpt [REPORT] [/B]\n"
     "Runs the report specification REPORT.RPT of the logbook in the current directory\n"
     "(none: choose one of its *.Rpt files). /B: monochrome colours.\n";
 

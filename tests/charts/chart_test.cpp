@@ -118,6 +118,22 @@ TEST(BarChart, ValuesAtOrBelowZeroDrawNothingAndLowBarsDoNotFlood) {
     }
 }
 
+TEST(BarChart, ValuesOutsideTheAxisStopAtIt) {
+  // Drawn as the axis's own minimum and maximum would be: nothing over the labels or title.
+  const struct {
+    double value, asIf;
+  } cases[] = {{40, 80}, {1, 80}, {1000, 380}, {381, 380}};  // 0 and below draw nothing at all
+  for (const auto& c : cases) {
+    ChartScreen outside = MakeScreen(8), atAxis = MakeScreen(8);
+    ChartData d = BarData(1, 3, 1, 380, 80, 75, 200);
+    d.values[1] = static_cast<float>(c.value);
+    DrawChart(outside, d);
+    d.values[1] = static_cast<float>(c.asIf);
+    DrawChart(atAxis, d);
+    EXPECT_EQ(outside.fb.pixels, atAxis.fb.pixels) << c.value;
+  }
+}
+
 TEST(Axis, ValueLabelsAndTicks) {
   ChartScreen cs = MakeScreen(8);
   DrawChart(cs, BarData(1, 12, 1, 380, 80, 75, 0));
