@@ -1,5 +1,6 @@
 #include "import/commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -61,6 +62,21 @@ class Progress {
   size_t total_;
   bool shown_;
 };
+
+// Whether path names one of the logbook's own files (record, form, index, library, report
+// and chart files, in any case): a CSV written there would destroy it.
+bool IsLogbookFile(const std::filesystem::path& path) {
+  static constexpr std::string_view kOwnKinds[] = {".DAT", ".FRM", ".NDX", ".VLL", ".RPT",
+                                                   ".SCR", ".DTA", ".SUM", ".GFN", ".OVR"};
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  bool own = false;
+  for (std::string_view kind : kOwnKinds) own = own || ext == kind;
+  if (!own) return false;
+  std::error_code err;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  return std::filesystem::equivalent(folder, ".", err);
+}
 
 // Writes the CSV of NAME to path (a file, or a device or pipe that the rider named);
 // messages name the file as the rider typed it.
@@ -182,6 +198,11 @@ int RunExport(const std::string& name, const std::string& outputFile) {
   std::filesystem::path target(outputFile);
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, err)))
     target = std::filesystem::weakly_canonical(target, err);
+  if (IsLogbookFile(target)) {
+    std::fprintf(stderr, "vltrlog: %s is a name of the logbook's own files; choose another, such as %s.csv\n",
+                 outputFile.c_str(), name.c_str());
+    return 1;
+  }
   const std::filesystem::file_status status = std::filesystem::status(target, err);
   const bool replaceable = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
   if (!replaceable) return ExportInto(name, target.string(), outputFile);

@@ -504,6 +504,24 @@ class ExportAsCsv(unittest.TestCase):
         finally:
             book.close()
 
+    def test_the_logbooks_own_files_are_never_written_over(self):
+        # A slip of the pen ("--output RIDE.DAT") must not turn the ride file into CSV.
+        book = Logbook(sample=True)
+        try:
+            for name in ("RIDE.DAT", "ride.dat", "RDATE.NDX", "RIDE.FRM", "riders.dat"):
+                with self.subTest(name):
+                    files = lambda: {f: read(os.path.join(book.dir, f)) for f in os.listdir(book.dir)
+                                     if not f.endswith(".LCK")}  # the logbook's lock comes and goes
+                    before = files()
+                    r = book.run("--export", "RIDE", "--output", name)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertIn("is a name of the logbook's own files", r.stderr)
+                    self.assertEqual(files(), before)
+            r = book.run("--export", "RIDE", "--output", "ride.csv")
+            self.assertEqual(r.returncode, 0, r.stderr)
+        finally:
+            book.close()
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
