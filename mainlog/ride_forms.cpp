@@ -50,7 +50,7 @@ void PrintRideForm(const std::vector<std::string>& lines) {
   };
   // The trap names the printer and where it prints, not only the kind of fault; a long
   // destination keeps its end (the file name) within row 25.
-  const std::string words = ready ? "failed, printout incomplete: " : "is not ready: ";
+  const std::string words = ready ? "failed: " : "is not ready: ";
   const size_t room = 78 - kTrapFrameWidth - 10 - words.size();
   std::string where = services::PrinterDestinationOf(1).text;
   if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
