@@ -140,8 +140,11 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
 bool WaitForPrinter(int printer) {
   while (!services::PrinterReady(printer)) {
     console::BeepError();
+    // Row 24 says which printer and where it prints, so the rider knows what to set right.
+    WriteAt(24, 1, services::PadRight(" " + services::PrinterNotReadyMessage(printer), 80), 7);
     WriteAt(25, 1, "Printer not Ready!   Press any key to try again or [Esc] to cancel report", 12);
     console::KeyEvent k = console::WaitKey();
+    WriteAt(24, 1, std::string(80, ' '), 7);
     WriteAt(25, 1, std::string(80, ' '), 7);
     if (k.IsChar(console::ch::kEsc)) return false;
   }

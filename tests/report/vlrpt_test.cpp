@@ -130,6 +130,8 @@ TEST(Vlrpt, PrintersAndTheNotReadyPrompt) {
   ASSERT_GE(screens.size(), 2u);
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 25),
                     "Printer not Ready!   Press any key to try again or [Esc] to cancel report"));
+  EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 24),
+                    "Printer 2 is not ready, nothing was printed: /no/such/dir/p.prn"));
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 3), "Printing record        of  3 matching records."));
   EXPECT_TRUE(Shows(screens[1], kExitPrompt));
 }
