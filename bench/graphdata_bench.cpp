@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench/ride_logbook.h"
+#include "bench/sqlite_rows.h"
 #include "graphdata/compile.h"
 #include "graphdata/graphs.h"
 #include "services/calendar.h"
@@ -35,11 +37,8 @@ Row RowOf(int r) {
           12.0f + static_cast<float>(r % 9)};
 }
 
-void Put16(std::string& rec, int pos, int v) {
-  rec[pos - 1] = static_cast<char>(v & 0xFF);
-  rec[pos] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutSingle(std::string& rec, int pos, float v) { std::memcpy(&rec[pos - 1], &v, 4); }
+using benchbook::Put16;
+using benchbook::PutSingle;
 
 struct Logbook {
   fs::path dir;
@@ -94,27 +93,16 @@ void BM_MilesRiddenCompilingTwelveMonths(benchmark::State& state) {
 BENCHMARK(BM_MilesRiddenCompilingTwelveMonths)->Unit(benchmark::kMillisecond);
 
 sqlite3* Db() {
-  static sqlite3* db = [] {
-    sqlite3* d = nullptr;
-    sqlite3_open(":memory:", &d);
-    sqlite3_exec(d, "CREATE TABLE rides(id INTEGER PRIMARY KEY, date INT, route INT, miles REAL, "
-                    "speed REAL); BEGIN;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(d, "INSERT INTO rides VALUES(?,?,?,?,?)", -1, &st, nullptr);
-    for (int r = 1; r <= kRides; ++r) {
-      const Row row = RowOf(r);
-      sqlite3_bind_int(st, 1, r);
-      sqlite3_bind_int(st, 2, row.date);
-      sqlite3_bind_int(st, 3, row.route);
-      sqlite3_bind_double(st, 4, row.miles);
-      sqlite3_bind_double(st, 5, row.speed);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(d, "COMMIT;", nullptr, nullptr, nullptr);
-    return d;
-  }();
+  static sqlite3* db = benchbook::RidesTable(
+      ":memory:", "CREATE TABLE rides(id INTEGER PRIMARY KEY, date INT, route INT, miles REAL, speed REAL);",
+      "INSERT INTO rides VALUES(?,?,?,?,?)", kRides, [](sqlite3_stmt* st, int r) {
+        const Row row = RowOf(r);
+        sqlite3_bind_int(st, 1, r);
+        sqlite3_bind_int(st, 2, row.date);
+        sqlite3_bind_int(st, 3, row.route);
+        sqlite3_bind_double(st, 4, row.miles);
+        sqlite3_bind_double(st, 5, row.speed);
+      });
   return db;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/ride_logbook.h"
+#include "bench/sqlite_rows.h"
 #include "services/screenlib.h"
 #include "console/terminal/headless.h"
 #include "forms/index.h"
@@ -105,32 +106,19 @@ BENCHMARK_CAPTURE(BM_SearchMatchingOnlyTheLastRecord, without_index, false)
 
 // Baseline: the same rows in an sqlite3 table in a file beside the ride file.
 sqlite3* Database() {
-  static sqlite3* db = [] {
-    sqlite3* d = nullptr;
-    const fs::path path = Book().dir / "rides.db";
-    sqlite3_open(path.c_str(), &d);
-    sqlite3_exec(d,
-                 "CREATE TABLE rides(id INTEGER PRIMARY KEY, deleted INTEGER, date INTEGER, "
-                 "bike INTEGER, type INTEGER, route INTEGER, miles REAL);"
-                 "BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(d, "INSERT INTO rides VALUES(?,0,?,?,?,?,?)", -1, &st, nullptr);
-    for (int r = 1; r <= kRides; ++r) {
-      const Row row = RowOf(r);
-      sqlite3_bind_int(st, 1, r);
-      sqlite3_bind_int(st, 2, row.date);
-      sqlite3_bind_int(st, 3, row.bike);
-      sqlite3_bind_int(st, 4, row.type);
-      sqlite3_bind_int(st, 5, row.route);
-      sqlite3_bind_double(st, 6, row.miles);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(d, "COMMIT;", nullptr, nullptr, nullptr);
-    return d;
-  }();
+  static sqlite3* db = benchbook::RidesTable(
+      (Book().dir / "rides.db").string(),
+      "CREATE TABLE rides(id INTEGER PRIMARY KEY, deleted INTEGER, date INTEGER, "
+      "bike INTEGER, type INTEGER, route INTEGER, miles REAL);",
+      "INSERT INTO rides VALUES(?,0,?,?,?,?,?)", kRides, [](sqlite3_stmt* st, int r) {
+        const Row row = RowOf(r);
+        sqlite3_bind_int(st, 1, r);
+        sqlite3_bind_int(st, 2, row.date);
+        sqlite3_bind_int(st, 3, row.bike);
+        sqlite3_bind_int(st, 4, row.type);
+        sqlite3_bind_int(st, 5, row.route);
+        sqlite3_bind_double(st, 6, row.miles);
+      });
   return db;
 }
 
