@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "records/record_file.h"
 #include "forms/forms.h"
 #include "graphdata/summary_file.h"
 #include "services/calendar.h"
@@ -29,16 +30,16 @@ bool Deleted(const uint8_t* record) { return record[0] == '!'; }
 
 // Opens a record file that must be there; a missing one is reported by the error trap
 // (which abandons to the fixed exit).
-services::RecordFile OpenRequired(std::string_view name, int length) {
-  services::RecordFile file;
-  file.Open(name, length, /*readOnly=*/true);
+records::RecordFile OpenRequired(std::string_view name, int length) {
+  records::RecordFile file;
+  (void)file.Open(name, length, /*readOnly=*/true);
   return file;
 }
 
 }  // namespace
 
 void CompileGoals(ItemTable& table, int graph, int year) {
-  services::RecordFile file = OpenRequired(kGoalsFile, goals::kRecordLength);
+  records::RecordFile file = OpenRequired(kGoalsFile, goals::kRecordLength);
   const long count = file.Count();
   std::vector<uint8_t> record(goals::kRecordLength);
   for (long r = 1; r <= count; ++r) {
@@ -59,7 +60,7 @@ void CompileGoals(ItemTable& table, int graph, int year) {
 }
 
 void CompileRouteRides(ItemTable& table, int graph, int route) {
-  services::RecordFile file = OpenRequired(kRideFile, ride::kRecordLength);
+  records::RecordFile file = OpenRequired(kRideFile, ride::kRecordLength);
   table.items.assign(kRouteSlots, Item{});
   // Every live ride of the route, by date and, on one day, by place in the file: rides
   // imported from an archive stand after newer rides typed before them.
@@ -117,7 +118,7 @@ void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view
 }
 
 std::vector<std::string> RouteNames() {
-  services::RecordFile file = OpenRequired(kRouteFile, route::kRecordLength);
+  records::RecordFile file = OpenRequired(kRouteFile, route::kRecordLength);
   const long count = file.Count();
   std::vector<uint8_t> all(static_cast<size_t>(count) * route::kRecordLength);
   std::vector<std::string> names;

@@ -58,7 +58,7 @@ class Writer {
   }
   // The index files of the form, made from the records written.
   void Finish() {
-    s_.file[1].Flush();
+    (void)s_.file[1].Flush();
     const int n = forms::FieldCount(s_, 1);
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s_, 1, f, forms::dw::kIndexed) != 0)
