@@ -15,7 +15,7 @@
 #include "import/recording.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
-#include "mainlog/logbook.h"
+#include "services/logbook.h"
 #include "services/program.h"
 
 namespace rideimport {
@@ -101,7 +101,7 @@ int ExportInto(const std::string& name, const std::string& path, const std::stri
 }  // namespace
 
 int RunImport(const std::vector<std::string>& files) {
-  if (!mainlog::CurrentDirectoryIsLogbook()) {
+  if (!services::CurrentDirectoryIsLogbook()) {
     std::fputs(kNotALogbook, stderr);
     return 1;
   }
@@ -175,7 +175,7 @@ int RunImport(const std::vector<std::string>& files) {
 }
 
 int RunExport(const std::string& name, const std::string& outputFile) {
-  if (!mainlog::CurrentDirectoryIsLogbook()) {
+  if (!services::CurrentDirectoryIsLogbook()) {
     std::fputs(kNotALogbook, stderr);
     return 1;
   }
