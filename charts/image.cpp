@@ -109,7 +109,7 @@ std::vector<uint8_t> EncodePng(const Framebuffer& fb) {
 services::Result<void> WritePng(const Framebuffer& fb, const std::string& path) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   std::vector<uint8_t> bytes = EncodePng(fb);
-  if (bytes.empty()) return services::Fail(name + " could not be made; the picture before it is kept.");
+  if (bytes.empty()) return services::Fail(name + " could not be made; the old picture is kept.");
   // mkostemp creates with O_EXCL: a name that is taken, or a link, is never written through.
   std::string temp = path + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -124,8 +124,8 @@ services::Result<void> WritePng(const Framebuffer& fb, const std::string& path) 
     if (err != 0) ::unlink(temp.c_str());
   }
   if (err != 0)
-    return services::Fail(name + " could not be written (" + std::strerror(err) +
-                          "); the picture before it is kept.");
+    return services::Fail(name + " not written (" + std::strerror(err) +
+                          "); the old picture is kept.");
   return {};
 }
 

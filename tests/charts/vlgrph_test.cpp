@@ -37,7 +37,7 @@ class Vlgrph : public ::testing::Test {
   }
   // Runs vlgrph with the key script; the exit status.
   int Run(const std::string& keys, const std::string& extraEnv = "") {
-    std::string cmd = "cd '" + dir_.path().string() + "' && env -u VLTR_LPT1 -u VLTR_IMAGE " +
+    std::string cmd = "cd '" + dir_.path().string() + "' && " + shellPrefix_ + "env -u VLTR_LPT1 -u VLTR_IMAGE " +
                       "VLTR_SOUND=off VLTR_SCREEN_DUMP=dump.txt VLTR_KEYS='" + keys + "' " +
                       extraEnv + " ./vlgrph 2>stderr.txt >stdout.txt";
     int status = std::system(cmd.c_str());
@@ -47,6 +47,7 @@ class Vlgrph : public ::testing::Test {
   std::string File(const std::string& name) const { return ReadFile(dir_.path() / name); }
 
   testdir::TempDir dir_;
+  std::string shellPrefix_;  // shell commands before the program (limits)
 };
 
 TEST_F(Vlgrph, PrintsTwiceThenReturnsToTheMainLog) {
@@ -135,26 +136,32 @@ TEST_F(Vlgrph, TheImageIsNeverWrittenThroughALink) {
   EXPECT_EQ(File("RIDE.DAT"), "records");
 }
 
-TEST_F(Vlgrph, AFailedImageWriteIsToldAndKeepsTheOldImage) {
+TEST_F(Vlgrph, AFolderInTheImagesPlaceIsTold) {
   UseFixture("bar1.dat");
   // A folder in the image's place cannot be replaced by it; nothing is left beside it.
   fs::create_directory(dir_.path() / "VLGRPH.PNG");
   WriteFile(dir_.path() / "VLGRPH.PNG" / "old", "x");
   EXPECT_EQ(Run("Snap Esc"), 0);
-  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG could not be written"), std::string::npos)
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG not written"), std::string::npos)
       << File("dump.txt");
   EXPECT_TRUE(Returned());
   for (const auto& e : fs::directory_iterator(dir_.path()))
     EXPECT_EQ(e.path().filename().string().find("VLGRPH.PNG."), std::string::npos) << e.path();
-  fs::remove_all(dir_.path() / "VLGRPH.PNG");
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+}
+
+TEST_F(Vlgrph, AWriteCutShortKeepsTheOldImage) {
+  UseFixture("bar1.dat");
   WriteFile(dir_.path() / "VLGRPH.PNG", "old picture");
-  fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const int status = Run("Snap Esc");
-  fs::permissions(dir_.path(), fs::perms::owner_all);
-  EXPECT_EQ(status, 0);
+  // Files may grow to 6 KB: the new picture (7.7 KB) cannot be written whole, the screen
+  // dumps can. The signal is ignored so the write fails as on a full disk.
+  shellPrefix_ = "trap '' XFSZ; ulimit -f 12; ";
+  EXPECT_EQ(Run("Snap Esc"), 0);
   EXPECT_EQ(File("VLGRPH.PNG"), "old picture");
-  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG could not be written"), std::string::npos);
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG not written (File too large); the old picture is kept."),
+            std::string::npos) << File("dump.txt");
+  EXPECT_TRUE(Returned());
+  for (const auto& e : fs::directory_iterator(dir_.path()))
+    EXPECT_EQ(e.path().filename().string().find("VLGRPH.PNG."), std::string::npos) << e.path();
 }
 
 TEST_F(Vlgrph, KindOutsideTheChartsDrawsNothing) {
