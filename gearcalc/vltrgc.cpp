@@ -37,17 +37,14 @@ double NumberOf(const forms::FormSession& s, int f) {
   return forms::Val(forms::NumericText(i.row, i.first, i.last));
 }
 
-bool BlankOnScreen(const forms::FormSession& s, int f) {
-  return TextOf(s, f).find_first_not_of(' ') == std::string::npos;
-}
-
-// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables; a blank
-// count is accepted (nothing is in use yet).
-bool CountAccepted(const forms::FormSession& s, int f) {
-  if (BlankOnScreen(s, f)) return true;
-  const double v = NumberOf(s, f);
+// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables (a blank
+// count is taken: nothing is in use yet); row 25 says so with the range.
+std::string CountRange(const forms::FormSession&, int f, double v) {
+  if (f != field::kCogCount && f != field::kChainringCount) return {};
   const int most = f == field::kCogCount ? kMaxCogs : kMaxChainrings;
-  return v >= 1 && v <= most;
+  if (v >= 1 && v <= most) return {};
+  return std::string(f == field::kCogCount ? "Cogs in use" : "Chainrings") + " are 1 to " +
+         std::to_string(most) + ".";
 }
 
 bool FieldInUse(int f, const GearSet& set) {
@@ -282,6 +279,7 @@ bool DeletedSetRead(const forms::FormSession& s) {
 
 bool StartCalculator(Calculator& c) {
   if (!forms::OpenFormProgram(c, kFiles)) return false;
+  c.form.fieldRange = CountRange;
   const int count = c.form.recordCount;
   c.gearSetCount = count;
   if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
@@ -301,10 +299,6 @@ void RunFormLoop(Calculator& c) {
     const forms::Visit v = forms::VisitField(s, f, previous);
     previous = v;
     const int code = v.exit.code;
-    if ((f == field::kCogCount || f == field::kChainringCount) && !CountAccepted(s, f)) {
-      console::BeepError();
-      continue;
-    }
     if (f == field::kCogCount || f == field::kChainringCount) {
       const GearSet set = GearSetOnScreen(s);
       // The grid follows either count, so that rows of cogs newly in use get their lines.

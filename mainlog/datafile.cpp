@@ -37,6 +37,20 @@ constexpr const char* kNothingToDelete =
 
 void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
 
+// The ride form's percentages, by the names of their fields.
+std::string RideRange(const forms::FormSession& s, int f, double v) {
+  if (s.name != "RIDE") return {};
+  static constexpr struct {
+    const char* field;
+    const char* words;
+  } kPercentages[] = {{"HILLS", "Hills"}, {"DRAFTING", "Drafting"}, {"HUMIDITY", "Humidity"}};
+  const std::string name = forms::FieldName(s, 1, f);
+  for (const auto& p : kPercentages)
+    if (name == p.field && (v < 0 || v > 100))
+      return std::string(p.words) + " is a percentage: 0 to 100.";
+  return {};
+}
+
 
 // The weekday name beside a ride's date follows the record shown.
 void AfterShowing(forms::FormSession& s) {
@@ -313,6 +327,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
   s.computeFields = ComputeFields;
+  s.fieldRange = RideRange;
   s.colours = p.startup.colours;
   s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
