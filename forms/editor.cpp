@@ -573,6 +573,8 @@ EditExit EditField(FormSession& s, int f, bool& changed, bool confirmsMove) {
     case ft::kTwoValue: return EditTwoValue(s, f, i, changed, confirmsMove);
     default: {
       EditExit exit;
+      if (s.startColumn > i.first && s.startColumn <= i.last) Locate(i.row, s.startColumn);
+      s.startColumn = 0;
       EditLine(changed, exit, KeysFor(i.displayType), i.first, i.last, s.insertMode, confirmsMove);
       return exit;
     }

@@ -133,6 +133,8 @@ struct EditorState {
   bool insertMode = false;
   bool formChanged = false;
   bool newRecord = false;
+  bool noticeShown = false;  // a word on row 25 over the key line, until the next key
+  int startColumn = 0;       // where the next text field's editing starts (0: its first column)
   int currentRecord = 0;
   EntryMode mode = EntryMode::kEditing;
   EntryMode rememberedMode = EntryMode::kEditing;  // the mode a look-up field returns to

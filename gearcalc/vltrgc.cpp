@@ -137,6 +137,9 @@ Outcome Save(Calculator& c) {
   c.gearSetCount = r;
   ShowBlankForm(c);
   c.currentGearSet = r;  // the blank form stands after the set just saved
+  services::ShowNotice("Saved.  It is gear set " + std::to_string(r) +
+                       "; F3 shows it, the form is ready for the next one.");
+  s.noticeShown = true;
   return Outcome::kDone;
 }
 
@@ -165,9 +168,11 @@ Outcome AskToSave(Calculator& c) {
 Outcome PreviousSet(Calculator& c) {
   const Outcome asked = AskToSave(c);
   if (asked != Outcome::kDone) return asked;
+  // The blank form after a save stands after the set just saved: F3 shows that set.
+  const int from = c.newSetShown ? c.gearSetCount + 1 : c.currentGearSet;
   c.newSetShown = false;
-  if (c.currentGearSet > 1) {
-    int r = c.currentGearSet - 1;
+  if (from > 1) {
+    int r = from - 1;
     while (DeletedAt(c, r) && r > 1) --r;
     ShowStoredSet(c, r);
   } else {
@@ -179,8 +184,9 @@ Outcome PreviousSet(Calculator& c) {
 Outcome NextSet(Calculator& c) {
   const Outcome asked = AskToSave(c);
   if (asked != Outcome::kDone) return asked;
+  // From the blank form, whichever set it stands after, the next set is the first.
+  int r = c.newSetShown ? c.gearSetCount + 1 : c.currentGearSet;
   c.newSetShown = false;
-  int r = c.currentGearSet;
   if (r < c.gearSetCount) {
     ++r;
     while (r <= c.gearSetCount && DeletedAt(c, r)) ++r;
@@ -204,17 +210,10 @@ void DeleteSet(Calculator& c) {
   console::Locate(25, 2);
   console::PrintColored(kDeleteQuestion, 112);
   console::Locate(25, 58);
-  bool yes = false;
-  for (;;) {
-    const console::KeyEvent k = console::WaitKey();
-    if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y')) {
-      yes = true;
-      break;
-    }
-    if (k.IsChar('N') || k.IsChar('n')) break;
-  }
+  // Only Y deletes: any other key, the blank included, keeps the set.
+  const console::KeyEvent k = console::WaitKey();
   services::ShowScreen(kKeyLineScreen, c.library);
-  if (!yes) return;
+  if (!k.IsChar('Y') && !k.IsChar('y')) return;
   forms::FormSession& s = c.form;
   const int r = c.currentGearSet;
   // The stored set is marked, not what the form may hold since.
@@ -248,6 +247,24 @@ void RecomputeTables(Calculator& c) {
   for (int k = 0; k < CogsInUse(set); ++k)
     forms::ShowNumber(c.form, field::kCog1 + k, set.cogs[static_cast<size_t>(k)],
                       forms::ft::kInteger);
+}
+
+// A title line typed full in the middle of a word: the word goes on to the start of the
+// next line, as text wraps, and typing goes on after it.
+void WrapTitleWord(Calculator& c, int f) {
+  forms::FormSession& s = c.form;
+  const forms::FieldInfoData line = forms::FieldInfo(s, f), next = forms::FieldInfo(s, f + 1);
+  const std::string text = TextOf(s, f);
+  const size_t blank = text.find_last_of(' ');
+  if (text.empty() || text.back() == ' ' || blank == std::string::npos) return;
+  const std::string word = text.substr(blank + 1);
+  std::string moved = word + TextOf(s, f + 1);
+  moved.resize(static_cast<size_t>(next.last - next.first + 1), ' ');
+  console::Locate(line.row, line.first + static_cast<int>(blank) + 1);
+  console::PrintColored(std::string(word.size(), ' '), console::kKeepColour);
+  console::Locate(next.row, next.first);
+  console::PrintColored(moved, console::kKeepColour);
+  s.startColumn = next.first + static_cast<int>(word.size());
 }
 
 bool MovesBackwards(int code) {
@@ -298,6 +315,10 @@ void RunFormLoop(Calculator& c) {
     f = SkipUnused(f, backwards, GearSetOnScreen(s), fieldCount);
     const forms::Visit v = forms::VisitField(s, f, previous);
     previous = v;
+    if (s.noticeShown) {  // the word that the set was saved stays until the next key
+      services::ShowScreen(kKeyLineScreen, c.library);
+      s.noticeShown = false;
+    }
     const int code = v.exit.code;
     if (f == field::kCogCount || f == field::kChainringCount) {
       const GearSet set = GearSetOnScreen(s);
@@ -307,6 +328,8 @@ void RunFormLoop(Calculator& c) {
       if (f == field::kCogCount) BlankUnusedCogRows(CogsInUse(set));
     } else if (IsTeethField(f)) {
       RecomputeTables(c);
+    } else if ((f == field::kTitle1 || f == field::kTitle2) && forms::MovedOnItsOwn(v.exit)) {
+      WrapTitleWord(c, f);
     }
 
     Outcome outcome = Outcome::kDone;
