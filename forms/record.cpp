@@ -145,6 +145,11 @@ bool ShowFormScreen(const FormSession& s) {
   return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms) != 0;
 }
 
+void ShowKeyLine(const FormSession& s) {
+  if (s.screens.keyLineLibrary) services::ShowScreen(s.screens.keyLine, *s.screens.keyLineLibrary);
+  else ShowGeneralScreen(s, "FUNKEY");
+}
+
 void CloseForm(FormSession& s) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     s.file[slot].Close();
