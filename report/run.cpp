@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "records/installed.h"
+#include "records/record_file.h"
 #include "services/files.h"
 #include "services/text.h"
 
@@ -101,12 +103,14 @@ void FillHeader(ReportRun& run, const TypedValues* typed, std::string_view today
 }
 
 std::string OwnerName() {
-  services::RecordFile f;
-  std::vector<uint8_t> rec(129, ' ');
-  if (services::FileExists("SYSTEM.DAT") && f.Open(services::ResolveDosName("SYSTEM.DAT"), 129, true) &&
-      f.Count() >= 1)
-    (void)f.Read(1, rec);
-  std::string name(rec.begin() + 1, rec.begin() + 31);
+  // SYSTEM.DAT record 1: the status byte, then the owner's 30 characters.
+  std::string name(30, ' ');
+  if (!services::FileExists("SYSTEM.DAT")) return name;
+  namespace personal = records::personal;
+  auto system = records::ReadWholeFile(std::string(personal::kFile) + ".DAT", personal::kLength);
+  if (!system || system->Count() < 1) return name;
+  const std::string_view text = system->Record(1).Text(personal::kOwner);
+  name.replace(0, text.size(), text);
   for (char& c : name)
     if (c == '\0') c = ' ';
   return name;
