@@ -41,9 +41,9 @@ void ChoiceEntries(const FieldDef& f, const RelatedForms& related, std::vector<s
   const DataForm& rf = related.forms[f.lookForm];
   if (f.lookField < 1 || f.lookField > rf.Count()) return;
   const FieldDef& g = rf.fields[f.lookField];
-  const RecordImage& file = related.files[f.lookForm];
+  const records::FileView& file = related.files[f.lookForm];
   for (long r = 1; r <= file.Count(); ++r) {
-    const std::span<const uint8_t> rec = file.Get(r);
+    const std::span<const uint8_t> rec = file.Record(r).Bytes();
     if (rec[0] == '!') continue;
     std::string t(FieldBytes(g, rec));
     if (t.find_first_not_of(' ') == std::string::npos) t = "-";

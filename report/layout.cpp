@@ -417,7 +417,7 @@ services::Result<PrintEnd> PrintReport(ReportRun& run, ReportOutput& out) {
     if (!out.BeforeRecord(i + 1, count)) return PrintEnd::kStopped;
     p.lines += a.dl;
     previous = record;
-    record = run.data.Get(run.matches[i]);
+    record = run.data.Record(run.matches[i]).Bytes();
     if (record.empty()) return services::Fail(run.form.base + ".DAT cannot be read.");
     if (grouped) {
       const std::string_view value = FieldBytes(run.form.fields[plan.groupFields[0]], record);

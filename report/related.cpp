@@ -8,7 +8,7 @@ namespace report {
 
 std::span<const uint8_t> RelatedForms::Record(int k, int r) const {
   if (k < 0 || k >= static_cast<int>(files.size())) return {};
-  return files[k].Get(r);
+  return files[k].Record(r).Bytes();
 }
 
 int RelatedForms::FindByValue(const FieldDef& link, std::span<const uint8_t> record) {
@@ -29,7 +29,7 @@ int RelatedForms::FindByValue(const FieldDef& link, std::span<const uint8_t> rec
     map->form = k;
     map->width = n;
     for (long r = files[k].Count(); r >= 1; --r)
-      map->first[std::string(FieldBytes(g, files[k].Get(r)).substr(0, n))] = static_cast<int>(r);
+      map->first[std::string(FieldBytes(g, files[k].Record(r).Bytes()).substr(0, n))] = static_cast<int>(r);
   }
   auto it = map->first.find(std::string(own.substr(0, n)));
   return it == map->first.end() ? 0 : it->second;
@@ -55,7 +55,7 @@ services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related) {
     const DataForm& rf = related.forms[k];
     if ((fd.type == forms::ft::kLookValue || fd.type == forms::ft::kLookDisplay) &&
         fd.lookField >= 1 && fd.lookField <= rf.Count())
-      fd.displayType = rf.fields[fd.lookField].type;
+      SetDisplayType(fd, rf.fields[fd.lookField].type);
   }
   return {};
 }
@@ -64,7 +64,7 @@ services::Result<void> ReadRelatedFiles(RelatedForms& related) {
   related.files.clear();
   for (const DataForm& rf : related.forms) {
     // A look-up file that was never made has no records: its fields print blank.
-    auto image = RecordImage::Read(rf.base + ".DAT", rf.recordLength);
+    auto image = ReadRecordFile(rf.base + ".DAT", rf.recordLength);
     if (!image) return image.failure();
     related.files.push_back(std::move(*image));
   }

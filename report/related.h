@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "report/dataform.h"
-#include "report/record_image.h"
+#include "records/record_file.h"
 #include "services/result.h"
 
 namespace report {
 
 struct RelatedForms {
   std::vector<DataForm> forms;
-  std::vector<RecordImage> files;  // by form; filled by ReadRelatedFiles
+  std::vector<records::FileView> files;  // by form; filled by ReadRelatedFiles
 
   // Record r of look-up form k; empty when there is no such record.
   std::span<const uint8_t> Record(int k, int r) const;

@@ -58,10 +58,18 @@ services::Result<void> LoadForms(ReportRun& run) {
 }
 
 services::Result<void> ReadRecords(ReportRun& run) {
-  auto data = RecordImage::Read(run.form.base + ".DAT", run.form.recordLength);
+  auto data = ReadRecordFile(run.form.base + ".DAT", run.form.recordLength);
   if (!data) return data.failure();
   run.data = std::move(*data);
   return ReadRelatedFiles(run.related);
+}
+
+std::string LeftOutNote(const ReportRun& run) {
+  const long beyond = run.data.Beyond();
+  if (beyond <= 0) return {};
+  return BaseName(run.form.base) + ".DAT: " + std::to_string(beyond) +
+         (beyond == 1 ? " record past the 32,767 a file can hold is" : " records past the 32,767 a file can hold are") +
+         " left out of the report.";
 }
 
 services::Result<void> PlanReport(ReportRun& run, const TypedValues* typed, std::string_view today) {

@@ -12,7 +12,7 @@
 #include "report/dataform.h"
 #include "report/definition.h"
 #include "report/layout.h"
-#include "report/record_image.h"
+#include "records/record_file.h"
 #include "report/related.h"
 #include "report/select.h"
 #include "report/sort.h"
@@ -27,7 +27,7 @@ struct ReportRun {
   LayoutSections sections;
   DataForm form;                 // the data file's form, look-up fields linked
   RelatedForms related;          // the look-up forms and their records
-  RecordImage data;              // the data file's records
+  records::FileView data;        // the data file's records
   CriteriaTable table;
   ReportPlan plan;
   std::vector<int> matches;      // selected, then sorted, record numbers
@@ -46,6 +46,10 @@ services::Result<void> LoadForms(ReportRun& run);
 // The data file and the look-up files, each read whole once. A record file that does not
 // exist yet but whose form does is an empty file, and is not created by reading it.
 services::Result<void> ReadRecords(ReportRun& run);
+
+// What the run leaves out of the data file, for the rider: the records past the 32,767 a
+// record file holds ("RIDE.DAT: 1 record past ..."); empty when nothing.
+std::string LeftOutNote(const ReportRun& run);
 
 // The criteria of the specification (with what was typed into the criteria form, or none)
 // and the columns, group fields and sort keys of its field entries.

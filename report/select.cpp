@@ -93,7 +93,7 @@ bool RecordMatches(const DataForm& form, const CriteriaTable& table, int alt,
   return true;
 }
 
-services::Result<Selection> SelectRecords(const DataForm& form, const RecordImage& data,
+services::Result<Selection> SelectRecords(const DataForm& form, const records::FileView& data,
                                           const CriteriaTable& table,
                                           const SelectProgress& progress) {
   const int count = static_cast<int>(data.Count());
@@ -107,7 +107,7 @@ services::Result<Selection> SelectRecords(const DataForm& form, const RecordImag
       return s;
     }
     if (index && !index->Admits(r)) continue;
-    std::span<const uint8_t> rec = data.Get(r);
+    std::span<const uint8_t> rec = data.Record(r).Bytes();
     bool hit = false;
     for (int alt = 0; alt < table.alternatives && !hit; ++alt)
       hit = RecordMatches(form, table, alt, rec);

@@ -8,7 +8,7 @@
 
 #include "report/criteria.h"
 #include "report/dataform.h"
-#include "report/record_image.h"
+#include "records/record_file.h"
 #include "services/result.h"
 
 namespace report {
@@ -25,7 +25,7 @@ struct Selection {
 };
 
 // The records of data (the form's record file, read whole) that meet the criteria.
-services::Result<Selection> SelectRecords(const DataForm& form, const RecordImage& data,
+services::Result<Selection> SelectRecords(const DataForm& form, const records::FileView& data,
                                           const CriteriaTable& table,
                                           const SelectProgress& progress = {});
 

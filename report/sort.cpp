@@ -15,10 +15,12 @@ namespace report {
 
 namespace {
 
-// The key bytes of one record: key 1 then key 2, each at a fixed place.
+// The key bytes of one record: key 1 then key 2, each at a fixed place, read back through
+// the record codec with fields placed in the key bytes.
 struct KeyLayout {
   const FieldDef* f1 = nullptr;
   const FieldDef* f2 = nullptr;
+  records::Field k1, k2;  // the keys within the key bytes
   bool desc1 = false, desc2 = false;
   int width = 0;  // bytes per record
 };
@@ -30,41 +32,42 @@ int KeyClass(int type) {
   return 0;
 }
 
-// Compares one key of two records: <0, 0, >0 in ascending order.
-int CompareKey(const FieldDef& f, const uint8_t* a, const uint8_t* b) {
+// Compares one key of two records' key bytes: <0, 0, >0 in ascending order.
+int CompareKey(const FieldDef& f, const records::Field& k, records::RecordView a, records::RecordView b) {
   switch (KeyClass(f.displayType)) {
     case 1: {
-      int16_t x = static_cast<int16_t>(a[0] | (a[1] << 8));
-      int16_t y = static_cast<int16_t>(b[0] | (b[1] << 8));
+      const int x = a.Int(k), y = b.Int(k);
       return (x > y) - (x < y);
     }
     case 2: case 3: {
-      FieldDef g = f;
-      g.offset = 0;
-      double x = FieldReal(g, {a, static_cast<size_t>(f.width)});
-      double y = FieldReal(g, {b, static_cast<size_t>(f.width)});
+      // A real narrower than a double holds a single, as the data form reads it.
+      const bool single = f.displayType == 4 || f.width < 8;
+      const double x = single ? a.Single(k) : a.Double(k);
+      const double y = single ? b.Single(k) : b.Double(k);
       return (x > y) - (x < y);
     }
     default:
-      return std::memcmp(a, b, f.width);
+      return std::memcmp(a.Bytes().data() + k.offset, b.Bytes().data() + k.offset, f.width);
   }
 }
 
 // Whether the keys at a order before those at b.
 bool Before(const KeyLayout& layout, const uint8_t* a, const uint8_t* b) {
-  int c = CompareKey(*layout.f1, a, b);
+  const size_t w = static_cast<size_t>(layout.width);
+  const records::RecordView va({a, w}), vb({b, w});
+  int c = CompareKey(*layout.f1, layout.k1, va, vb);
   if (c != 0) return layout.desc1 ? c > 0 : c < 0;
   if (!layout.f2) return false;
-  c = CompareKey(*layout.f2, a + layout.f1->width, b + layout.f1->width);
+  c = CompareKey(*layout.f2, layout.k2, va, vb);
   return layout.desc2 ? c > 0 : c < 0;
 }
 
 // The key bytes of every match, in match-list order.
-std::vector<uint8_t> ReadKeys(const KeyLayout& layout, const RecordImage& data,
+std::vector<uint8_t> ReadKeys(const KeyLayout& layout, const records::FileView& data,
                               const std::vector<int>& matches) {
   std::vector<uint8_t> keys(matches.size() * layout.width, 0);
   for (size_t i = 0; i < matches.size(); ++i) {
-    const std::span<const uint8_t> rec = data.Get(matches[i]);
+    const std::span<const uint8_t> rec = data.Record(matches[i]).Bytes();
     uint8_t* out = keys.data() + i * layout.width;
     const std::string_view b1 = FieldBytes(*layout.f1, rec);
     std::memcpy(out, b1.data(), b1.size());
@@ -155,7 +158,7 @@ std::vector<int> MergeRuns(const KeyLayout& layout, const std::vector<uint8_t>& 
 
 }  // namespace
 
-services::Result<void> SortMatches(const DataForm& form, const RecordImage& data, SortKey key1,
+services::Result<void> SortMatches(const DataForm& form, const records::FileView& data, SortKey key1,
                                    SortKey key2, std::vector<int>& matches,
                                    const SortOptions& options) {
   const int count = static_cast<int>(matches.size());
@@ -168,6 +171,12 @@ services::Result<void> SortMatches(const DataForm& form, const RecordImage& data
     layout.desc2 = key2.descending;
   }
   layout.width = layout.f1->width + (layout.f2 ? layout.f2->width : 0);
+  layout.k1 = layout.f1->codec;
+  layout.k1.offset = 0;
+  if (layout.f2) {
+    layout.k2 = layout.f2->codec;
+    layout.k2.offset = layout.f1->width;
+  }
   const int chunk = std::clamp(options.chunk, 1, kMaxChunk);
   const auto step = [&](int row, const std::string& text) {
     if (options.step) options.step(row, text);

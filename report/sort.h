@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/dataform.h"
-#include "report/record_image.h"
+#include "records/record_file.h"
 #include "services/result.h"
 
 namespace report {
@@ -28,7 +28,7 @@ struct SortOptions {
 };
 
 // Reorders the match list (record numbers of data) by the keys.
-services::Result<void> SortMatches(const DataForm& form, const RecordImage& data, SortKey key1,
+services::Result<void> SortMatches(const DataForm& form, const records::FileView& data, SortKey key1,
                                    SortKey key2, std::vector<int>& matches,
                                    const SortOptions& options = {});
 

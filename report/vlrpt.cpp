@@ -270,6 +270,8 @@ RunEnd RunReport(std::string name, Session& session) {
   if (!*typed) return {};  // Esc in the criteria form
   const std::string today = services::TodayText();
   if (auto r = ReadRecords(run); !r) return Failed(r.failure());
+  // Below the status boxes, so it stays in sight while the report runs.
+  if (const std::string note = LeftOutNote(run); !note.empty()) WriteAt(7, 1, services::PadRight(" " + note, 80), 12);
   if (auto r = PlanReport(run, **typed, today); !r) return Failed(r.failure());
   auto selected = SelectStage(run, ScreenSelectProgress());
   if (!selected) return Failed(selected.failure());

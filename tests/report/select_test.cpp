@@ -4,7 +4,7 @@
 
 #include "records/record_file.h"
 #include "report/criteria.h"
-#include "report/record_image.h"
+#include "records/record_file.h"
 #include "report/select.h"
 #include "services/calendar.h"
 #include "tests/report/fixture.h"
@@ -41,7 +41,7 @@ class Selection : public ::testing::Test {
     report::CriteriaTable table = report::DefaultCriteria(form_);
     auto parsed = report::ParseCriteria(criteria, form_, typed, "12-24-2026", table);
     if (!parsed) return parsed.failure();
-    auto data = report::RecordImage::Read("RIDE.DAT", form_.recordLength);
+    auto data = report::ReadRecordFile("RIDE.DAT", form_.recordLength);
     if (!data) return data.failure();
     auto selected = report::SelectRecords(form_, *data, table);
     if (!selected) return selected.failure();
@@ -185,7 +185,7 @@ TEST_F(Selection, ARecordFileNotMadeYetIsEmptyAndStaysUnmade) {
 
 TEST_F(Selection, StoppedBetweenRecordsItSaysSoAndKeepsNothing) {
   report::CriteriaTable table = report::DefaultCriteria(form_);
-  auto data = report::RecordImage::Read("RIDE.DAT", form_.recordLength);
+  auto data = report::ReadRecordFile("RIDE.DAT", form_.recordLength);
   ASSERT_TRUE(data.ok());
   std::vector<int> ticks;
   report::SelectProgress progress;
@@ -201,7 +201,7 @@ TEST_F(Selection, StoppedBetweenRecordsItSaysSoAndKeepsNothing) {
   std::vector<Record> many;
   for (int i = 0; i < 45; ++i) many.push_back(Record(kRide).Text(1, "x"));
   rpt::WriteRecords("RIDE", many);
-  data = report::RecordImage::Read("RIDE.DAT", form_.recordLength);
+  data = report::ReadRecordFile("RIDE.DAT", form_.recordLength);
   auto stopped = report::SelectRecords(form_, *data, table, progress);
   ASSERT_TRUE(stopped.ok());
   EXPECT_TRUE(stopped->stopped);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "report/record_image.h"
+#include "records/record_file.h"
 #include "report/sort.h"
 #include "services/calendar.h"
 #include "services/files.h"
@@ -28,7 +28,7 @@ class Sorting : public ::testing::Test {
   }
   std::vector<int> Sort(report::SortKey k1, report::SortKey k2, std::vector<int> matches,
                         int chunk = report::kMaxChunk) {
-    auto data = report::RecordImage::Read("LOG.DAT", form_.recordLength);
+    auto data = report::ReadRecordFile("LOG.DAT", form_.recordLength);
     EXPECT_TRUE(data.ok());
     auto r = report::SortMatches(form_, *data, k1, k2, matches, {.chunk = chunk, .step = {}});
     EXPECT_TRUE(r.ok()) << r.message();
@@ -91,7 +91,7 @@ TEST_F(Sorting, ARunFileThatCannotBeMadeFailsAndLeavesNoRunFiles) {
   for (int i = 1; i <= 14; ++i) all.push_back(i);
   // Something that is not a run file stands where the second one goes.
   std::filesystem::create_directory("$QPass2.Tmp");
-  auto data = report::RecordImage::Read("LOG.DAT", form_.recordLength);
+  auto data = report::ReadRecordFile("LOG.DAT", form_.recordLength);
   ASSERT_TRUE(data.ok());
   auto r = report::SortMatches(form_, *data, {3, false}, {}, all, {.chunk = 5, .step = {}});
   ASSERT_FALSE(r.ok());

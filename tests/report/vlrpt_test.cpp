@@ -390,3 +390,39 @@ TEST(Vlrpt, AnAbandonedReportWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vlrpt, RecordsPastTheFileLimitAreLeftOutAndSaidSo) {
+  struct Case {
+    int rides;
+    const char* total;  // the miles of the rides printed, one each
+    const char* note;  // on row 7; empty: none
+  } cases[] = {
+      {32767, "Total 32,767.0", ""},
+      {32768, "Total 32,767.0", "RIDE.DAT: 1 record past the 32,767 a file can hold is left out of the report."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rides);
+    ReportBook book;
+    {
+      const std::string old = std::filesystem::current_path();
+      std::filesystem::current_path(book.Dir());
+      std::vector<rpt::Record> rides(c.rides, rpt::Record(rpt::kRideForm).Text(1, "R").Single(2, 1));
+      rpt::WriteRecords("RIDE", rides);
+      std::filesystem::current_path(old);
+    }
+    book.Put("LIST.RPT", RideList("OUT.TXT"));
+    EXPECT_EQ(book.RunWith("LIST", ""), 3);
+    const std::string out = book.File("OUT.TXT");
+    EXPECT_NE(out.find(c.total), std::string::npos) << out.substr(out.size() - 40);
+    const std::string row7 = Logbook::RowOf(book.LastScreen(), 7);
+    if (*c.note) {
+      EXPECT_TRUE(Shows(row7, c.note)) << row7;
+    } else {
+      EXPECT_EQ(row7.find("left out"), std::string::npos) << row7;
+    }
+  }
+}
+
+}  // namespace
