@@ -1,7 +1,5 @@
 #include "report/output.h"
 
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "report/status.h"
 #include "services/files.h"
+#include "services/output_file.h"
 #include "services/printer.h"
 #include "services/screen_pager.h"
 #include "services/text.h"
@@ -22,12 +22,6 @@
 namespace report {
 
 namespace {
-
-mode_t CurrentUmask() {
-  const mode_t m = ::umask(0);
-  ::umask(m);
-  return m;
-}
 
 // The record counter and the check for Esc, shared by every destination but the screen.
 bool CountRecord(bool counter, int position) {
@@ -41,91 +35,62 @@ bool CountRecord(bool counter, int position) {
   return true;
 }
 
-// A file: written under a temporary name in the target's folder and renamed into place
-// when complete, so a report that is abandoned or fails leaves the previous file as it was.
-// Added to, it is written in place and cut back to its old length when abandoned. A target
-// that is not a plain file (a device, a pipe) is written through as it is.
+// A file, through the guarded opener: never one of a logbook's files, and a replaced file
+// takes the report only when it is complete, so one that is abandoned or fails leaves the
+// previous file as it was. Added to, it is cut back to its old length when abandoned. The
+// text is gathered into large writes, not one a line.
 class FileOutput : public ReportOutput {
  public:
-  FileOutput(std::FILE* f, std::string name, bool counter, std::string temp, std::string target, long keep)
-      : f_(f), name_(std::move(name)), counter_(counter), temp_(std::move(temp)),
-        target_(std::move(target)), keep_(keep) {}
+  FileOutput(services::OutputFile file, std::string name, bool counter, long keep)
+      : file_(std::move(file)), name_(std::move(name)), counter_(counter), keep_(keep) {}
   ~FileOutput() override { Abandon(); }
   bool Write(std::string_view text) override {
-    if (!f_ || error_) return false;
-    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) error_ = errno ? errno : EIO;
-    return !error_;
+    if (!file_.IsOpen() || failure_) return false;
+    pending_.append(text);
+    return pending_.size() < kFlushBytes || Flush();
   }
   bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
   void Abandon() override {
-    if (!f_) return;
-    std::fflush(f_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    else if (keep_ >= 0 && ::ftruncate(fileno(f_), keep_) != 0) error_ = errno;
-    std::fclose(f_);
-    f_ = nullptr;
+    if (!file_.IsOpen()) return;
+    if (keep_ >= 0) (void)::ftruncate(file_.Descriptor(), keep_);
+    file_.Abandon();
   }
   services::Result<void> Close() {
-    if (!f_) return services::Fail(name_ + " could not be written.");
-    if (std::fflush(f_) != 0 && !error_) error_ = errno ? errno : EIO;
-    if (!error_ && !temp_.empty() && ::fsync(fileno(f_)) != 0) error_ = errno ? errno : EIO;
-    if (error_) {
-      const int err = error_;
+    if (!file_.IsOpen() && !failure_) return services::Fail(name_ + " could not be written.");
+    if (!failure_ && Flush()) {
+      if (auto done = file_.Finish(); !done) failure_ = done.failure();
+    }
+    if (failure_) {
       Abandon();
-      return services::Fail(name_ + " could not be written: " + std::strerror(err));
+      return *failure_;
     }
-    if (std::fclose(f_) != 0) error_ = errno ? errno : EIO;
-    f_ = nullptr;
-    if (!temp_.empty()) {
-      if (!error_ && std::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
-      if (error_) ::unlink(temp_.c_str());
-    }
-    if (error_) return services::Fail(name_ + " could not be written: " + std::strerror(error_));
     return {};
   }
 
  private:
-  std::FILE* f_;
+  static constexpr size_t kFlushBytes = 1 << 16;
+  bool Flush() {
+    if (pending_.empty()) return true;
+    if (auto w = file_.Write(pending_); !w) failure_ = w.failure();
+    pending_.clear();
+    return !failure_;
+  }
+  services::OutputFile file_;
   std::string name_;
   bool counter_;
-  std::string temp_;    // empty: written in place
-  std::string target_;  // the file the temporary one becomes
-  long keep_;           // added to: its length before, -1 otherwise
-  int error_ = 0;
+  long keep_;  // added to: its length before, -1 otherwise
+  std::string pending_;
+  std::optional<services::Failure> failure_;
 };
 
 // Opens a file destination as FileOutput describes.
 services::Result<std::unique_ptr<ReportOutput>> OpenFile(const std::string& d, bool append, bool counter) {
   const std::string path = services::ResolveDosName(d);
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (append || (exists && !S_ISREG(st.st_mode))) {
-    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
-    if (!f) return services::Fail(d + " cannot be opened: " + std::strerror(errno));
-    const long keep = append && exists && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
-    return std::unique_ptr<ReportOutput>(new FileOutput(f, d, counter, "", path, keep));
-  }
-  // Through a link the file linked to is replaced, in its own folder.
-  std::string target = path;
-  if (exists) {
-    char real[PATH_MAX];
-    if (::realpath(path.c_str(), real)) target = real;
-  }
-  const size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-  std::string temp = folder + "/.vlrpt-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return services::Fail(d + " cannot be opened: " + std::strerror(errno));
-  if (exists) (void)::fchmod(fd, st.st_mode & 07777);
-  else (void)::fchmod(fd, 0666 & ~CurrentUmask());
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return services::Fail(d + " cannot be opened: " + std::strerror(err));
-  }
-  return std::unique_ptr<ReportOutput>(new FileOutput(f, d, counter, temp, target, -1));
+  const long keep = append && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
+  auto file = services::OutputFile::Open(path, append ? services::OutputMode::kAppend : services::OutputMode::kReplace);
+  if (!file) return file.failure();
+  return std::unique_ptr<ReportOutput>(new FileOutput(std::move(*file), d, counter, append ? keep : -1));
 }
 
 class PrinterOutput : public ReportOutput {

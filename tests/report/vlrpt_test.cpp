@@ -328,14 +328,19 @@ TEST(Vlrpt, AReportIsNeverWrittenOverTheLogbooksFilesAndAFullDiskIsTold) {
   struct Case {
     const char* type;
     const char* message;
+    const char* link;  // "s": type is made a symbolic link to RIDE.DAT, "h": a hard link
   } cases[] = {
-      {"RIDE.DAT", "RIDE.DAT is one of the logbook's own files; a report is never written over it."},
-      {"ride.frm", "ride.frm is one of the logbook's own files; a report is never written over it."},
-      {"/dev/full", "/dev/full could not be written: No space left on device"},
+      {"RIDE.DAT", "RIDE.DAT is one of the logbook's own files; a report is never written over it.", ""},
+      {"ride.frm", "ride.frm is one of the logbook's own files; a report is never written over it.", ""},
+      {"/dev/full", "/dev/full cannot be written: No space left on device", ""},
+      {"out.txt", "out.txt leads to the logbook's RIDE.DAT", "s"},
+      {"hard.txt", "RIDE.DAT", "h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     ReportBook book;
+    if (*c.link == 's') std::filesystem::create_symlink("RIDE.DAT", book.Dir() / c.type);
+    if (*c.link == 'h') std::filesystem::create_hard_link(book.Dir() / "RIDE.DAT", book.Dir() / c.type);
     const std::string before = book.File("RIDE.DAT") + book.File("RIDE.FRM");
     book.Put("LIST.RPT", RideList(c.type));
     EXPECT_EQ(book.RunWith("LIST", ""), 3);
