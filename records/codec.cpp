@@ -18,19 +18,27 @@ void RecordView::Load(const Field& f, uint8_t* out, int n) const {
   std::memcpy(out, bytes.data(), std::min(bytes.size(), static_cast<size_t>(n)));
 }
 
+// Whether the field's first n bytes lie inside the record (the common case, read directly).
+static bool Inside(const Field& f, size_t n, size_t size) {
+  return f.offset >= 0 && static_cast<size_t>(f.width) >= n && static_cast<size_t>(f.offset) + n <= size;
+}
+
 int RecordView::Int(const Field& f) const {
+  if (Inside(f, 2, b_.size())) return DecodeInt16(b_.data() + f.offset);
   uint8_t b[2];
   Load(f, b, 2);
   return DecodeInt16(b);
 }
 
 float RecordView::Single(const Field& f) const {
+  if (Inside(f, 4, b_.size())) return DecodeSingle(b_.data() + f.offset);
   uint8_t b[4];
   Load(f, b, 4);
   return DecodeSingle(b);
 }
 
 double RecordView::Double(const Field& f) const {
+  if (Inside(f, 8, b_.size())) return DecodeDouble(b_.data() + f.offset);
   uint8_t b[8];
   Load(f, b, 8);
   return DecodeDouble(b);

@@ -88,10 +88,13 @@ std::string SerialToDate(int serial) {
   int month = 12;
   while (month > 1 && MonthStart[month - 1] + (leap && month > 2 ? 1 : 0) > dayOfYear) --month;
   const int day = dayOfYear - MonthStart[month - 1] - (leap && month > 2 ? 1 : 0) + 1;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%s%02d", month, day, y >= 100 ? "20" : "19",
-                y % 100);
-  return buf;
+  // Written digit by digit: reports print one for every ride.
+  const int yy = y % 100;
+  const char text[10] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
+                         static_cast<char>('0' + day / 10),   static_cast<char>('0' + day % 10),   '-',
+                         y >= 100 ? '2' : '1',                y >= 100 ? '0' : '9',
+                         static_cast<char>('0' + yy / 10),    static_cast<char>('0' + yy % 10)};
+  return std::string(text, 10);
 }
 
 int FullYear(int typed) {
