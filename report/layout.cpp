@@ -445,6 +445,11 @@ services::Result<PrintEnd> PrintReport(ReportRun& run, ReportOutput& out) {
     p.lines += a.dl;
     previous = record;
     record = run.data.Record(run.matches[i]).Bytes();
+    // In sorted order the next records lie anywhere in the file: fetched ahead into the cache.
+    if (i + 8 < count) {
+      const std::span<const uint8_t> ahead = run.data.Record(run.matches[i + 8]).Bytes();
+      for (size_t at = 0; at < ahead.size(); at += 64) __builtin_prefetch(ahead.data() + at);
+    }
     if (record.empty()) return services::Fail(run.form.base + ".DAT cannot be read.");
     if (grouped) {
       const std::string_view value = FieldBytes(run.form.fields[plan.groupFields[0]], record);
