@@ -1,5 +1,5 @@
 #pragma once
-// vltrlog's command-line import and export, run in the logbook (the current directory).
+// vltrlog's command-line import, run in the logbook (the current directory).
 #include <string>
 #include <vector>
 
@@ -9,9 +9,5 @@ namespace rideimport {
 // line per ride on standard output, a progress bar on a terminal for many files. Returns
 // the exit status: 0 when every file was imported or already logged, 1 otherwise.
 int RunImport(const std::vector<std::string>& files);
-
-// vltrlog --export NAME [--output FILE]: NAME.DAT as CSV on standard output or into FILE
-// (written whole or not at all). Returns the exit status.
-int RunExport(const std::string& name, const std::string& outputFile);
 
 }  // namespace rideimport

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "import/csv_export.h"
 #include "import/iso_time.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
@@ -131,21 +130,6 @@ TEST(SameRide, DateHourMilesAndTimeDecide) {
   const RideStore::Key a{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.28, .rideSeconds = 65};
   const RideStore::Key b{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.29, .rideSeconds = 60};
   EXPECT_TRUE(RideStore::SameRide(a, b));  // one ride on a bike computer and a watch
-}
-
-TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
-  struct Case {
-    const char* value;
-    const char* field;
-  } cases[] = {
-      {"Trek", "Trek"},
-      {"", ""},
-      {"Sunday, easy", "\"Sunday, easy\""},
-      {"the \"fast\" one", "\"the \"\"fast\"\" one\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
 }
 
 TEST(XmlRecordings, DamagedOrForeignDocumentsAreRefused) {
