@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "export/csv_export.h"
 #include "records/record_file.h"
@@ -19,16 +20,28 @@ int Failed(const std::string& message) {
   return 1;
 }
 
-services::Result<void> WriteOut(const std::string& csv, const std::string& outputFile) {
+// The CSV of NAME on standard output, or into outputFile (whole or not at all).
+services::Result<Exported> Write(const std::string& name, const std::string& outputFile) {
   if (outputFile.empty()) {
-    if (!services::WriteAll(1, reinterpret_cast<const uint8_t*>(csv.data()), csv.size(), -1))
-      return services::Fail(std::string("the CSV could not be written to standard output: ") + std::strerror(errno));
-    return {};
+    return ExportCsv(name, [](std::string_view piece) -> services::Result<void> {
+      if (!services::WriteAll(1, reinterpret_cast<const uint8_t*>(piece.data()), piece.size(), -1))
+        return services::Fail(std::string("the CSV could not be written to standard output: ") + std::strerror(errno));
+      return {};
+    });
   }
-  auto out = services::OutputFile::Open(outputFile, services::OutputMode::kReplace);
-  if (!out) return out.failure();
-  if (auto written = out->Write(csv); !written) return written;
-  return out->Finish();
+  std::optional<services::OutputFile> out;
+  auto done = ExportCsv(name, [&](std::string_view piece) -> services::Result<void> {
+    // Opened with the first piece, so that a name that is no record file leaves no output.
+    if (!out) {
+      auto opened = services::OutputFile::Open(outputFile, services::OutputMode::kReplace);
+      if (!opened) return opened.failure();
+      out.emplace(std::move(*opened));
+    }
+    return out->Write(piece);
+  });
+  if (!done) return done;
+  if (auto finished = out->Finish(); !finished) return finished.failure();
+  return done;
 }
 
 // With thousands separated, as the suite writes counts of records.
@@ -46,10 +59,8 @@ int RunExport(const std::string& name, const std::string& outputFile) {
     return 1;
   }
   services::TakeLockOrEnd(services::LogbookAccess::kRead, "vltrlog");
-  std::string csv;
-  auto done = ExportCsv(name, csv);
+  auto done = Write(name, outputFile);
   if (!done) return Failed(done.message());
-  if (auto written = WriteOut(csv, outputFile); !written) return Failed(written.message());
   if (done->partialBytes > 0)
     std::fprintf(stderr,
                  "vltrlog: %s ends in %ld bytes of an unfinished record: they hold no whole record and are not "

@@ -4,6 +4,7 @@
 // it (dates as YYYY-MM-DD, choices by their names), except numbers: integers as they are,
 // singles and doubles at their full stored precision (the shortest text that reads back as
 // the stored value), so sums over the CSV are the log's own.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,14 @@ struct Exported {
   long partialBytes = 0;
 };
 
-// NAME.DAT of the current directory as CSV, appended to out. The file and its look-up files
+// Where the CSV goes, a piece at a time (up to about a megabyte each).
+using Sink = std::function<services::Result<void>(std::string_view)>;
+
+// NAME.DAT of the current directory as CSV, handed to write. The file and its look-up files
 // are each read at once. Fails, saying why, when NAME names no form or no record file, or
-// one of them cannot be read; out is then untouched.
+// one of them cannot be read (nothing was written then), or when write fails.
+services::Result<Exported> ExportCsv(std::string_view name, const Sink& write);
+// The same, appended to out.
 services::Result<Exported> ExportCsv(std::string_view name, std::string& out);
 
 }  // namespace csvexport
