@@ -18,8 +18,8 @@ namespace {
 namespace rf {
 constexpr int kStartHour = 6, kAmPm = 7, kClimbed = 14, kMaxHr = 24, kAvgHr = 25, kZone1 = 26,
               kMaxSpeed = 38, kCadence = 39, kMaxCadence = 40, kCalories = 41, kMaxPower = 46,
-              kAvgPower = 47, kHighPoint = 51, kLaps = 53, kElapsedH = 54, kElapsedM = 55,
-              kDescent = 58, kIndoor = 62, kNote1 = 64, kNote2 = 65;
+              kAvgPower = 47, kKilojoules = 45, kHighPoint = 51, kLaps = 53, kElapsedH = 54, kElapsedM = 55,
+              kDescent = 58, kIndoor = 62, kNote1 = 64;
 }
 namespace sf {
 constexpr int kMaxHr = 11, kThresholdHr = 12;  // of the personal data (SYSTEM)
@@ -66,6 +66,7 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
   SetInt(s, rf::kMaxPower, e.maxPower);
   SetInt(s, rf::kAvgPower, e.avgPower);
   SetInt(s, rf::kLaps, e.laps);
+  SetInt(s, rf::kKilojoules, e.kilojoules);
   if (e.zoneSeconds) {
     for (int z = 0; z < 3; ++z) {
       const int t = (*e.zoneSeconds)[z];
@@ -79,8 +80,7 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
     forms::SetCellInt(s, rf::kElapsedM, 1, e.elapsedMinutes);
   }
   if (e.indoor) forms::SetCellText(s, rf::kIndoor, 1, *e.indoor ? "Y" : "N");
-  forms::SetCellText(s, rf::kNote1, 1, console::Utf8ToCp437(e.fileNote));
-  forms::SetCellText(s, rf::kNote2, 1, console::Utf8ToCp437(e.deviceNote));
+  for (int n = 0; n < 3; ++n) forms::SetCellText(s, rf::kNote1 + n, 1, console::Utf8ToCp437(e.notes[n]));
 }
 
 RideStore::Key KeyOfRecord(const forms::FormSession& s) {
@@ -172,15 +172,16 @@ bool RideStore::IsLogged(const RideEntry& e) const {
   return std::any_of(logged_.begin(), logged_.end(), [&](const Key& l) { return SameRide(l, k); });
 }
 
-bool RideStore::Append(const std::vector<RideEntry>& rides) {
+size_t RideStore::Append(const std::vector<RideEntry>& rides) {
   forms::FormSession& s = s_->forms;
-  if (static_cast<int>(rides.size()) > Room()) return false;
+  if (static_cast<int>(rides.size()) > Room()) return 0;
   // The loaded indexes take a limited number of new keys: saved and loaded again before
   // they would overflow, so that every new record has its key.
   if (s.indexCapacity > 0 && s.recordCount + static_cast<int>(rides.size()) >= s.indexCapacity) {
     forms::SaveIndexes(s, s.recordCount);
     forms::LoadIndexes(s);
   }
+  size_t written = 0;
   for (const RideEntry& e : rides) {
     Fill(s, e);
     const int r = s.recordCount + 1;
@@ -188,12 +189,14 @@ bool RideStore::Append(const std::vector<RideEntry>& rides) {
     const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0) forms::UpdateIndexKey(s, f, r);
-    if (!forms::WriteRecord(s, 1, r)) return false;
+    // The key put at entry r is past the count the indexes are saved with.
+    if (!forms::WriteRecord(s, 1, r)) return written;
     s.indexesChanged = true;
     s.recordCount = r;
     logged_.push_back(KeyOf(e));
+    ++written;
   }
-  return true;
+  return written;
 }
 
 }  // namespace rideimport

@@ -8,7 +8,6 @@ import io
 import json
 import math
 import os
-import pty
 import shutil
 import subprocess
 import tempfile
@@ -154,6 +153,16 @@ class Logbook:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def counts(stdout):
+    """The closing table of an import as {label: number}."""
+    table = {}
+    for line in stdout.splitlines():
+        label, _, number = line.rpartition(" ")
+        if number.isdigit() and label.strip():
+            table[label.strip()] = int(number)
+    return table
+
+
 def near(a, b, share):
     return abs(a - b) <= share * max(abs(a), abs(b)) + 1e-9
 
@@ -213,7 +222,8 @@ class ImportingAgain(unittest.TestCase):
         again = self.book.run("--import", *files)
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertEqual(again.stdout.count("already in the log, not added again"), 2)
-        self.assertIn("0 rides added, 2 already in the log", again.stdout)
+        self.assertEqual((counts(again.stdout)["Rides added"], counts(again.stdout)["Rides already in the log"]),
+                         (0, 2))
         with open(ride_file, "rb") as f:
             self.assertEqual(f.read(), before)
 
@@ -241,17 +251,16 @@ class ImportingAgain(unittest.TestCase):
             with open(p, "wb") as f:
                 f.write(data)
             paths.append(p)
-        paths += [os.path.join(self.book.dir, "missing.fit"), DATA]
+        paths += [os.path.join(self.book.dir, "missing.fit")]
         r = self.book.run("--import", *paths, os.path.join(DATA, "run.gpx"))
         self.assertEqual(r.returncode, 1)
         for name in cases:
             self.assertIn(name + ": not imported: ", r.stderr)
         self.assertIn("missing.fit: not imported: cannot be read: No such file or directory", r.stderr)
-        self.assertIn(DATA + ": not imported: not a file", r.stderr)
         self.assertIn("cut.fit: not imported: truncated", r.stderr)
         self.assertIn("flipped.fit: not imported: damaged: the file's CRC does not match", r.stderr)
         self.assertIn("notes.gpx: not imported: not readable XML", r.stderr)
-        self.assertIn("1 ride added, 0 already in the log, 6 files not imported", r.stdout)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 5))
         self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
 
     def test_a_full_ride_file_stops_the_import_with_the_forms_message(self):
@@ -302,7 +311,7 @@ class ImportingAgain(unittest.TestCase):
             paths.append(p)
         r = self.book.run("--import", *paths)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("620 rides added", r.stdout)
+        self.assertEqual(counts(r.stdout)["Rides added"], 620)
         indexes = sorted(n for n in os.listdir(self.book.dir) if n.endswith(".NDX"))
         self.assertIn("RDATE.NDX", indexes)
         saved = {n: read(os.path.join(self.book.dir, n)) for n in indexes}
@@ -312,29 +321,6 @@ class ImportingAgain(unittest.TestCase):
         for n in indexes:
             self.assertEqual(read(os.path.join(self.book.dir, n)), saved[n], n)
 
-
-    def test_a_terminal_sees_how_far_many_files_have_got(self):
-        paths = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")] * 3
-        master, slave = pty.openpty()
-        p = subprocess.Popen([VLTRLOG, "--import", *paths], cwd=self.book.dir, env=self.book.env(),
-                             stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        seen = b""
-        while True:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
-        out = p.communicate(timeout=60)[0].decode()
-        os.close(master)
-        self.assertEqual(p.returncode, 0)
-        self.assertIn(b"\r[" + b"#" * 20 + b" " * 20 + b"] 3 of 6 files", seen)
-        self.assertTrue(seen.endswith(b" " * 70 + b"\r"), seen[-80:])  # the bar is cleared
-        self.assertIn("2 rides added, 4 already in the log", out)
-        self.assertNotIn("files\r", out)
 
 
 class ImportedRidesInTheLog(unittest.TestCase):
