@@ -25,9 +25,9 @@ namespace sf {
 constexpr int kMaxHr = 11, kThresholdHr = 12;  // of the personal data (SYSTEM)
 }
 
+// The same ride, as the README and the manual say: miles and time within 2 %. Nothing more
+// is allowed for the rounding of short rides, so that two short rides an hour apart stay two.
 constexpr double kSameShare = 0.02;
-constexpr double kMilesRounding = 0.01;
-constexpr int kSecondsRounding = 60, kMinutesRounding = 2;
 
 void SetInt(forms::FormSession& s, int f, std::optional<int> v) {
   if (v) forms::SetCellInt(s, f, 1, *v);
@@ -97,8 +97,9 @@ RideStore::Key KeyOfRecord(const forms::FormSession& s) {
   return k;
 }
 
-bool Near(double a, double b, double rounding) {
-  return std::fabs(a - b) <= std::max(rounding, kSameShare * std::max(std::fabs(a), std::fabs(b)));
+bool Near(double a, double b) {
+  // The margin of a float's last digit, so that a share of exactly 2 % is within it.
+  return std::fabs(a - b) <= kSameShare * std::max(std::fabs(a), std::fabs(b)) * (1 + 1e-6);
 }
 
 }  // namespace
@@ -159,11 +160,11 @@ RideStore::Key RideStore::KeyOf(const RideEntry& e) {
 
 bool RideStore::SameRide(const Key& a, const Key& b) {
   if (a.date != b.date || a.startHour != b.startHour || a.amPm != b.amPm) return false;
-  if (!Near(a.miles, b.miles, kMilesRounding)) return false;
-  if (Near(a.rideSeconds, b.rideSeconds, kSecondsRounding)) return true;
+  if (!Near(a.miles, b.miles)) return false;
+  if (Near(a.rideSeconds, b.rideSeconds)) return true;
   // The same ride from a file without a timer: its time with stops matches instead.
-  if (a.elapsedMinutes >= 0 && Near(a.elapsedMinutes, b.rideSeconds / 60.0, kMinutesRounding)) return true;
-  if (b.elapsedMinutes >= 0 && Near(b.elapsedMinutes, a.rideSeconds / 60.0, kMinutesRounding)) return true;
+  if (a.elapsedMinutes >= 0 && Near(a.elapsedMinutes, b.rideSeconds / 60.0)) return true;
+  if (b.elapsedMinutes >= 0 && Near(b.elapsedMinutes, a.rideSeconds / 60.0)) return true;
   return false;
 }
 

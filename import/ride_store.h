@@ -36,7 +36,7 @@ class RideStore {
   size_t Append(const std::vector<RideEntry>& rides);
 
   // The same ride: date and start hour equal, miles and ride time (or the time with stops)
-  // within 2 % or the rounding of the form's fields.
+  // within 2 %.
   struct Key {
     int date = 0, startHour = 0;
     char amPm = 'A';
