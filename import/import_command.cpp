@@ -14,7 +14,7 @@
 #include "import/ride_store.h"
 #include "import/sources.h"
 #include "import/sport.h"
-#include "mainlog/logbook.h"
+#include "services/logbook.h"
 #include "services/errortrap.h"
 #include "services/program.h"
 
@@ -144,7 +144,7 @@ int RunImport(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!mainlog::CurrentDirectoryIsLogbook()) {
+  if (!services::CurrentDirectoryIsLogbook()) {
     std::fputs(kNotALogbook, stderr);
     return 1;
   }
