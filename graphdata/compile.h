@@ -37,13 +37,14 @@ constexpr std::string_view kLookupFile = "~VLTRLOG.DAT";
 constexpr int kRouteSlots = 6;
 
 // Graphs 1 and 3: the twelve monthly goals (mileage or speed) of the first goals record of
-// the year; deleted records are passed over. A missing file goes to the error trap.
+// the year; deleted records are passed over. A goals file not written yet (its form is
+// there) holds no goals; one missing with its form goes to the error trap.
 void CompileGoals(ItemTable& table, int graph, int year);
 
 // Graphs 15 and 16: the newest six rides on the route by date (on one day, the later in the
 // file is the newer), newest in slot 6; deleted rides are
 // passed over. Slots with no value get 1; a route without rides leaves the table empty. A
-// missing ride file goes to the error trap.
+// ride file not written yet holds no rides; one missing with its form goes to the trap.
 void CompileRouteRides(ItemTable& table, int graph, int route);
 
 // The other graphs: the matching lines of the standard summary files of the months first
@@ -51,7 +52,8 @@ void CompileRouteRides(ItemTable& table, int graph, int route);
 void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
                       const Measure& m, int firstMonth, int lastMonth, int year);
 
-// The route names of ROUTE.DAT in record order (every record), for the route list.
+// The route names of ROUTE.DAT in record order (every record), for the route list; none
+// while the file is not written yet.
 std::vector<std::string> RouteNames();
 
 // Average speeds divided by their counts (below graph 15; value B stays), and for the pie

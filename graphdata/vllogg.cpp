@@ -1,5 +1,6 @@
 #include "graphdata/vllogg.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/console.h"
@@ -91,6 +92,10 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   RouteChoice route;
   if (periodKind == PeriodKind::kRoute) {
     services::SetTrapStep(step::kRoute);
+    if (RouteNames().empty()) {
+      services::TellAndWait(kNoRoutesMessage);
+      return Outcome::kNoData;
+    }
     auto chosen = ChooseRoute(startup.colours);
     if (!chosen) return Outcome::kAbandoned;
     route = *chosen;
@@ -133,7 +138,10 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
 
   services::SetTrapStep(step::kAverages);
-  if (table.items.empty() || !AverageAndPercent(table, graph, *measure, chart.kind)) {
+  // Twelve months of nothing (a new logbook, a year not ridden) are no chart either.
+  const bool anyValue = std::any_of(table.items.begin(), table.items.end(),
+                                    [](const Item& item) { return item.a != 0 || item.b != 0; });
+  if (!anyValue || !AverageAndPercent(table, graph, *measure, chart.kind)) {
     services::TellAndWait(info.source == Source::kRides ? kNoRouteRidesMessage : kNoDataMessage);
     return Outcome::kNoData;
   }

@@ -18,6 +18,8 @@ constexpr std::string_view kNoDataMessage =
     "There is nothing to chart for this period.  Press a key to return to VLTRLOG.";
 constexpr std::string_view kNoRouteRidesMessage =
     "There are no rides on this route to chart.  Press a key to return to VLTRLOG.";
+constexpr std::string_view kNoRoutesMessage =
+    "ROUTE.DAT holds no routes to chart yet.  Press a key to return to VLTRLOG.";
 constexpr std::string_view kTooManyItemsMessage =
     "Only the first 50 items can be charted; the others are left out.  Press a key.";
 

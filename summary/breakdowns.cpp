@@ -63,8 +63,7 @@ std::optional<double> BreakdownValue(const Breakdown& b, const uint8_t* ride) {
     case ValueKind::kIntervalMinutes: {
       const int32_t seconds = static_cast<int32_t>(IntegerAt(ride, ride::kIntervalCount)) *
                               static_cast<int32_t>(IntegerAt(ride, ride::kIntervalLength));
-      // A ride without intervals is no interval ride: it is left out.
-      if (seconds == 0) return std::nullopt;
+      // No intervals is a count of 0, not a missing value: the first category.
       v = seconds / 60;
       break;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "records/record_file.h"
 #include "services/calendar.h"
 #include "services/files.h"
 #include "summary/breakdowns.h"
@@ -66,7 +67,7 @@ RecordBlock ReadAllRecords(std::string_view name, int length, const Progress* pr
   RecordBlock block;
   block.length = length;
   if (!services::FileExists(name)) return block;
-  services::RecordFile file;
+  records::RecordFile file;
   if (!file.Open(name, length, /*readOnly=*/true)) return block;
   block.count = file.Count();
   block.bytes.resize(static_cast<size_t>(block.count) * static_cast<size_t>(length));

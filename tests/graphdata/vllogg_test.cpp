@@ -198,18 +198,32 @@ TEST(VlloggChart, AverageSpeedsOfTwoMonthsAgainstTheGoal) {
   EXPECT_NE(chart.find(" 17.5 \r\n 17 \r\n"), std::string::npos);
 }
 
-TEST(VlloggPeriod, RefusedEntriesBeepAndAskAgain) {
+// Each refused entry says why on row 25 and asks again; the chart follows from the entries
+// that were taken, and row 25 is clear again once they are.
+TEST(VlloggPeriod, RefusedEntriesSayWhyAndAskAgain) {
   Logbook book;
   WriteTwoSummaries(book);
-  // 13 and 0 are no months, 3 to 2 is reversed, 1959 is too early.
-  EXPECT_EQ(book.Run("13", "\"13\" Enter \"0\" Enter \"3\" Enter \"2\" Enter Snap \"1\" Enter "
-                           "\"2\" Enter \"1959\" Enter Snap \"1990\" Enter"),
+  EXPECT_EQ(book.Run("13", "\"13\" Enter Snap \"0\" Enter \"ab\" Enter Snap \"3\" Enter \"2\" Enter "
+                           "Snap \"1\" Enter \"2\" Enter \"1959\" Enter Snap Enter Snap "
+                           "\"1990\" Enter"),
             0);
   const auto screens = book.Screens();
-  ASSERT_GE(screens.size(), 2u);
+  ASSERT_GE(screens.size(), 6u);
+  const char* why[] = {
+      "\"13\" is no month: type a month from 1 to 12.",
+      "\"ab\" is no month: type a month from 1 to 12.",
+      "The beginning month comes after the ending month: type the range again.",
+      "\"1959\" is no year: type a year from 1960 to 9999.",
+      "No year was typed: type a year from 1960 to 9999.",
+  };
+  for (size_t k = 0; k < std::size(why); ++k)
+    EXPECT_EQ(Logbook::RowOf(screens[k], 25).substr(1, std::string(why[k]).size()), why[k]) << k;
   EXPECT_NE(Logbook::RowOf(screens[0], 11).find("Beginning Month #: xx    Ending Month #: xx"),
             std::string::npos);
-  EXPECT_NE(Logbook::RowOf(screens[1], 12).find("Year: xxxx"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[2], 11).find("Beginning Month #: xx    Ending Month #: xx"),
+            std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[3], 12).find("Year: xxxx"), std::string::npos);
+  EXPECT_EQ(Logbook::RowOf(screens.back(), 25).find("is no"), std::string::npos);
   const std::string chart = book.File("VLGRPH.DAT");
   EXPECT_NE(chart.find("Miles vs Goal_Jan thru Feb 1990\r\n"), std::string::npos);
 }
@@ -312,3 +326,33 @@ TEST(VlloggMissingMonths, CompiledBeforeTheChart) {
 }
 
 }  // namespace
+
+// A logbook just made has its forms but no record files yet: every graph says there is
+// nothing to chart, and reading creates none of the files.
+TEST(VlloggNewLogbook, NothingToChartAndNoFileCreated) {
+  struct Case {
+    const char* tail;
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"1", "\"2026\" Enter Enter Enter", "There is nothing to chart for this period."},
+      {"2", "\"1\" Enter \"12\" Enter \"2026\" Enter Enter Enter",
+       "There is nothing to chart for this period."},
+      {"13", "\"1\" Enter \"3\" Enter \"2026\" Enter Enter",
+       "There is nothing to chart for this period."},
+      {"15", "Enter", "ROUTE.DAT holds no routes to chart yet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Logbook book;
+    for (const char* form : {"GOALS.FRM", "RIDE.FRM", "ROUTE.FRM"})
+      std::filesystem::copy_file(std::filesystem::path(VLTR_SHARE_DIR) / form, book.Dir() / form);
+    EXPECT_EQ(book.Run(c.tail, c.keys), 0);
+    EXPECT_TRUE(book.MainLogStarted());
+    EXPECT_FALSE(book.ChartStarted());
+    const std::string last = book.LastScreen();
+    EXPECT_NE(Logbook::RowOf(last, 25).find(c.message), std::string::npos) << last;
+    for (const char* file : {"GOALS.DAT", "RIDE.DAT", "ROUTE.DAT", "VLGRPH.DAT"})
+      EXPECT_FALSE(book.Has(file)) << file;
+  }
+}

@@ -246,10 +246,11 @@ TEST(SummaryBreakdowns, ValuesAndTheirCategories) {
       {"wind 0 was not entered", "Wind Speed", integers({}), std::nullopt, 0},
       {"temperature 0 was not entered", "Temperature", integers({}), std::nullopt, 0},
       {"drafting 0 was not entered", "% Drafting", integers({}), std::nullopt, 0},
-      // An imported ride has no sleep and most rides no intervals: neither is a category.
+      // An imported ride has no sleep: no category. No intervals is a count of 0.
       {"sleep 0 was not entered", "Hours Sleep", integers({}), std::nullopt, 0},
       {"sleep 4", "Hours Sleep", integers({{75, 4}}), 4, 0},
-      {"no intervals: left out", "Intervals", integers({}), std::nullopt, 0},
+      {"no intervals go under the first bound", "Intervals", integers({}), 0, 0},
+      {"a length without a count is none", "Intervals", integers({{47, 120}}), 0, 0},
       {"intervals of under a minute", "Intervals", integers({{45, 1}, {47, 50}}), 0, 0},
       {"12 P is noon", "Hour Started", integers({{12, 12}}).Text(14, "P"), 12, -1},
       {"12 A is hour 0", "Hour Started", integers({{12, 12}}).Text(14, "A"), 0, -1},
