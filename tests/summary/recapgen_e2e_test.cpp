@@ -43,8 +43,8 @@ TEST(RecapgenE2e, MonthlySummaryFromTheMiscReportsMenuAndBack) {
   ASSERT_TRUE(s.WaitForRow(21, "Monthly Summary Report compilation complete!"));
   EXPECT_TRUE(fs::exists(dir.path() / "03-1991.SUM"));
   s.Send(" ");
-  // Printed, then vltrlog starts again.
-  ASSERT_TRUE(s.WaitForText("Cyclist's Training Log"));
+  // Printed, then vltrlog starts again, on the Misc Reports menu it left.
+  ASSERT_TRUE(s.WaitForText("Riders-Complete"));
   // The pages themselves are checked headless; here: the summary reached the printer.
   const std::string printout = testdir::ReadFile(printer.string());
   const std::string file = testdir::ReadFile((dir.path() / "03-1991.SUM").string());
