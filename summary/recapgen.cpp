@@ -197,7 +197,7 @@ void RunSummary(const console::ColourSet& colours) {
   }
   auto written = WriteSummaryFile(SummaryFileName(*request), *compiled);
   if (!written) {
-    services::TellAndWait(written.message() + "  Press a key.");
+    services::TellAndWait(written.message());  // names the file; any key goes on
     return;
   }
   OfferPrintout(*request, *compiled);

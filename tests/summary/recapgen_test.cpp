@@ -159,3 +159,35 @@ TEST_F(Recapgen, APrinterNotReadyAsksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disk that fills up while recapgen writes: a tmpfs of a few pages in a mount namespace
+// of this test's own, holding a copy of the logbook and a filler that leaves two pages free
+// (the summary takes three). Nothing when namespaces cannot be made here.
+TEST(RecapgenFullDisk, SaysSoAndKeepsTheSummaryBefore) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no user and mount namespaces for a tiny disk";
+  Logbook book{"recapgen", {}};
+  summary_test::WriteFixtureLogbook(book.Dir());
+  calctest::WriteFile(book.Dir() / "03-1991.SUM", "the summary before\r\n");
+  calctest::WriteFile(book.Dir() / "keys.txt", kMarch + "Enter Space Snap Space");
+  const std::string script =
+      "set -e; mkdir disk; mount -t tmpfs -o size=4m tmpfs disk; "
+      "for f in *; do case $f in disk|recapgen|vltrlog) ;; *) cp \"$f\" disk/ ;; esac; done; "
+      "cd disk; dd if=/dev/zero of=filler bs=4k 2>/dev/null || true; truncate -s -8k filler; "
+      "env -u VLTR_LPT1 VLTR_SOUND=off VLTR_SCREEN_DUMP=../dump.txt VLTR_KEYS=@../keys.txt "
+      "../recapgen >/dev/null 2>&1 || true; "
+      "cp 03-1991.SUM ../after.SUM; ls > ../listing.txt";
+  const std::string cmd = "cd '" + book.Dir().string() + "' && unshare -rm sh -c '" + script + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(Logbook::RowOf(screens[0], 25).substr(1, 67),
+            "The disk is full: 03-1991.SUM was not written; the old one is kept.");
+  EXPECT_EQ(book.File("after.SUM"), "the summary before\r\n");
+  // No half-written temporary file beside it.
+  EXPECT_EQ(book.File("listing.txt").find("03-1991.SUM."), std::string::npos) << book.File("listing.txt");
+}
+
+}  // namespace
