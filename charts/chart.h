@@ -75,6 +75,8 @@ bool CheckChartData(const ChartData& data, std::string& error);
 void DrawTextAcross(ChartScreen& cs, int x, int y, std::string_view text, int colour, double size);
 void DrawTextDown(ChartScreen& cs, int x, int y, std::string_view text, int colour, double size);
 void DrawTitle(ChartScreen& cs, std::string_view title);
+// Pixels between the top edge and the title's first line.
+int TitleMargin(const ChartScreen& cs);
 void DrawPlotFrame(ChartScreen& cs);
 void DrawCategoryLabels(ChartScreen& cs, const std::vector<std::string>& category, int items);
 
@@ -84,6 +86,9 @@ void DrawGroupedBarChart(ChartScreen& cs, const ChartData& data);
 void PaintBar(ChartScreen& cs, int slot, int series, double value, const Tile& pattern);
 void DrawPieChart(ChartScreen& cs, const ChartData& data);
 void DrawLineChart(ChartScreen& cs, const ChartData& data);
+// The colour of line series j (from 1) on an adapter code: colours that stand out on the
+// black screen, cycled.
+int LineColour(int code, int series);
 // Dispatch on the chart kind (a pie first sets the tilt); any other kind draws nothing.
 void DrawChart(ChartScreen& cs, const ChartData& data);
 

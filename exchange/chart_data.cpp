@@ -7,8 +7,8 @@
 #include <fstream>
 #include <limits>
 
-#include "services/atomic_write.h"
 #include "services/files.h"
+#include "services/output_file.h"
 #include "services/text.h"
 
 namespace exchange {
@@ -157,7 +157,7 @@ std::vector<std::string> ChartDataLines(const ChartData& c) {
 services::Result<void> WriteChartData(const ChartData& chart) {
   std::string text;
   for (const std::string& line : ChartDataLines(chart)) text += line + "\r\n";
-  return services::ReplaceFileAtomically(kChartDataFile, text);
+  return services::ReplaceFile(services::ResolveDosName(kChartDataFile), text);
 }
 
 services::Result<ChartData> ParseChartData(std::string_view text) {

@@ -11,6 +11,7 @@
 #include "console/tones.h"
 #include "forms/search.h"
 #include "forms/services.h"
+#include "picklist/pick_list.h"
 #include "services/calendar.h"
 #include "services/program.h"
 #include "services/text.h"
@@ -90,8 +91,81 @@ void AllowedRange(int t, int& lo, int& hi) {
   }
 }
 
+namespace {
+
+// An extended key inside the field: true when it ends editing.
+bool ExtendedKey(int code, int row, int col, int a, int b, bool& insertMode, bool& fieldChanged) {
+  switch (code) {
+    case scan::kLeft:
+      if (col == a) return true;
+      Locate(row, col - 1);
+      break;
+    case scan::kRight:
+      if (col == b) return true;
+      Locate(row, col + 1);
+      break;
+    case scan::kUp: return row != 1;
+    case scan::kDown: return row != 24;
+    case scan::kIns:
+      insertMode = !insertMode;
+      CursorForMode(insertMode);
+      break;
+    case scan::kDel:
+      for (int x = col; x < b; ++x) PutChar(row, x, ScreenChar(row, x + 1));
+      PutChar(row, b, ' ');
+      fieldChanged = true;
+      break;
+    case scan::kHome: Locate(row, a); break;
+    case scan::kEnd: {
+      int x = b;
+      while (x >= a && ScreenChar(row, x) == ' ') --x;
+      Locate(row, x < a ? a : std::min(x + 1, b));
+      break;
+    }
+    case scan::kCtrlLeft: {
+      int x = col - 1;
+      while (x > a && ScreenChar(row, x) == ' ') --x;
+      while (x > a && ScreenChar(row, x - 1) != ' ') --x;
+      Locate(row, std::max(x, a));
+      break;
+    }
+    case scan::kCtrlRight: {
+      int x = col;
+      while (x <= b && ScreenChar(row, x) == ' ') ++x;
+      while (x <= b && ScreenChar(row, x) != ' ') ++x;
+      Locate(row, std::min(x, b + 1));
+      break;
+    }
+    case scan::kAltC:
+      BlankSpan(row, a, b);
+      Locate(row, a);
+      fieldChanged = true;
+      break;
+    default: break;
+  }
+  return false;
+}
+
+void Backspace(int row, int col, int b, bool insertMode) {
+  if (insertMode) {
+    for (int x = col - 1; x < b; ++x) PutChar(row, x, ScreenChar(row, x + 1));
+    PutChar(row, b, ' ');
+  } else {
+    PutChar(row, col - 1, ' ');
+  }
+  Locate(row, col - 1);
+}
+
+}  // namespace
+
+bool MovedOnItsOwn(const EditExit& exit) {
+  if (exit.code != 1 || exit.key.size() != 1) return false;
+  const int c = static_cast<unsigned char>(exit.key[0]);
+  return c >= ch::kBlank;
+}
+
 void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, int b,
-              bool& insertMode) {
+              bool& insertMode, bool confirmsMove) {
   fieldChanged = false;
   CursorForMode(insertMode);
   const int row = CursorRow();
@@ -99,99 +173,49 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
   bool firstKey = true;
   for (;;) {
     KeyEvent k = WaitKey();
+    // The field was reached by typing past the end of the one before: an Enter or Tab that
+    // follows at once only confirms that move.
+    if (confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab))) {
+      confirmsMove = false;
+      continue;
+    }
+    confirmsMove = false;
     exit.code = k.IsExtended() ? k.Code() : 1;
     exit.key = (!k.IsExtended() && k.Code() >= ch::kTab) ? k.bytes : std::string();
     if (IsExitKey(keys, k)) return;
-    int col = CursorColumn();
+    const int col = CursorColumn();
     if (col < a || col > b) return;
-    if (!k.IsExtended()) {
-      int c = k.Code();
-      if (c == ch::kBackspace) {
-        firstKey = false;
-        if (col == a) continue;
-        if (insertMode) {
-          for (int x = col - 1; x < b; ++x) PutChar(row, x, ScreenChar(row, x + 1));
-          PutChar(row, b, ' ');
-        } else {
-          PutChar(row, col - 1, ' ');
-        }
-        Locate(row, col - 1);
-        fieldChanged = true;
-        continue;
-      }
-      if (highest < 97 && c >= 'a' && c <= 'z') c -= 32;
-      if (!Accepted(c, lowest, highest)) {
-        if (c >= ' ') BeepError();  // a refused character is told, not silently dropped
-        continue;
-      }
-      if (highest < 65 && firstKey) BlankSpan(row, a, b);
+    if (k.IsExtended()) {
       firstKey = false;
-      exit.key = std::string(1, static_cast<char>(c));
+      if (ExtendedKey(k.Code(), row, col, a, b, insertMode, fieldChanged)) return;
+      continue;
+    }
+    int c = k.Code();
+    if (c == ch::kBackspace) {
+      firstKey = false;
+      if (col == a) continue;
+      Backspace(row, col, b, insertMode);
       fieldChanged = true;
-      if (insertMode && col < b) {
-        for (int x = b; x > col; --x) PutChar(row, x, ScreenChar(row, x - 1));
-        PutChar(row, col, static_cast<char>(c));
-        Locate(row, col + 1);
-        continue;
-      }
+      continue;
+    }
+    if (highest < 97 && c >= 'a' && c <= 'z') c -= 32;
+    if (!Accepted(c, lowest, highest)) {
+      if (c >= ' ') BeepError();  // a refused character is told, not silently dropped
+      continue;
+    }
+    if (highest < 65 && firstKey) BlankSpan(row, a, b);
+    firstKey = false;
+    exit.key = std::string(1, static_cast<char>(c));
+    fieldChanged = true;
+    if (insertMode && col < b) {
+      for (int x = b; x > col; --x) PutChar(row, x, ScreenChar(row, x - 1));
       PutChar(row, col, static_cast<char>(c));
-      if (col == b) return;  // typed past the end: the form loop moves on
       Locate(row, col + 1);
       continue;
     }
-    firstKey = false;
-    switch (k.Code()) {
-      case scan::kLeft:
-        if (col == a) return;
-        Locate(row, col - 1);
-        break;
-      case scan::kRight:
-        if (col == b) return;
-        Locate(row, col + 1);
-        break;
-      case scan::kUp:
-        if (row != 1) return;
-        break;
-      case scan::kDown:
-        if (row != 24) return;
-        break;
-      case scan::kIns:
-        insertMode = !insertMode;
-        CursorForMode(insertMode);
-        break;
-      case scan::kDel:
-        for (int x = col; x < b; ++x) PutChar(row, x, ScreenChar(row, x + 1));
-        PutChar(row, b, ' ');
-        fieldChanged = true;
-        break;
-      case scan::kHome: Locate(row, a); break;
-      case scan::kEnd: {
-        int x = b;
-        while (x >= a && ScreenChar(row, x) == ' ') --x;
-        Locate(row, x < a ? a : std::min(x + 1, b));
-        break;
-      }
-      case scan::kCtrlLeft: {
-        int x = col - 1;
-        while (x > a && ScreenChar(row, x) == ' ') --x;
-        while (x > a && ScreenChar(row, x - 1) != ' ') --x;
-        Locate(row, std::max(x, a));
-        break;
-      }
-      case scan::kCtrlRight: {
-        int x = col;
-        while (x <= b && ScreenChar(row, x) == ' ') ++x;
-        while (x <= b && ScreenChar(row, x) != ' ') ++x;
-        Locate(row, std::min(x, b + 1));
-        break;
-      }
-      case scan::kAltC:
-        BlankSpan(row, a, b);
-        Locate(row, a);
-        fieldChanged = true;
-        break;
-      default: break;
-    }
+    PutChar(row, col, static_cast<char>(c));
+    if (col == b) return;  // typed past the end: the form loop moves on
+    Locate(row, col + 1);
   }
 }
 
@@ -207,13 +231,16 @@ std::vector<Part> CompositeParts(int t, int a) {
 }
 
 void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
-               const std::vector<Part>& parts, bool& insertMode, bool& formChanged) {
+               const std::vector<Part>& parts, bool& insertMode, bool& formChanged,
+               bool confirmsMove) {
   const int row = CursorRow();
   size_t p = 0;
   for (;;) {
     Locate(row, parts[p].first);
     bool changed = false;
-    EditLine(changed, exit, keys, parts[p].first, parts[p].last, insertMode);
+    EditLine(changed, exit, keys, parts[p].first, parts[p].last, insertMode, confirmsMove);
+    // A part typed full moves on to the next one by itself, as a full field does.
+    confirmsMove = MovedOnItsOwn(exit);
     if (changed) fieldChanged = true;
     // Tab leaves the whole field, as on every other kind of field; Enter goes part by part.
     if (exit.IsKey(ch::kTab)) return;
@@ -283,33 +310,74 @@ int AskSaveChangedForm(int lastColumn) {
 
 namespace {
 
-EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed) {
+ExitKeys KeysFor(int displayType) {
   ExitKeys keys = StandardExitKeys();
   int lo, hi;
-  AllowedRange(i.displayType, lo, hi);
+  AllowedRange(displayType, lo, hi);
   SetAllowed(keys, lo, hi);
+  return keys;
+}
+
+// The largest whole number of nines that field f shows, for the words of a refusal.
+std::string WidestNumber(const FormSession& s, int f, const FieldInfoData& i) {
+  const int w = i.last - i.first + 1, d = FieldWord(s, 1, f, dw::kDecimals);
+  for (int digits = std::min(w, 15); digits >= 1; --digits) {
+    const double v = std::pow(10.0, digits) - 1;
+    if (!NumberPicture(v, w, d, i.displayType).empty())
+      return services::Trim(NumberPicture(v, w, d, i.displayType));
+  }
+  return "0";
+}
+
+// Why a typed number is refused; empty when it is taken.
+std::string Refusal(FormSession& s, int f, const FieldInfoData& i, double v) {
+  if (i.displayType == ft::kInteger && (v > 32767 || v < -32768))
+    return "This field takes whole numbers from -32768 to 32767.";
+  const int w = i.last - i.first + 1;
+  if (NumberPicture(v, w, FieldWord(s, 1, f, dw::kDecimals), i.displayType).empty())
+    return "Too large for this field: it takes numbers up to " + WidestNumber(s, f, i) + ".";
+  return s.fieldRange ? s.fieldRange(s, f, v) : std::string();
+}
+
+EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed,
+                    bool confirmsMove) {
+  const ExitKeys keys = KeysFor(i.displayType);
+  const std::string before = FieldText(i.row, i.first, i.last);
   EditExit exit;
+  bool told = false;
   for (;;) {
     Locate(i.row, i.first);
     bool c = false;
-    EditLine(c, exit, keys, i.first, i.last, s.insertMode);
+    EditLine(c, exit, keys, i.first, i.last, s.insertMode, confirmsMove);
+    confirmsMove = false;
     if (c) changed = true;
     std::string nt = NumericText(i.row, i.first, i.last);
-    if (nt.find_first_not_of(' ') == std::string::npos) return exit;
-    double v = Val(nt);
-    if (i.displayType == ft::kInteger && (v > 32767 || v < -32768)) {
-      BeepError();
-      continue;
+    const bool blank = nt.find_first_not_of(' ') == std::string::npos;
+    const double v = Val(nt);
+    const std::string refused = blank ? std::string() : Refusal(s, f, i, v);
+    if (refused.empty()) {
+      if (!blank) ShowNumber(s, f, v, i.displayType);
+      if (told) ShowKeyLine(s);
+      return exit;
     }
-    if (ShowNumber(s, f, v, i.displayType)) return exit;
+    if (exit.IsKey(ch::kEsc)) {
+      // Esc gives the value shown before back and goes on as Esc does (leaving the form).
+      Locate(i.row, i.first);
+      PrintColored(before, kKeepColour);
+      changed = false;
+      if (told) ShowKeyLine(s);
+      return exit;
+    }
+    services::ShowMessage(refused + "  Type it again, or Esc.");
+    told = true;
+    // Help can be read with the value still typed; the field is checked again when left.
+    if (exit.code == scan::kF1) return exit;
   }
 }
 
-EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
-  ExitKeys keys = StandardExitKeys();
-  int lo, hi;
-  AllowedRange(i.displayType, lo, hi);
-  SetAllowed(keys, lo, hi);
+EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed,
+                       bool confirmsMove) {
+  const ExitKeys keys = KeysFor(i.displayType);
   EditExit exit;
   const auto parts = CompositeParts(i.displayType, i.first);
   const bool date = i.displayType == ft::kDate || i.displayType == ft::kDateDayFirst;
@@ -317,7 +385,7 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
   bool told = false;
   for (;;) {
     Locate(i.row, i.first);
-    EditParts(changed, exit, keys, parts, s.insertMode, s.formChanged);
+    EditParts(changed, exit, keys, parts, s.insertMode, s.formChanged, confirmsMove);
     if (!date) return exit;
     std::string t = FieldText(i.row, i.first, i.first + 9);
     int serial = CheckDate(t, i.displayType == ft::kDateDayFirst);
@@ -328,20 +396,23 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed) {
         Locate(i.row, i.first);
         PrintColored(before, kKeepColour);
         changed = false;
-        if (told) ShowGeneralScreen(s, "FUNKEY");
+        if (told) ShowKeyLine(s);
         return EditExit{1, std::string(1, static_cast<char>(ch::kTab))};
       }
       const std::string old = services::Trim(before);
       services::ShowMessage(services::Trim(t) + " is not a date.  Type it again, or Esc for " +
                             (old.empty() ? "no date." : old + "."));
       told = true;
+      // Typed again from the first part; an Enter right after the year typed full only
+      // confirms the date, as after any full field.
+      confirmsMove = MovedOnItsOwn(exit);
       continue;
     }
     if (serial != kNoDate) {
       Locate(i.row, i.first);
       PrintColored(t, kKeepColour);
     }
-    if (told) ShowGeneralScreen(s, "FUNKEY");
+    if (told) ShowKeyLine(s);
     return exit;
   }
 }
@@ -352,60 +423,54 @@ const ChoiceList* ChoicesOf(const FormSession& s, int f) {
   return nullptr;
 }
 
-EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed) {
-  EditExit exit;
-  Locate(i.row, i.first);
-  ShowCursor(true);
-  KeyEvent k = WaitKey();
-  if (k.IsExtended()) {
-    exit.code = k.Code();
-    return exit;
-  }
-  exit.code = 1;
-  exit.key = k.bytes;
-  // Esc and Tab pass the field by; Enter, the blank and other keys open the list.
-  if (k.IsChar(ch::kEsc) || k.IsChar(ch::kTab)) return exit;
-  const ChoiceList* list = ChoicesOf(s, f);
-  if (!list || list->texts.empty()) {
-    BeepError();
-    return exit;
-  }
+// Where a choice list opens for field f: its top row and left column.
+void ChoiceListPlace(const FieldInfoData& i, int count, int width, int& top, int& left) {
+  top = i.row;
+  if (count + i.row > 23 && i.row < 12) top = 12;
+  left = i.last + 1;
+  if (width + i.last + 6 > 80) left = 75 - width;
+  left = std::max(1, left);
+}
+
+// The list of field f opened by key k: the entry chosen, or 0 after Esc.
+int PickChoice(FormSession& s, int f, const FieldInfoData& i, const ChoiceList& list,
+               const KeyEvent& k) {
   const int stored = CellInt(s, f, 1);
   int choice = 1;
-  for (size_t e = 0; e < list->records.size(); ++e)
-    if (list->records[e] == stored) choice = static_cast<int>(e) + 1;
-  // The letter or digit that opened the list goes to it: the first entry it begins.
+  for (size_t e = 0; e < list.records.size(); ++e)
+    if (list.records[e] == stored) choice = static_cast<int>(e) + 1;
+  // The letter or digit that opened the list goes to it: the first entry it begins (past
+  // a leading mark such as the "!" of a ride type of one's own).
   if (k.bytes.size() == 1 && std::isalnum(static_cast<unsigned char>(k.bytes[0]))) {
-    const int typed = std::toupper(static_cast<unsigned char>(k.bytes[0]));
-    for (size_t e = 0; e < list->texts.size(); ++e) {
-      const std::string name = services::Trim(list->texts[e]);
-      if (!name.empty() && std::toupper(static_cast<unsigned char>(name[0])) == typed) {
+    for (size_t e = 0; e < list.texts.size(); ++e) {
+      if (picklist::ItemStartsWith(services::Trim(list.texts[e]), k.Code())) {
         choice = static_cast<int>(e) + 1;
         break;
       }
     }
   }
-  const int count = static_cast<int>(list->texts.size());
   const int g = FieldWord(s, 1, f, dw::kLookField);
   const int width = std::max(1, FieldWord(s, i.slot, g, dw::kWidth));
-  int top = i.row;
-  if (count + i.row > 23 && i.row < 12) top = 12;
-  int left = i.last + 1;
-  if (width + i.last + 6 > 80) left = 75 - width;
-  left = std::max(1, left);
+  int top, left;
+  ChoiceListPlace(i, static_cast<int>(list.texts.size()), width, top, left);
   std::vector<CellWord> saved(kCells);
   SaveBox(1, 1, 25, 80, saved);
   CellWord& marker = CellAt(i.row, i.first);
   marker = MakeCell(CellChar(marker), 248);
   Locate(top, left);
-  int key = svc::PickFromList(list->texts, choice, width, 24, s.colours);
+  const int key = svc::PickFromList(list.texts, choice, width, 24, s.colours);
   const int from = std::min(top, i.row);
   RestoreBox(from, 1, 25, 80, std::span<const CellWord>(saved).subspan((from - 1) * kCols));
-  if (key == ch::kEsc) return exit;
-  const int record = list->records[choice - 1];
-  if (record != stored) changed = true;
+  return key == ch::kEsc ? 0 : choice;
+}
+
+// Entry `choice` of field f's list into the field, and what follows from it.
+void TakeChoice(FormSession& s, int f, const FieldInfoData& i, const ChoiceList& list,
+                int choice, bool& changed) {
+  const int record = list.records[choice - 1];
+  if (record != CellInt(s, f, 1)) changed = true;
   SetCellInt(s, f, 1, record);
-  std::string text = list->texts[choice - 1];
+  std::string text = list.texts[choice - 1];
   text.resize(i.last - i.first + 1, ' ');
   Locate(i.row, i.first);
   PrintColored(text, kKeepColour);
@@ -417,11 +482,37 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
     for (int h = f + 1; h <= n && FieldWord(s, 1, h, dw::kType) != ft::kChoice; ++h)
       if (FieldSlot(s, h) == i.slot) ShowField(s, h, false);
   }
-  exit.key = std::string(1, static_cast<char>(ch::kEnter));
-  return exit;
 }
 
-EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& changed) {
+EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed,
+                    bool confirmsMove) {
+  for (;;) {
+    Locate(i.row, i.first);
+    ShowCursor(true);
+    const KeyEvent k = WaitKey();
+    if (confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab))) {
+      confirmsMove = false;
+      continue;
+    }
+    confirmsMove = false;
+    if (k.IsExtended()) return EditExit{k.Code(), ""};
+    // Esc and Tab pass the field by; Enter, the blank and other keys open the list.
+    if (k.IsChar(ch::kEsc) || k.IsChar(ch::kTab)) return EditExit{1, k.bytes};
+    const ChoiceList* list = ChoicesOf(s, f);
+    if (!list || list->texts.empty()) {
+      BeepError();
+      return EditExit{1, k.bytes};
+    }
+    // Esc in the list takes nothing and stays on the field.
+    const int choice = PickChoice(s, f, i, *list, k);
+    if (choice == 0) continue;
+    TakeChoice(s, f, i, *list, choice, changed);
+    return EditExit{1, std::string(1, static_cast<char>(ch::kEnter))};
+  }
+}
+
+EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& changed,
+                      bool confirmsMove) {
   const char v1 = static_cast<char>(FieldWord(s, 1, f, dw::kValue1));
   const char v2 = static_cast<char>(FieldWord(s, 1, f, dw::kValue2));
   EditExit exit;
@@ -433,6 +524,11 @@ EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& chang
     PutChar(i.row, i.first, v1);
   for (;;) {
     KeyEvent k = WaitKey();
+    if (confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab))) {
+      confirmsMove = false;
+      continue;
+    }
+    confirmsMove = false;
     if (k.IsExtended()) {
       exit.code = k.Code();
       return exit;
@@ -459,7 +555,7 @@ EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& chang
 
 }  // namespace
 
-EditExit EditField(FormSession& s, int f, bool& changed) {
+EditExit EditField(FormSession& s, int f, bool& changed, bool confirmsMove) {
   changed = false;
   FieldInfoData i = FieldInfo(s, f);
   Locate(i.row, i.first);
@@ -467,21 +563,19 @@ EditExit EditField(FormSession& s, int f, bool& changed) {
     case ft::kInteger:
     case ft::kSingle:
     case ft::kDouble:
-    case ft::kMoney: return EditNumber(s, f, i, changed);
+    case ft::kMoney: return EditNumber(s, f, i, changed, confirmsMove);
     case ft::kDate:
     case ft::kDateDayFirst:
     case ft::kPhone:
     case ft::kSsn:
-    case ft::kZip: return EditComposite(s, i, changed);
-    case ft::kChoice: return EditChoice(s, f, i, changed);
-    case ft::kTwoValue: return EditTwoValue(s, f, i, changed);
+    case ft::kZip: return EditComposite(s, i, changed, confirmsMove);
+    case ft::kChoice: return EditChoice(s, f, i, changed, confirmsMove);
+    case ft::kTwoValue: return EditTwoValue(s, f, i, changed, confirmsMove);
     default: {
-      ExitKeys keys = StandardExitKeys();
-      int lo, hi;
-      AllowedRange(i.displayType, lo, hi);
-      SetAllowed(keys, lo, hi);
       EditExit exit;
-      EditLine(changed, exit, keys, i.first, i.last, s.insertMode);
+      if (s.startColumn > i.first && s.startColumn <= i.last) Locate(i.row, s.startColumn);
+      s.startColumn = 0;
+      EditLine(changed, exit, KeysFor(i.displayType), i.first, i.last, s.insertMode, confirmsMove);
       return exit;
     }
   }
@@ -616,7 +710,8 @@ Visit VisitField(FormSession& s, int f, const Visit& previous) {
     if (v.exit.code == 0) v.exit = {1, std::string(1, static_cast<char>(ch::kEnter))};
     return v;
   }
-  v.exit = EditField(s, f, v.changed);
+  // The move from the field before happened by itself when it was typed full.
+  v.exit = EditField(s, f, v.changed, MovedOnItsOwn(previous.exit));
   v.cursorColumn = CursorColumn();
   if (v.changed) s.formChanged = true;
   if (!criteria && s.computeFields) s.computeFields(s, f);

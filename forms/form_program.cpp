@@ -12,6 +12,8 @@ bool OpenFormProgram(FormProgram& p, const FormProgramFiles& files) {
   p.library = services::LoadLibrary(files.library, services::LibraryWordsForFile(files.library));
   FormSession& s = p.form;
   s.colours = p.startup.colours;
+  s.screens.keyLineLibrary = &p.library;
+  s.screens.keyLine = std::string(files.keyLine);
   const std::string frm = std::string(files.form) + ".FRM";
   if (!services::FileExists(frm)) {
     services::TellAndWait("The form " + frm + " is missing here.  Press a key.");

@@ -24,6 +24,7 @@ struct FormProgramFiles {
   std::string_view form;        // "vltrgc"
   std::string_view library;     // "vltrgc.VLL"
   std::string_view background;  // the form's screen in the library
+  std::string_view keyLine;     // its function-key line for row 25, in the library
   // A form with fewer fields cannot be used; what is said then (without "  Press a key.").
   int fieldsNeeded = 0;
   std::string_view fieldsMissing = {};

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/record_file.h"
 #include "services/files.h"
 #include "services/result.h"
 #include "services/screenlib.h"
@@ -84,6 +85,9 @@ struct Criteria {
 struct ScreenSources {
   const services::ScreenLibrary* general = nullptr;  // "STAND-BY", "FUNKEY"
   const services::ScreenLibrary* forms = nullptr;    // the form backgrounds
+  // The program's own key line for row 25 (the calculators'); none: "FUNKEY" of general.
+  const services::ScreenLibrary* keyLineLibrary = nullptr;
+  std::string keyLine;
 };
 
 struct FormSession;
@@ -91,6 +95,9 @@ struct FormSession;
 // What the session does after field f was left (the ride and goals forms compute fields);
 // empty: nothing.
 using ComputeFieldsHook = std::function<void(FormSession& s, int f)>;
+// Whether a number typed into field f is in the field's range: empty when it is, else what
+// row 25 says (the range); empty hook: every number that fits the field is taken.
+using FieldRangeHook = std::function<std::string(const FormSession& s, int f, double value)>;
 
 // Where the field editor stands: editing a record, entering or searching by criteria, or on
 // a look-up field (3 entered, 4 searching its look-up file).
@@ -109,7 +116,7 @@ struct FormTables {
 struct OpenFiles {
   // Base names of the slots' files; an empty name is a closed slot.
   std::array<std::string, kSlots + 1> fileName;
-  std::array<services::RecordFile, kSlots + 1> file;
+  std::array<records::RecordFile, kSlots + 1> file;
   std::array<std::vector<uint8_t>, kSlots + 1> record;
   std::array<std::array<int, kMaxFields + 1>, kSlots + 1> cellOffset{};
   int recordCount = 0;  // of the open file
@@ -127,6 +134,8 @@ struct EditorState {
   bool insertMode = false;
   bool formChanged = false;
   bool newRecord = false;
+  bool noticeShown = false;  // a word on row 25 over the key line, until the next key
+  int startColumn = 0;       // where the next text field's editing starts (0: its first column)
   int currentRecord = 0;
   EntryMode mode = EntryMode::kEditing;
   EntryMode rememberedMode = EntryMode::kEditing;  // the mode a look-up field returns to
@@ -145,6 +154,7 @@ struct SessionSetting {
   console::ColourSet colours{};
   ScreenSources screens;
   ComputeFieldsHook computeFields;
+  FieldRangeHook fieldRange;
 };
 
 // Everything a data-file session holds, made of its parts; an engine function that needs
@@ -236,6 +246,8 @@ double Val(std::string_view text);
 // library; false when the library or the screen is missing.
 bool ShowGeneralScreen(const FormSession& s, std::string_view name);
 bool ShowFormScreen(const FormSession& s);
+// The program's key line on row 25, after a message there.
+void ShowKeyLine(const FormSession& s);
 
 
 }  // namespace forms

@@ -145,6 +145,11 @@ bool ShowFormScreen(const FormSession& s) {
   return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms) != 0;
 }
 
+void ShowKeyLine(const FormSession& s) {
+  if (s.screens.keyLineLibrary) services::ShowScreen(s.screens.keyLine, *s.screens.keyLineLibrary);
+  else ShowGeneralScreen(s, "FUNKEY");
+}
+
 void CloseForm(FormSession& s) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     s.file[slot].Close();
@@ -414,7 +419,7 @@ void SetCellText(FormSession& s, int f, int slot, std::string_view text) {
 bool ReadRecord(FormSession& s, int slot, int r) {
   if (!SlotOpen(s, slot) || r < 1) return false;
   // Faults go to the error trap inside the read; bytes past the end read as zeros.
-  return s.file[slot].Read(r, s.record[slot]);
+  return s.file[slot].Read(r, s.record[slot]).ok();
 }
 
 bool HasOwnIndexes(const FormSession& s) {
@@ -443,7 +448,7 @@ bool WriteRecord(FormSession& s, int slot, int r) {
     return false;
   }
   if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
-  return s.file[slot].Write(r, s.record[slot]);
+  return s.file[slot].Write(r, s.record[slot]).ok();
 }
 
 std::string FieldText(int row, int first, int last) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "records/record_file.h"
 #include "forms/forms.h"
 #include "graphdata/summary_file.h"
 #include "services/calendar.h"
@@ -30,11 +31,11 @@ bool Deleted(const uint8_t* record) { return record[0] == '!'; }
 // Opens a record file for reading. One that is not there yet while its form is (a new
 // logbook) holds no records and is not created; one missing with its form is a fault of the
 // installation, reported by the error trap (which abandons to the fixed exit).
-services::RecordFile OpenForReading(std::string_view name, int length) {
-  services::RecordFile file;
+records::RecordFile OpenForReading(std::string_view name, int length) {
+  records::RecordFile file;
   const std::string form = std::string(name.substr(0, name.rfind('.'))) + ".FRM";
   if (!services::FileExists(name) && services::FileExists(form)) return file;
-  file.Open(name, length, /*readOnly=*/true);
+  (void)file.Open(name, length, /*readOnly=*/true);
   return file;
 }
 
@@ -46,7 +47,7 @@ bool IsWholeSummaryFile(const std::string& name) {
 }  // namespace
 
 void CompileGoals(ItemTable& table, int graph, int year) {
-  services::RecordFile file = OpenForReading(kGoalsFile, goals::kRecordLength);
+  records::RecordFile file = OpenForReading(kGoalsFile, goals::kRecordLength);
   const long count = file.Count();
   std::vector<uint8_t> record(goals::kRecordLength);
   for (long r = 1; r <= count; ++r) {
@@ -67,7 +68,7 @@ void CompileGoals(ItemTable& table, int graph, int year) {
 }
 
 void CompileRouteRides(ItemTable& table, int graph, int route) {
-  services::RecordFile file = OpenForReading(kRideFile, ride::kRecordLength);
+  records::RecordFile file = OpenForReading(kRideFile, ride::kRecordLength);
   table.items.assign(kRouteSlots, Item{});
   // Every live ride of the route, by date and, on one day, by place in the file: rides
   // imported from an archive stand after newer rides typed before them.
@@ -125,7 +126,7 @@ void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view
 }
 
 std::vector<std::string> RouteNames() {
-  services::RecordFile file = OpenForReading(kRouteFile, route::kRecordLength);
+  records::RecordFile file = OpenForReading(kRouteFile, route::kRecordLength);
   const long count = file.Count();
   std::vector<uint8_t> all(static_cast<size_t>(count) * route::kRecordLength);
   std::vector<std::string> names;

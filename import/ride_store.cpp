@@ -6,7 +6,7 @@
 #include "console/cp437.h"
 #include "forms/forms.h"
 #include "forms/index.h"
-#include "mainlog/computed_fields.h"
+#include "records/ride_arithmetic.h"
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
@@ -14,8 +14,9 @@
 namespace rideimport {
 namespace {
 
-// Ride form fields the import fills, beside those computed_fields.h names.
+// Ride form fields the import fills.
 namespace rf {
+constexpr int kDate = 1, kHours = 3, kMinutes = 4, kSeconds = 5, kMiles = 11, kAvgSpeed = 15, kWeekday = 67;
 constexpr int kStartHour = 6, kAmPm = 7, kClimbed = 14, kMaxHr = 24, kAvgHr = 25, kZone1 = 26,
               kMaxSpeed = 38, kCadence = 39, kMaxCadence = 40, kCalories = 41, kMaxPower = 46,
               kAvgPower = 47, kHighPoint = 51, kLaps = 53, kElapsedH = 54, kElapsedM = 55,
@@ -40,7 +41,7 @@ double Rounded(double v, int decimals) {
 }
 
 void Fill(forms::FormSession& s, const RideEntry& e) {
-  using namespace mainlog::ride;
+  using namespace rf;
   forms::ClearRecord(s);
   forms::SetCellInt(s, kDate, 1, services::DateToSerial(e.date));
   forms::SetCellInt(s, kHours, 1, e.hours);
@@ -52,8 +53,8 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
   if (e.miles) forms::SetCellSingle(s, kMiles, 1, miles);
   // The average speed and weekday as the form works them out for a typed ride.
   forms::SetCellSingle(s, kAvgSpeed, 1,
-                       Rounded(mainlog::AverageSpeed(e.hours, e.minutes, e.seconds, miles), 1));
-  forms::SetCellInt(s, kWeekday, 1, mainlog::RideWeekday(e.date));
+                       Rounded(records::AverageSpeed(e.hours, e.minutes, e.seconds, miles), 1));
+  forms::SetCellInt(s, kWeekday, 1, records::RideWeekday(e.date));
   if (e.maxSpeed) forms::SetCellSingle(s, rf::kMaxSpeed, 1, Rounded(*e.maxSpeed, 1));
   SetInt(s, rf::kClimbed, e.climbed);
   SetInt(s, rf::kDescent, e.descent);
@@ -84,7 +85,7 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
 }
 
 RideStore::Key KeyOfRecord(const forms::FormSession& s) {
-  using namespace mainlog::ride;
+  using namespace rf;
   RideStore::Key k;
   k.date = forms::CellInt(s, kDate, 1);
   k.startHour = forms::CellInt(s, rf::kStartHour, 1);

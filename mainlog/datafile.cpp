@@ -37,6 +37,20 @@ constexpr const char* kNothingToDelete =
 
 void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
 
+// The ride form's percentages, by the names of their fields.
+std::string RideRange(const forms::FormSession& s, int f, double v) {
+  if (s.name != "RIDE") return {};
+  static constexpr struct {
+    const char* field;
+    const char* words;
+  } kPercentages[] = {{"HILLS", "Hills"}, {"DRAFTING", "Drafting"}, {"HUMIDITY", "Humidity"}};
+  const std::string name = forms::FieldName(s, 1, f);
+  for (const auto& p : kPercentages)
+    if (name == p.field && (v < 0 || v > 100))
+      return std::string(p.words) + " is a percentage: 0 to 100.";
+  return {};
+}
+
 
 // The weekday name beside a ride's date follows the record shown.
 void AfterShowing(forms::FormSession& s) {
@@ -67,6 +81,12 @@ void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::WaitAnyKey();
 }
 
+// A word on row 25 that the form was stored; the key line comes back at the next key.
+void TellSaved(forms::FormSession& s, const std::string& text) {
+  services::ShowNotice(text);
+  s.noticeShown = true;
+}
+
 // The record count has reached what the loaded indexes can hold.
 bool AtIndexCapacity(const forms::FormSession& s) {
   return s.indexCapacity > 0 && s.recordCount >= s.indexCapacity;
@@ -88,13 +108,17 @@ bool StoreForm(forms::FormSession& s) {
     }
     BlankRecord(s);
     s.formChanged = false;
+    TellSaved(s, "Saved.  It is record " + std::to_string(r) + "; the form is ready for the next one.");
     return false;
   }
   if (s.recordCount >= forms::kMaxRecords) {
     LimitNotice(s, "32KLIMIT");
     return true;
   }
-  if (forms::StoreRecord(s, s.currentRecord)) s.indexesChanged = true;
+  if (forms::StoreRecord(s, s.currentRecord)) {
+    s.indexesChanged = true;
+    TellSaved(s, "Saved.");
+  }
   s.formChanged = false;
   return false;
 }
@@ -147,13 +171,10 @@ void Delete(forms::FormSession& s) {
   console::Locate(25, 2);
   console::PrintColored(kDeleteQuestion, 112);
   console::Locate(25, 58);
-  KeyEvent k;
-  for (;;) {
-    k = console::WaitKey();
-    if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y') || k.IsChar('N') || k.IsChar('n')) break;
-  }
+  // Only Y deletes: any other key, the blank included, keeps the record.
+  const KeyEvent k = console::WaitKey();
   FunctionKeys(s);
-  if (k.IsChar('N') || k.IsChar('n')) return;
+  if (!k.IsChar('Y') && !k.IsChar('y')) return;
   // Only the status byte changes: the record is read back from the file, so edits made
   // on the screen (a choice already taken into the buffer) are not written with it.
   const int r = s.currentRecord;
@@ -313,6 +334,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
   s.computeFields = ComputeFields;
+  s.fieldRange = RideRange;
   s.colours = p.startup.colours;
   s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
@@ -348,6 +370,10 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   forms::Visit v;
   for (;;) {
     v = forms::VisitField(s, f, v);
+    if (s.noticeShown) {  // the word that the form was saved stays until the next key
+      FunctionKeys(s);
+      s.noticeShown = false;
+    }
     const int next = forms::NextField(s, f, v.exit, v.cursorColumn);
     if (next != 0) {
       f = next;

@@ -11,7 +11,7 @@
 #include "services/files.h"
 #include "forms/forms.h"
 #include "forms/index.h"
-#include "mainlog/computed_fields.h"
+#include "records/ride_arithmetic.h"
 
 namespace mainlog {
 namespace {
@@ -58,7 +58,7 @@ class Writer {
   }
   // The index files of the form, made from the records written.
   void Finish() {
-    s_.file[1].Flush();
+    (void)s_.file[1].Flush();
     const int n = forms::FieldCount(s_, 1);
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s_, 1, f, forms::dw::kIndexed) != 0)
@@ -254,7 +254,7 @@ void WriteRoutes(const std::vector<Ride>& rides) {
     for (const Ride& ride : rides) {
       if (ride.route != k) continue;
       if (times++ == 0) first = ride.date;
-      best = std::max(best, AverageSpeed(ride.h, ride.m, ride.s, ride.miles));
+      best = std::max(best, records::AverageSpeed(ride.h, ride.m, ride.s, ride.miles));
     }
     w.Begin();
     w.Text(1, r.name);
@@ -393,7 +393,7 @@ std::vector<Ride> PlanRides(int today, Random& rnd) {
   std::vector<Ride> rides;
   const int first = today - 426;
   for (int day = first; day < today; ++day) {
-    const int weekday = RideWeekday(DateText(day));  // 1 Sunday .. 7 Saturday
+    const int weekday = records::RideWeekday(DateText(day));  // 1 Sunday .. 7 Saturday
     const int month = Month(day);
     // Summer rides more: 1 in July, -1 in January.
     const double season = std::cos((month - 7) * 3.14159265 / 6);
@@ -467,7 +467,7 @@ int WriteRides(const std::vector<Ride>& rides, Random& rnd) {
     const double season = std::cos((month - 7) * 3.14159265 / 6);
     const bool indoor = r.route == kTrainer;
     const int seconds = r.h * 3600 + r.m * 60 + r.s;
-    const double speed = AverageSpeed(r.h, r.m, r.s, r.miles);
+    const double speed = records::AverageSpeed(r.h, r.m, r.s, r.miles);
     sameDay = r.date == lastDate ? sameDay + 1 : 0;
     lastDate = r.date;
     w.Begin();
@@ -583,7 +583,7 @@ int WriteRides(const std::vector<Ride>& rides, Random& rnd) {
     if (r.type == kLong && rnd.Chance(0.3)) w.Text(64, "Steady all day, ate every hour.");
     else if (r.type == kHills && rnd.Chance(0.3)) w.Text(64, "Felt strong on the last climb.");
     else if (weather == kRain) w.Text(64, "Wet roads, took it easy on the bends.");
-    w.Num(67, RideWeekday(DateText(r.date)));
+    w.Num(67, records::RideWeekday(DateText(r.date)));
     w.End();
   }
   const int n = w.count();

@@ -18,6 +18,7 @@
 #include "mainlog/datafile.h"
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
+#include "services/logbook.h"
 #include "mainlog/menu_table.h"
 #include "mainlog/program.h"
 #include "mainlog/pulldown.h"
@@ -105,7 +106,7 @@ void MenuPass(Vltrlog& p) {
 }
 
 int RunMenu(int argc, char** argv) {
-  if (!CurrentDirectoryIsLogbook()) {
+  if (!services::CurrentDirectoryIsLogbook()) {
     std::fprintf(stderr,
                  "vltrlog: this directory is not a logbook (it has no VLTRLIB.VLL).\n"
                  "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"

@@ -12,6 +12,7 @@
 #include "report/status.h"
 #include "services/files.h"
 #include "services/printer.h"
+#include "services/screen_pager.h"
 #include "services/text.h"
 
 namespace report {
@@ -76,53 +77,17 @@ class PrinterOutput : public ReportOutput {
   bool counter_;
 };
 
-// The screen: text as it comes, a key awaited whenever 24 lines have been shown.
+// The screen: through the pager, which waits whenever 24 lines have been shown.
 class ScreenOutput : public ReportOutput {
  public:
-  bool Write(std::string_view text) override {
-    const int lines = ScreenLines(text);
-    if (shown_ + lines > 24) {
-      console::KeyEvent k = console::WaitKey();
-      if (k.IsChar(console::ch::kEsc)) return false;
-      shown_ = 0;
-    }
-    shown_ += lines;
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-      char c = text[i];
-      if (c == '\r') {
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      } else if (c == '\n' || c == '\f') {
-        // A line feed alone or a form feed moves nothing on the screen.
-      } else {
-        out += c;
-      }
-    }
-    console::PrintText(out, false);
-    return true;
-  }
+  bool Write(std::string_view text) override { return pager_.Write(text); }
   bool BeforeRecord(int, int) override { return !EscWaiting(); }
 
  private:
-  int shown_ = 0;
+  services::ScreenPager pager_;
 };
 
 }  // namespace
-
-int ScreenLines(std::string_view text) {
-  int lines = 0, run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      ++lines;
-      run = 0;
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (text[i] != '\f' && text[i] != '\n') {
-      if (++run == 80) ++lines, run = 0;
-    }
-  }
-  return lines;
-}
 
 bool IsLogbookFile(std::string_view d) {
   const size_t slash = d.find_last_of("/\\:");

@@ -29,7 +29,4 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
 // Ends the output; false with the reason when not everything reached the destination.
 services::Result<void> CloseOutput(ReportOutput& out);
 
-// The lines a text takes on the screen (for the pager).
-int ScreenLines(std::string_view text);
-
 }  // namespace report

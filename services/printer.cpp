@@ -12,17 +12,12 @@
 #include <cstdlib>
 
 #include "services/files.h"
+#include "services/output_file.h"
 #include "console/screen.h"
 #include "services/text.h"
 
 namespace services {
 namespace {
-
-// A file with no write permission bit is read-only for everyone, the superuser included,
-// like a read-only file on the PC.
-bool ReadOnlyMode(const struct stat& st) {
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -174,7 +169,8 @@ bool PrinterReady(int printer) {
 PrinterStream::~PrinterStream() { (void)Close(); }
 
 PrinterStream::PrinterStream(PrinterStream&& other) noexcept
-    : fd_(other.fd_), child_(other.child_), error_(other.error_), commandStatus_(other.commandStatus_) {
+    : fd_(other.fd_), child_(other.child_), error_(other.error_), commandStatus_(other.commandStatus_),
+      refusal_(std::move(other.refusal_)) {
   other.fd_ = -1;
   other.child_ = -1;
   other.error_ = 0;
@@ -187,6 +183,7 @@ PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
     child_ = other.child_;
     error_ = other.error_;
     commandStatus_ = other.commandStatus_;
+    refusal_ = std::move(other.refusal_);
     other.fd_ = -1;
     other.child_ = -1;
     other.error_ = 0;
@@ -203,6 +200,7 @@ bool PrinterStream::Open(int printer) { return Open(PrinterDestinationOf(printer
 bool PrinterStream::Open(const PrinterDestination& d) {
   (void)Close();
   error_ = 0;
+  refusal_.clear();
   commandStatus_ = 0;
   if (!d.valid) {
     Fail(EINVAL);
@@ -214,16 +212,20 @@ bool PrinterStream::Open(const PrinterDestination& d) {
       Fail(EACCES);
       return false;
     }
-    // Non-blocking only for the open itself, so a pipe without a reader cannot hang us.
-    int fd = ::open(d.path.c_str(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      Fail(errno);
+    // Never onto a file of a logbook, however the destination leads there.
+    if (auto ok = CheckOutputTarget(d.path); !ok) {
+      refusal_ = ok.message();
+      Fail(EPERM);
       return false;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    fd_ = fd;
+    auto out = OutputFile::Open(d.path, OutputMode::kAppend);
+    if (!out) {
+      const int err = errno;
+      if (out.failure().number == 0) refusal_ = out.message();  // not a fault of the system
+      Fail(err);
+      return false;
+    }
+    fd_ = out->Release();
     return true;
   }
 
@@ -345,6 +347,7 @@ std::string WithDestination(const std::string& text, const std::string& destinat
 }  // namespace
 
 std::string PrinterFailureMessage(int printer, const PrinterStream& stream) {
+  if (!stream.Refusal().empty()) return stream.Refusal();
   const PrinterDestination d = PrinterDestinationOf(printer);
   std::string why;
   if (stream.CommandStatus() > 0)

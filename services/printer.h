@@ -60,6 +60,8 @@ class PrinterStream {
   int Error() const { return error_; }
   // The exit status of a print command that ended unsuccessfully (-1: killed), else 0.
   int CommandStatus() const { return commandStatus_; }
+  // Why the destination was refused (a file of a logbook), in the suite's words; else empty.
+  const std::string& Refusal() const { return refusal_; }
 
  private:
   void Fail(int err);
@@ -67,6 +69,7 @@ class PrinterStream {
   pid_t child_ = -1;
   int error_ = 0;
   int commandStatus_ = 0;
+  std::string refusal_;
 };
 
 // What went wrong with a printout on printer n, in the suite's words, naming where it went

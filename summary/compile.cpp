@@ -6,9 +6,10 @@
 #include <cstring>
 #include <map>
 
-#include "services/atomic_write.h"
+#include "records/record_file.h"
 #include "services/calendar.h"
 #include "services/files.h"
+#include "services/output_file.h"
 #include "summary/breakdowns.h"
 #include "summary/ride_record.h"
 
@@ -68,7 +69,7 @@ RecordBlock ReadAllRecords(std::string_view name, int length, const Progress* pr
   RecordBlock block;
   block.length = length;
   if (!services::FileExists(name)) return block;
-  services::RecordFile file;
+  records::RecordFile file;
   if (!file.Open(name, length, /*readOnly=*/true)) return block;
   // A record file holds at most 32767 records (16-bit record numbers): any past them are
   // no records of the logbook, for the reports and the export as well.
@@ -314,7 +315,7 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
 services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled) {
   std::string text;
   for (const std::string& line : compiled.lines) text += line + "\r\n";
-  return services::ReplaceFileAtomically(name, text);
+  return services::ReplaceFile(services::ResolveDosName(name), text);
 }
 
 services::Result<void> WriteStandardSummary(int month, int year, const Progress& progress) {

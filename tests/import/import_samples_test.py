@@ -515,12 +515,41 @@ class ExportAsCsv(unittest.TestCase):
                     before = files()
                     r = book.run("--export", "RIDE", "--output", name)
                     self.assertEqual(r.returncode, 1)
-                    self.assertIn("is a name of the logbook's own files", r.stderr)
+                    self.assertIn("is one of the logbook's own files", r.stderr)
                     self.assertEqual(files(), before)
             r = book.run("--export", "RIDE", "--output", "ride.csv")
             self.assertEqual(r.returncode, 0, r.stderr)
         finally:
             book.close()
+
+    def test_no_link_or_other_logbook_leads_the_csv_onto_a_logbooks_file(self):
+        book, other = Logbook(sample=True), Logbook(sample=True)
+        try:
+            at = lambda *p: os.path.join(book.dir, *p)
+            os.symlink("RIDE.DAT", at("linked.csv"))
+            os.link(at("RIDE.DAT"), at("hard.csv"))
+            os.symlink("RIDE.DAT", at("rides.csv.part"))
+            mine = lambda: {f: read(at(f)) for f in os.listdir(book.dir) if not f.endswith(".csv")}
+            theirs = read(os.path.join(other.dir, "RIDE.DAT"))
+            book.rides()  # the first reader makes the lock file
+            before = mine()
+            for output in ("linked.csv", "hard.csv", "VLTRLOG.LCK", "vlgrph.dta",
+                           os.path.relpath(os.path.join(other.dir, "RIDE.DAT"), book.dir)):
+                with self.subTest(output):
+                    r = book.run("--export", "RIDE", "--output", output)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertIn(output, r.stderr)
+                    self.assertIn("choose another name", r.stderr)
+            # The temporary file is a fresh one: a link or a file called rides.csv.part is
+            # never written, moved or removed.
+            r = book.run("--export", "RIDE", "--output", "rides.csv")
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertTrue(os.path.islink(at("rides.csv.part")))
+            self.assertEqual(mine(), before)
+            self.assertEqual(read(os.path.join(other.dir, "RIDE.DAT")), theirs)
+        finally:
+            book.close()
+            other.close()
 
 
 if __name__ == "__main__":

@@ -183,8 +183,8 @@ TEST(RecapgenFullDisk, SaysSoAndKeepsTheSummaryBefore) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const auto screens = book.Screens();
   ASSERT_FALSE(screens.empty());
-  EXPECT_EQ(Logbook::RowOf(screens[0], 25).substr(1, 67),
-            "The disk is full: 03-1991.SUM was not written; the old one is kept.");
+  EXPECT_EQ(Logbook::RowOf(screens[0], 25).substr(1, 77),
+            "03-1991.SUM cannot be written: No space left on device (the old file is kept)");
   EXPECT_EQ(book.File("after.SUM"), "the summary before\r\n");
   // No half-written temporary file beside it.
   EXPECT_EQ(book.File("listing.txt").find("03-1991.SUM."), std::string::npos) << book.File("listing.txt");
