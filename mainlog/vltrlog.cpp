@@ -18,6 +18,7 @@
 #include "mainlog/datafile.h"
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
+#include "mainlog/menu_memory.h"
 #include "services/logbook.h"
 #include "mainlog/menu_table.h"
 #include "mainlog/program.h"
@@ -102,7 +103,11 @@ void MenuPass(Vltrlog& p) {
         RunDataFile(p, kFileNames[p.item]);
       }
       break;
-    default: Launch(p.startup.colours, p.menu, p.item); break;
+    default:
+      RememberMenuPlace(p.menu, p.item);
+      Launch(p.startup.colours, p.menu, p.item);
+      ForgetMenuPlace();  // still here: nothing was started
+      break;
   }
 }
 
@@ -114,14 +119,19 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
-  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
-  console::StartConsole("vltrlog");
-  services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
-                             .waitOnNotFound = true,
-                             .numberSteps = false,
-                             .closeAll = [&p] { CloseAllFiles(p); }});
-  p.startup = console::RunStartup(console::CommandTail(argc, argv));
+  const auto program = services::StartProgram(
+      argc, argv,
+      {"vltrlog", kUsage,
+       {.policy = services::TrapPolicy::kResumeAtMenu,
+        .waitOnNotFound = true,
+        .numberSteps = false,
+        .closeAll = [&p] { CloseAllFiles(p); }},
+       services::LogbookAccess::kWrite});
+  if (!program) return 0;
+  p.startup = program->startup;
+  // Back from another program: the menu opens where the rider left it.
+  RecallMenuPlace(p.table, p.menu, p.item);
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   // A library that cannot be read, is damaged or holds no banner would leave a blank screen
   // unexplained.

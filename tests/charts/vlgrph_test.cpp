@@ -126,14 +126,19 @@ TEST_F(Vlgrph, TheImageIsNeverWrittenThroughALink) {
   UseFixture("bar1.dat");
   WriteFile(dir_.path() / "RIDE.DAT", "records");
   fs::create_symlink("RIDE.DAT", dir_.path() / "VLGRPH.PNG");
-  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_EQ(Run("Snap Esc"), 0);
   EXPECT_EQ(File("RIDE.DAT"), "records");
-  EXPECT_FALSE(fs::is_symlink(dir_.path() / "VLGRPH.PNG"));
-  EXPECT_EQ(File("VLGRPH.PNG").substr(1, 3), "PNG");
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG leads to the logbook's RIDE.DAT"), std::string::npos)
+      << File("dump.txt");
   fs::remove(dir_.path() / "VLGRPH.PNG");
   fs::create_hard_link(dir_.path() / "RIDE.DAT", dir_.path() / "VLGRPH.PNG");
   EXPECT_EQ(Run("Esc"), 0);
   EXPECT_EQ(File("RIDE.DAT"), "records");
+  // A link to a picture elsewhere is written through, as any output is.
+  fs::remove(dir_.path() / "VLGRPH.PNG");
+  fs::create_symlink("chart-copy.png", dir_.path() / "VLGRPH.PNG");
+  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_EQ(File("chart-copy.png").substr(1, 3), "PNG");
 }
 
 TEST_F(Vlgrph, AFolderInTheImagesPlaceIsTold) {
@@ -142,11 +147,11 @@ TEST_F(Vlgrph, AFolderInTheImagesPlaceIsTold) {
   fs::create_directory(dir_.path() / "VLGRPH.PNG");
   WriteFile(dir_.path() / "VLGRPH.PNG" / "old", "x");
   EXPECT_EQ(Run("Snap Esc"), 0);
-  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG not written"), std::string::npos)
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG is a folder"), std::string::npos)
       << File("dump.txt");
   EXPECT_TRUE(Returned());
   for (const auto& e : fs::directory_iterator(dir_.path()))
-    EXPECT_EQ(e.path().filename().string().find("VLGRPH.PNG."), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Vlgrph, AWriteCutShortKeepsTheOldImage) {
@@ -157,11 +162,11 @@ TEST_F(Vlgrph, AWriteCutShortKeepsTheOldImage) {
   shellPrefix_ = "trap '' XFSZ; ulimit -f 12; ";
   EXPECT_EQ(Run("Snap Esc"), 0);
   EXPECT_EQ(File("VLGRPH.PNG"), "old picture");
-  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG not written (File too large); the old picture is kept."),
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG cannot be written: File too large (the old file is kept)"),
             std::string::npos) << File("dump.txt");
   EXPECT_TRUE(Returned());
   for (const auto& e : fs::directory_iterator(dir_.path()))
-    EXPECT_EQ(e.path().filename().string().find("VLGRPH.PNG."), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Vlgrph, KindOutsideTheChartsDrawsNothing) {
