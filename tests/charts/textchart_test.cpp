@@ -114,7 +114,7 @@ TEST(TextChart, EveryWordAndNumberIsText) {
       {"pie4.dat", {"Miles by type of ride", "45.5", "30", "15.5", "9", "45.5%", "30.0%", "15.5%",
                     "9.0%", "Total", "100"}},
       {"line.dat", {"Avg Speed for", "River Loop", "20", "18", "16", "14", "12", "14.2", "15.8",
-                    "17.9", "16.1", "15", "17.3", "Avg Speed"}},
+                    "17.9", "16.1", "15", "17.3", "Avg Speed", "Ride"}},
   };
   for (const auto& c : cases) {
     const ChartData d = Fixture(c.fixture);
