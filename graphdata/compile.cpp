@@ -39,6 +39,11 @@ records::RecordFile OpenForReading(std::string_view name, int length) {
   return file;
 }
 
+bool IsWholeSummaryFile(const std::string& name) {
+  auto lines = services::ReadTextLines(name);
+  return lines && exchange::IsWholeSummary(*lines);
+}
+
 }  // namespace
 
 void CompileGoals(ItemTable& table, int graph, int year) {
@@ -105,7 +110,7 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
 void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
                       const Measure& m, int firstMonth, int lastMonth, int year) {
   for (int month = firstMonth; month <= lastMonth; ++month) {
-    const std::string name = SummaryFileName(month, year);
+    const std::string name = exchange::SummaryFileName(month, year);
     if (!services::FileExists(name)) continue;
     auto lines = services::ReadTextLines(name);
     if (!lines) continue;
@@ -163,10 +168,11 @@ std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
     if (!ec && changed > newest) newest = changed;
   }
   for (int m = firstMonth; m <= lastMonth; ++m) {
-    const std::string name = SummaryFileName(m, year);
+    const std::string name = exchange::SummaryFileName(m, year);
     if (services::FileExists(name)) {
       const auto written = fs::last_write_time(services::ResolveDosName(name), ec);
-      if (!ec && written >= newest) continue;
+      // A file cut short (a full disk, a crash) is as good as none.
+      if (!ec && written >= newest && IsWholeSummaryFile(name)) continue;
     }
     months.push_back(m);
   }
