@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/search.h"
-#include "forms/services.h"
+#include "forms/pick_list_adapter.h"
 #include "picklist/pick_list.h"
 #include "services/calendar.h"
 #include "services/program.h"
@@ -458,7 +458,7 @@ int PickChoice(FormSession& s, int f, const FieldInfoData& i, const ChoiceList& 
   CellWord& marker = CellAt(i.row, i.first);
   marker = MakeCell(CellChar(marker), 248);
   Locate(top, left);
-  const int key = svc::PickFromList(list.texts, choice, width, 24, s.colours);
+  const int key = pick_list_adapter::PickFromList(list.texts, choice, width, 24, s.colours);
   const int from = std::min(top, i.row);
   RestoreBox(from, 1, 25, 80, std::span<const CellWord>(saved).subspan((from - 1) * kCols));
   return key == ch::kEsc ? 0 : choice;

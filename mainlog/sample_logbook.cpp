@@ -36,7 +36,7 @@ struct Random {
 class Writer {
  public:
   explicit Writer(const char* name) {
-    ok_ = forms::OpenForm(s_, name) >= 0;
+    ok_ = forms::OpenForm(s_, name).ok();
     count_ = ok_ ? s_.recordCount : 0;
   }
   bool ok() const { return ok_; }
@@ -54,7 +54,7 @@ class Writer {
   void Date(int f, int serial) { forms::SetCellInt(s_, f, 1, serial); }
   void End() {
     s_.record[1][0] = ' ';
-    forms::WriteRecord(s_, 1, ++count_);
+    if (!forms::WriteRecord(s_, 1, ++count_)) ok_ = false;
   }
   // The index files of the form, made from the records written.
   void Finish() {
