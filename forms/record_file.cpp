@@ -41,10 +41,10 @@ services::Result<void> OpenRecordFile(FormSession& s, int slot, std::string_view
     offset += FieldWord(s, slot, f, dw::kWidth);
   }
   const std::string file = std::string(name) + ".DAT";
-  // A fault opening the file went to the error trap inside.
-  if (!s.file[slot].Open(file, len)) {
+  // A fault opening the file went to the error trap first, which told it.
+  if (auto opened = s.file[slot].Open(file, len); !opened) {
     s.fileName[slot].clear();
-    return services::Fail(file + " cannot be opened", kShownByTrap);
+    return services::Fail(opened.message(), opened.failure().number != 0 ? kShownByTrap : 0);
   }
   s.fileName[slot] = std::string(name);
   s.record[slot].assign(len, ' ');
@@ -128,7 +128,7 @@ void BuildChoiceLists(FormSession& s) {
 bool ReadRecord(OpenFiles& s, int slot, int r) {
   if (!SlotIsOpen(s, slot) || r < 1) return false;
   // Faults go to the error trap inside the read; bytes past the end read as zeros.
-  return s.file[slot].Read(r, s.record[slot]);
+  return s.file[slot].Read(r, s.record[slot]).ok();
 }
 
 bool IsDeleted(const OpenFiles& s, int slot) {
@@ -148,9 +148,11 @@ services::Result<void> WriteRecord(FormSession& s, int slot, int r) {
   // Its indexes are out of step from the first change until the session saves them; the
   // mark outlives a session that dies before then.
   if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
-  if (!s.file[slot].Write(r, s.record[slot]))
-    return services::Fail(file + ": record " + std::to_string(r) + " was not written.", kShownByTrap);
-  return {};
+  auto written = s.file[slot].Write(r, s.record[slot]);
+  // A fault of the system went to the error trap, which told it before it gave up.
+  if (!written && written.failure().number != 0)
+    return services::Fail(written.message(), kShownByTrap);
+  return written;
 }
 
 }  // namespace forms

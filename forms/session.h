@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/startup.h"
+#include "records/record_file.h"
 #include "services/files.h"
 #include "services/screenlib.h"
 
@@ -106,7 +107,7 @@ struct FormTables {
 struct OpenFiles {
   // Base names of the slots' files; an empty name is a closed slot.
   std::array<std::string, kSlots + 1> fileName;
-  std::array<services::RecordFile, kSlots + 1> file;
+  std::array<records::RecordFile, kSlots + 1> file;
   std::array<std::vector<uint8_t>, kSlots + 1> record;
   std::array<std::array<int, kMaxFields + 1>, kSlots + 1> cellOffset{};
   int recordCount = 0;  // of the open file

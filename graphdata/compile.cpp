@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "records/record_file.h"
 #include "forms/forms.h"
 #include "graphdata/summary_file.h"
 #include "services/calendar.h"
@@ -30,18 +31,23 @@ bool Deleted(const uint8_t* record) { return record[0] == '!'; }
 // Opens a record file for reading. One that is not there yet while its form is (a new
 // logbook) holds no records and is not created; one missing with its form is a fault of the
 // installation, reported by the error trap (which abandons to the fixed exit).
-services::RecordFile OpenForReading(std::string_view name, int length) {
-  services::RecordFile file;
+records::RecordFile OpenForReading(std::string_view name, int length) {
+  records::RecordFile file;
   const std::string form = std::string(name.substr(0, name.rfind('.'))) + ".FRM";
   if (!services::FileExists(name) && services::FileExists(form)) return file;
-  file.Open(name, length, /*readOnly=*/true);
+  (void)file.Open(name, length, /*readOnly=*/true);
   return file;
+}
+
+bool IsWholeSummaryFile(const std::string& name) {
+  auto lines = services::ReadTextLines(name);
+  return lines && exchange::IsWholeSummary(*lines);
 }
 
 }  // namespace
 
 void CompileGoals(ItemTable& table, int graph, int year) {
-  services::RecordFile file = OpenForReading(kGoalsFile, goals::kRecordLength);
+  records::RecordFile file = OpenForReading(kGoalsFile, goals::kRecordLength);
   const long count = file.Count();
   std::vector<uint8_t> record(goals::kRecordLength);
   for (long r = 1; r <= count; ++r) {
@@ -62,7 +68,7 @@ void CompileGoals(ItemTable& table, int graph, int year) {
 }
 
 void CompileRouteRides(ItemTable& table, int graph, int route) {
-  services::RecordFile file = OpenForReading(kRideFile, ride::kRecordLength);
+  records::RecordFile file = OpenForReading(kRideFile, ride::kRecordLength);
   table.items.assign(kRouteSlots, Item{});
   // Every live ride of the route, by date and, on one day, by place in the file: rides
   // imported from an archive stand after newer rides typed before them.
@@ -104,7 +110,7 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
 void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
                       const Measure& m, int firstMonth, int lastMonth, int year) {
   for (int month = firstMonth; month <= lastMonth; ++month) {
-    const std::string name = SummaryFileName(month, year);
+    const std::string name = exchange::SummaryFileName(month, year);
     if (!services::FileExists(name)) continue;
     auto lines = services::ReadTextLines(name);
     if (!lines) continue;
@@ -120,7 +126,7 @@ void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view
 }
 
 std::vector<std::string> RouteNames() {
-  services::RecordFile file = OpenForReading(kRouteFile, route::kRecordLength);
+  records::RecordFile file = OpenForReading(kRouteFile, route::kRecordLength);
   const long count = file.Count();
   std::vector<uint8_t> all(static_cast<size_t>(count) * route::kRecordLength);
   std::vector<std::string> names;
@@ -162,10 +168,11 @@ std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
     if (!ec && changed > newest) newest = changed;
   }
   for (int m = firstMonth; m <= lastMonth; ++m) {
-    const std::string name = SummaryFileName(m, year);
+    const std::string name = exchange::SummaryFileName(m, year);
     if (services::FileExists(name)) {
       const auto written = fs::last_write_time(services::ResolveDosName(name), ec);
-      if (!ec && written >= newest) continue;
+      // A file cut short (a full disk, a crash) is as good as none.
+      if (!ec && written >= newest && IsWholeSummaryFile(name)) continue;
     }
     months.push_back(m);
   }

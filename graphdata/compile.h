@@ -60,9 +60,9 @@ std::vector<std::string> RouteNames();
 // each value as a percentage of their total. False when the pie's total is 0.
 bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind);
 
-// The months of first..last of the year whose standard summary file is missing or older
-// than the ride file or the goals and list files it is compiled from (none when there is
-// no ride file).
+// The months of first..last of the year whose standard summary file is missing, not whole
+// (cut short: no closing lines) or older than the ride file or the goals and list files it
+// is compiled from (none when there is no ride file).
 std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year);
 
 }  // namespace graphdata

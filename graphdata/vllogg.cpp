@@ -106,7 +106,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
     period = *asked;
   }
 
-  ChartFile chart;
+  ChartTexts chart;
   chart.title = ChartTitle(d, periodKind, period.firstMonth, period.lastMonth, period.year, route.name);
   chart.legendCaption = d.legendCaption;
 
@@ -124,7 +124,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   chart.seriesB = info.seriesB;
 
   services::SetTrapStep(step::kCompile);
-  ItemTable& table = chart.table;
+  ItemTable table;
   switch (info.source) {
     case Source::kGoals: CompileGoals(table, graph, period.year); break;
     case Source::kRides: CompileRouteRides(table, graph, route.route); break;
@@ -151,11 +151,17 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   FitLabels(table, LabelWidth(table, pie, startup.cgaDisplay));
 
   services::SetTrapStep(step::kScaling);
-  if (!pie) chart.axis = ScaleAxis(table, measure->unit, info.goalLine);
+  const Axis axis = pie ? Axis{} : ScaleAxis(table, measure->unit, info.goalLine);
 
   services::SetTrapStep(step::kWriting);
-  if (auto written = WriteChartFile(chart); !written) {
-    services::TellAndWait(written.message() + ".  Press a key to return to VLTRLOG.");
+  const exchange::ChartData data = ChartDataOf(chart, axis, table);
+  // Only what vlgrph can draw is handed to it; the chart before stays.
+  if (auto drawable = CheckDrawable(data); !drawable) {
+    services::TellAndWait(drawable.message());
+    return Outcome::kNotWritten;
+  }
+  if (auto written = exchange::WriteChartData(data); !written) {
+    services::TellAndWait(written.message());
     return Outcome::kNotWritten;
   }
   return Outcome::kChart;

@@ -4,6 +4,7 @@
 
 #include "import/fit_decoder.h"
 #include "import/fit_profile.h"
+#include "import/sport.h"
 #include "import/track_figures.h"
 
 namespace rideimport {
@@ -13,9 +14,6 @@ using fit::Message;
 namespace mesg = fit::mesg;
 
 constexpr double kSemicircle = 180.0 / 2147483648.0;  // degrees per semicircle
-
-// Sub-sports of a ride on a trainer: indoor cycling, virtual activity.
-bool IndoorSubSport(int s) { return s == 6 || s == 58; }
 
 const char* ManufacturerName(int m) {
   switch (m) {
@@ -110,7 +108,13 @@ Activity FromSession(const Message& s) {
   a.ascent = s.Value(22);
   a.descent = s.Value(23);
   a.laps = Int(s, 26);
-  if (auto sub = Int(s, 6); sub && IndoorSubSport(*sub)) a.indoor = true;
+  a.work = s.Value(48);
+  if (auto sport = Int(s, 5)) {
+    const SportOf of = SportOfFit(*sport, Int(s, 6).value_or(0));
+    a.sport = of.sport;
+    a.sportName = "FIT sport " + std::to_string(*sport);
+    if (of.indoor) a.indoor = true;
+  }
   return a;
 }
 

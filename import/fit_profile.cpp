@@ -78,6 +78,7 @@ constexpr ProfileField kFields[] = {
     {kSession, 23, "totalDescent", 1, 0},
     {kSession, 25, "firstLapIndex", 1, 0},
     {kSession, 26, "numLaps", 1, 0},
+    {kSession, 48, "totalWork", 1, 0},
     {kSession, 124, "enhancedAvgSpeed", 1000, 0},
     {kSession, 125, "enhancedMaxSpeed", 1000, 0},
 };

@@ -19,6 +19,7 @@
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
 #include "mainlog/menu_memory.h"
+#include "services/logbook.h"
 #include "mainlog/menu_table.h"
 #include "mainlog/program.h"
 #include "mainlog/pulldown.h"
@@ -31,11 +32,12 @@ constexpr const char* kUsage =
     "       vltrlog --init DIR      make DIR a logbook (copies the installed data)\n"
     "       vltrlog --init --sample DIR   the same, with a sample log of rides\n"
     "       vltrlog --keys          show what each key becomes (Esc twice leaves)\n"
-    "       vltrlog --import FILE...      add the rides of FIT, TCX or GPX recordings\n"
+    "       vltrlog --import [--all-sports] [--quiet] PATH...   add the rides of FIT, TCX\n"
+    "                               or GPX recordings, folders, .gz files and .zip archives\n"
     "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n"
-    "Example:  vltrlog --import ~/rides/*.fit   then   vltrlog --export RIDE --output rides.csv\n"
+    "Example:  vltrlog --import ~/export.zip   then   vltrlog --export RIDE --output rides.csv\n"
     "Imported rides take their date and start hour in the local time zone (TZ).\n";
 
 // The trap's generic path closes the data-file session's files.
@@ -110,7 +112,7 @@ void MenuPass(Vltrlog& p) {
 }
 
 int RunMenu(int argc, char** argv) {
-  if (!CurrentDirectoryIsLogbook()) {
+  if (!services::CurrentDirectoryIsLogbook()) {
     std::fprintf(stderr,
                  "vltrlog: this directory is not a logbook (it has no VLTRLIB.VLL).\n"
                  "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"

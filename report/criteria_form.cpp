@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "records/record_file.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "forms/editor.h"
@@ -42,7 +43,7 @@ void ChoiceEntries(const FieldDef& f, RelatedForms& related, std::vector<std::st
   const DataForm& rf = related.forms[f.lookForm];
   if (f.lookField < 1 || f.lookField > rf.Count()) return;
   const FieldDef& g = rf.fields[f.lookField];
-  services::RecordFile& file = *related.files[f.lookForm];
+  records::RecordFile& file = *related.files[f.lookForm];
   std::vector<uint8_t> rec(rf.recordLength);
   for (long r = 1; r <= file.Count(); ++r) {
     if (!file.Read(r, rec) || rec[0] == '!') continue;

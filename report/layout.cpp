@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "records/record_file.h"
 #include "forms/forms.h"
 #include "report/record_reader.h"
 #include "services/calendar.h"
@@ -346,7 +347,7 @@ services::Result<void> OpenRelatedFiles(RelatedForms& related) {
       related.files.push_back(nullptr);
       continue;
     }
-    auto file = std::make_unique<services::RecordFile>();
+    auto file = std::make_unique<records::RecordFile>();
     if (!file->Open(services::ResolveDosName(name), rf.recordLength, true))
       return services::Fail(name + " cannot be opened.");
     related.files.push_back(std::move(file));
@@ -424,7 +425,7 @@ services::Result<PrintEnd> PrintReport(const ReportDefinition& definition, const
   const bool totals = !definition.totals.empty();
 
   const std::string name = form.base + ".DAT";
-  services::RecordFile file;
+  records::RecordFile file;
   if (!matches.empty() &&
       (!services::FileExists(name) ||
        !file.Open(services::ResolveDosName(name), form.recordLength, true)))

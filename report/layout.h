@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/record_file.h"
 #include "report/dataform.h"
 #include "report/sort.h"
 #include "report/definition.h"
@@ -40,7 +41,7 @@ services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition,
 // look-up form is the not-found message.
 struct RelatedForms {
   std::vector<DataForm> forms;
-  std::vector<std::unique_ptr<services::RecordFile>> files;
+  std::vector<std::unique_ptr<records::RecordFile>> files;
 };
 services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related);
 // Opens the look-up forms' record files; one that does not exist counts as empty.

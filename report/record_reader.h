@@ -6,20 +6,21 @@
 #include <span>
 #include <vector>
 
+#include "records/record_file.h"
 #include "services/files.h"
 
 namespace report {
 
 class RecordReader {
  public:
-  RecordReader(const services::RecordFile& file, long blockRecords)
+  RecordReader(const records::RecordFile& file, long blockRecords)
       : file_(file), block_(blockRecords < 1 ? 1 : blockRecords), count_(file.Count()) {}
   // Record r (1..count); empty when it cannot be read.
   std::span<const uint8_t> Get(long r);
   long Count() const { return count_; }
 
  private:
-  const services::RecordFile& file_;
+  const records::RecordFile& file_;
   long block_;
   long count_;
   long first_ = 0, held_ = 0;

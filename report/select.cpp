@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "records/record_file.h"
 #include "console/console.h"
 #include "forms/index.h"
 #include "services/files.h"
@@ -97,7 +98,7 @@ bool RecordMatches(const DataForm& form, const CriteriaTable& table, int alt,
 services::Result<std::vector<int>> SelectRecords(const DataForm& form, const CriteriaTable& table,
                                                  const SelectOptions& options) {
   const std::string name = form.base + ".DAT";
-  services::RecordFile file;
+  records::RecordFile file;
   if (!services::FileExists(name) ||
       !file.Open(services::ResolveDosName(name), form.recordLength, true))
     return services::Fail(NotFoundMessage(name));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "records/record_file.h"
 #include "report/record_reader.h"
 #include "report/status.h"
 #include "services/files.h"
@@ -83,7 +84,7 @@ void CopyKeys(const KeyLayout& layout, std::span<const uint8_t> rec, uint8_t* ou
 }
 
 // Reads the keys of the records matches[first..first+n) in order into the table.
-services::Result<void> ReadKeys(const services::RecordFile& file, const DataForm& form,
+services::Result<void> ReadKeys(const records::RecordFile& file, const DataForm& form,
                                 const std::vector<int>& matches, size_t first, size_t n,
                                 KeyTable& keys) {
   keys.bytes.assign(n * keys.layout.width, 0);
@@ -135,7 +136,7 @@ services::Result<void> SortMatches(const DataForm& form, SortKey key1, SortKey k
   const int chunk = std::clamp(options.chunk, 1, kMaxChunk);
 
   const std::string name = form.base + ".DAT";
-  services::RecordFile file;
+  records::RecordFile file;
   if (!file.Open(services::ResolveDosName(name), form.recordLength, true))
     return services::Fail(NotFoundMessage(name));
 

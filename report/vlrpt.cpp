@@ -1,5 +1,6 @@
 #include "report/vlrpt.h"
 
+#include "records/record_file.h"
 #include "services/text.h"
 #include <ctime>
 #include <optional>
@@ -85,7 +86,7 @@ void Abandoned() {
 }
 
 std::string OwnerName() {
-  services::RecordFile f;
+  records::RecordFile f;
   std::vector<uint8_t> rec(129, ' ');
   if (services::FileExists("SYSTEM.DAT") && f.Open(services::ResolveDosName("SYSTEM.DAT"), 129, true) &&
       f.Count() >= 1)

@@ -180,7 +180,7 @@ int OpenDirect(const std::string& path, int extra) {
 Failure OpenFailure(const std::string& given, int err) {
   if (err == EACCES || err == EPERM || err == EROFS)
     return Fail(given + " is read-only: choose another file for the output", ErrorNumberFromErrno(err));
-  return Fail("Cannot write " + given + ": " + std::strerror(err), ErrorNumberFromErrno(err));
+  return Fail(given + " cannot be written: " + std::strerror(err), ErrorNumberFromErrno(err));
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 Result<void> OutputFile::Failed(int err) {
   if (error_ == 0) error_ = err ? err : EIO;
   Abandon();
-  std::string message = "Cannot write " + shown_ + ": " + std::strerror(error_);
+  std::string message = shown_ + " cannot be written: " + std::strerror(error_);
   if (kept_ == Kept::kOldFile) message += " (the old file is kept)";
   if (kept_ == Kept::kNothing) message += " (nothing was written)";
   return Fail(message, ErrorNumberFromErrno(error_));

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <map>
 
+#include "records/record_file.h"
 #include "services/calendar.h"
 #include "services/files.h"
+#include "services/output_file.h"
 #include "summary/breakdowns.h"
 #include "summary/ride_record.h"
 
@@ -31,6 +33,7 @@ constexpr std::array<KindList, kKindCount> kKindLists = {{
     {"~VLTRLOG.DAT", 23, 15, 9, 279},
 }};
 
+constexpr long kMostRecords = 32767;
 constexpr int kMiscLength = 51;
 constexpr int kGoalsLength = 85;
 constexpr int kSystemLength = 129;
@@ -66,9 +69,11 @@ RecordBlock ReadAllRecords(std::string_view name, int length, const Progress* pr
   RecordBlock block;
   block.length = length;
   if (!services::FileExists(name)) return block;
-  services::RecordFile file;
+  records::RecordFile file;
   if (!file.Open(name, length, /*readOnly=*/true)) return block;
-  block.count = file.Count();
+  // A record file holds at most 32767 records (16-bit record numbers): any past them are
+  // no records of the logbook, for the reports and the export as well.
+  block.count = std::min(file.Count(), kMostRecords);
   block.bytes.resize(static_cast<size_t>(block.count) * static_cast<size_t>(length));
   constexpr long kChunk = 2048;
   for (long first = 1; first <= block.count; first += kChunk) {
@@ -201,7 +206,7 @@ void CompileBreakdown(const Breakdown& b, const std::vector<const uint8_t*>& rid
       lines.push_back(TotalLine(label, totals));
     }
   }
-  lines.push_back(std::string(kColumnHead1.size(), '-'));
+  lines.push_back(exchange::DashLine());
 }
 
 }  // namespace
@@ -239,36 +244,8 @@ Period PeriodOf(int month, int year) {
 }
 
 std::string SummaryFileName(const SummaryRequest& request) {
-  if (request.kind != SummaryKind::kStandard) return "TEMP.SUM";
-  char name[64];
-  std::snprintf(name, sizeof name, "%02d-%04d.SUM", request.month, request.year);
-  return name;
-}
-
-std::string PictureNumber(double value, int digits, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = std::floor(std::fabs(value) * scale + 0.5);
-  const bool negative = value < 0 && scaled != 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s%.*f", negative ? "-" : "", decimals, scaled / scale);
-  std::string text = buf;
-  const size_t width = static_cast<size_t>(digits + (decimals > 0 ? decimals + 1 : 0));
-  if (text.size() > width) return "%" + text;
-  return std::string(width - text.size(), ' ') + text;
-}
-
-std::string TotalLine(std::string_view label, const Totals& t) {
-  std::string line(label.substr(0, 24));
-  line.resize(24, ' ');
-  const bool noTraining = t.trainingHours == 0 || t.trainingMiles == 0;
-  const double speed = noTraining ? 0 : std::floor(t.trainingMiles / t.trainingHours * 100 + 0.5) / 100;
-  line += " " + PictureNumber(t.rides, 4, 0);
-  line += "   " + PictureNumber(t.miles, 5, 2);
-  line += "    " + PictureNumber(t.trainingRides, 4, 0);
-  line += "   " + PictureNumber(noTraining ? 0 : t.trainingMiles, 5, 2);
-  line += "   " + PictureNumber(noTraining ? 0 : t.trainingHours, 4, 2);
-  line += "    " + PictureNumber(speed, 2, 3);
-  return line;
+  if (request.kind != SummaryKind::kStandard) return std::string(exchange::kSelectedSummaryFile);
+  return exchange::SummaryFileName(request.month, request.year);
 }
 
 services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
@@ -319,16 +296,12 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
   lines.push_back(kColumnHead1);
   lines.push_back(kColumnHead2);
   out.headerLines = static_cast<int>(lines.size());
-  lines.push_back(TotalLine("All Rides", all));
+  lines.push_back(TotalLine(exchange::kAllRidesLabel, all));
   if (request.kind == SummaryKind::kStandard) {
     const Goals g = GoalsOf(request.month, request.year);
-    std::string goals = "Goals";
-    goals.resize(24, ' ');
-    goals += "        " + PictureNumber(g.miles, 5, 2) + std::string(33, ' ') +
-             PictureNumber(g.speed, 2, 3);
-    lines.push_back(goals);
+    lines.push_back(exchange::GoalsLine(g.miles, g.speed));
   }
-  lines.push_back(std::string(kColumnHead1.size(), '-'));
+  lines.push_back(exchange::DashLine());
 
   for (const Breakdown& b : Breakdowns()) {
     if (!b.printed) continue;
@@ -340,9 +313,9 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
 }
 
 services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled) {
-  if (!services::WriteTextLines(name, compiled.lines, /*append=*/false))
-    return services::Fail("The summary file " + name + " could not be written.");
-  return {};
+  std::string text;
+  for (const std::string& line : compiled.lines) text += line + "\r\n";
+  return services::ReplaceFile(services::ResolveDosName(name), text);
 }
 
 services::Result<void> WriteStandardSummary(int month, int year, const Progress& progress) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "records/record_file.h"
 #include "fixture.h"
 #include "forms/index.h"
 #include "tests/forms/opened.h"

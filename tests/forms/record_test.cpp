@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "records/record_file.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
 #include "fixture.h"

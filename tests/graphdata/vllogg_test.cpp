@@ -356,3 +356,21 @@ TEST(VlloggNewLogbook, NothingToChartAndNoFileCreated) {
       EXPECT_FALSE(book.Has(file)) << file;
   }
 }
+
+// vlgrph reads the axis as 16-bit whole numbers: a chart whose axis would pass 32767 is not
+// handed to it; row 25 says why and the chart before stays.
+TEST(VlloggChart, AnAxisPastTheFileLimitIsToldAndNothingWritten) {
+  Logbook book;
+  std::array<int, 12> miles = kMileGoals;
+  miles[6] = 32000;  // July
+  book.Write("GOALS.DAT", Goals(1990, miles, kSpeedGoals));
+  book.Write("VLGRPH.DAT", "the chart before\r\n");
+  EXPECT_EQ(book.Run("1", "\"1990\" Enter Enter Enter"), 0);
+  EXPECT_FALSE(book.ChartStarted());
+  EXPECT_TRUE(book.MainLogStarted());
+  EXPECT_EQ(book.File("VLGRPH.DAT"), "the chart before\r\n");
+  EXPECT_NE(Logbook::RowOf(book.LastScreen(), 25)
+                .find("The axis of this chart would run to 35210, past the 32767 a chart can show."),
+            std::string::npos)
+      << book.LastScreen();
+}

@@ -2,6 +2,7 @@
 // record file (index use, deleted records).
 #include <gtest/gtest.h>
 
+#include "records/record_file.h"
 #include "report/criteria.h"
 #include "report/select.h"
 #include "services/calendar.h"

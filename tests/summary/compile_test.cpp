@@ -308,3 +308,27 @@ TEST(SummaryPicture, TotalLineColumns) {
 
 }  // namespace
 }  // namespace summary
+
+namespace summary {
+namespace {
+
+// Record numbers are 16 bits: a ride file of 32768 records holds 32767 rides for the
+// summary, as for the reports and the export.
+TEST(SummaryLimits, RidesPastTheRecordLimitAreNotCounted) {
+  testdir::TempDir dir;
+  summary_test::RideFields ride = summary_test::FixtureRides().front();
+  const std::string one = summary_test::RideRecord(ride);
+  std::string rides;
+  rides.reserve(one.size() * 32768);
+  for (int r = 0; r < 32768; ++r) rides += one;
+  testdir::WriteFile("RIDE.DAT", rides);
+  SummaryRequest r;
+  r.month = 3;
+  r.year = 1991;
+  auto compiled = CompileSummary(r);
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled->rides, 32767);
+}
+
+}  // namespace
+}  // namespace summary
