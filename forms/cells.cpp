@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 #include "forms/form_definition.h"
+#include "records/codec.h"
+#include "records/layout.h"
 #include "services/calendar.h"
 
 namespace forms {
@@ -26,49 +28,54 @@ std::string ValueText(const FormSession& s, int g, int slot) {
   return CellText(s, g, slot);
 }
 
+namespace {
+
+// Whether cell (f, slot) exists: an open slot's status byte or one of its fields.
+bool HasCell(const FormSession& s, int f, int slot) {
+  return slot >= 1 && slot <= kSlots && !s.record[slot].empty() && f >= 0 &&
+         f <= FieldCount(s, slot);
+}
+
+// Cell (f, slot) as a field of the record codec, read and written as the given kind.
+records::Field CellField(const FormSession& s, int f, int slot, records::Kind kind) {
+  if (f == 0) return records::Field("", records::Kind::kText, 0, 1);
+  return records::Field("", kind, s.cellOffset[slot][f], FieldWord(s, slot, f, dw::kWidth));
+}
+
+records::RecordView ViewOf(const FormSession& s, int slot) {
+  return records::RecordView(std::span<const uint8_t>(s.record[slot]));
+}
+
+records::MutableRecord RecordOf(FormSession& s, int slot) {
+  return records::MutableRecord(std::span<uint8_t>(s.record[slot]));
+}
+
+}  // namespace
+
 std::span<uint8_t> Cell(FormSession& s, int f, int slot) {
-  if (slot < 1 || slot > kSlots || s.record[slot].empty() || f < 0 || f > FieldCount(s, slot))
-    return {};
-  if (f == 0) return std::span<uint8_t>(s.record[slot].data(), 1);
-  int off = s.cellOffset[slot][f];
-  int width = FieldWord(s, slot, f, dw::kWidth);
-  return std::span<uint8_t>(s.record[slot].data() + off, width);
+  if (!HasCell(s, f, slot)) return {};
+  const records::Field field = CellField(s, f, slot, records::Kind::kText);
+  return std::span<uint8_t>(s.record[slot]).subspan(static_cast<size_t>(field.offset),
+                                                   static_cast<size_t>(field.width));
 }
 
 std::span<const uint8_t> Cell(const FormSession& s, int f, int slot) {
   return Cell(const_cast<FormSession&>(s), f, slot);
 }
 
-// The first n bytes of a cell, zeros where the cell is narrower.
-static void CellBytes(const FormSession& s, int f, int slot, uint8_t* out, size_t n) {
-  auto c = Cell(s, f, slot);
-  std::memset(out, 0, n);
-  std::memcpy(out, c.data(), std::min(n, c.size()));
-}
-
 int CellInt(const FormSession& s, int f, int slot) {
-  uint8_t b[2];
-  CellBytes(s, f, slot, b, 2);
-  return static_cast<int16_t>(b[0] | (b[1] << 8));
+  if (!HasCell(s, f, slot)) return 0;
+  return ViewOf(s, slot).Int(CellField(s, f, slot, records::Kind::kInteger));
 }
 
 double CellSingle(const FormSession& s, int f, int slot) {
-  uint8_t b[4];
-  CellBytes(s, f, slot, b, 4);
-  uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-  float v;
-  std::memcpy(&v, &u, 4);
-  return v;
+  if (!HasCell(s, f, slot)) return 0;
+  return ViewOf(s, slot).Single(CellField(s, f, slot, records::Kind::kSingle));
 }
 
 double CellDouble(const FormSession& s, int f, int slot) {
-  uint8_t b[8];
-  CellBytes(s, f, slot, b, 8);
-  uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
-  double v;
-  std::memcpy(&v, &u, 8);
-  return v;
+  if (!HasCell(s, f, slot)) return 0;
+  return ViewOf(s, slot).Double(CellField(s, f, slot, records::Kind::kDouble));
 }
 
 double CellNumber(const FormSession& s, int f, int slot, int type) {
@@ -81,61 +88,36 @@ double CellNumber(const FormSession& s, int f, int slot, int type) {
 }
 
 std::string CellText(const FormSession& s, int f, int slot) {
-  auto c = Cell(s, f, slot);
-  return std::string(c.begin(), c.end());
-}
-
-static void PutBytes(FormSession& s, int f, int slot, const uint8_t* b, size_t n) {
-  auto c = Cell(s, f, slot);
-  std::memcpy(c.data(), b, std::min(n, c.size()));
+  if (!HasCell(s, f, slot)) return {};
+  return std::string(ViewOf(s, slot).Text(CellField(s, f, slot, records::Kind::kText)));
 }
 
 void SetCellInt(FormSession& s, int f, int slot, int value) {
-  uint16_t u = static_cast<uint16_t>(std::clamp(value, -32768, 32767));
-  uint8_t b[2] = {static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)};
-  PutBytes(s, f, slot, b, 2);
+  if (HasCell(s, f, slot)) RecordOf(s, slot).SetInt(CellField(s, f, slot, records::Kind::kInteger), value);
 }
 
 void SetCellSingle(FormSession& s, int f, int slot, double v) {
-  float fv = static_cast<float>(v);
-  uint32_t u;
-  std::memcpy(&u, &fv, 4);
-  uint8_t b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
-  PutBytes(s, f, slot, b, 4);
+  if (HasCell(s, f, slot)) RecordOf(s, slot).SetSingle(CellField(s, f, slot, records::Kind::kSingle), v);
 }
 
 void SetCellDouble(FormSession& s, int f, int slot, double v) {
-  uint64_t u;
-  std::memcpy(&u, &v, 8);
-  uint8_t b[8];
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
-  PutBytes(s, f, slot, b, 8);
-}
-
-void ClearRecord(FormSession& s) {
-  auto& b = s.record[1];
-  std::fill(b.begin(), b.end(), ' ');
-  const int n = FieldCount(s, 1);
-  for (int f = 1; f <= n; ++f) {
-    switch (FieldWord(s, 1, f, dw::kType)) {
-      case ft::kInteger:
-      case ft::kChoice:
-      case ft::kLookDisplay: SetCellInt(s, f, 1, 0); break;
-      case ft::kSingle: SetCellSingle(s, f, 1, 0); break;
-      case ft::kDouble:
-      case ft::kMoney: SetCellDouble(s, f, 1, 0); break;
-      case ft::kDate:
-      case ft::kDateDayFirst: SetCellInt(s, f, 1, kNoDate); break;
-      default: break;
-    }
-  }
+  if (HasCell(s, f, slot)) RecordOf(s, slot).SetDouble(CellField(s, f, slot, records::Kind::kDouble), v);
 }
 
 void SetCellText(FormSession& s, int f, int slot, std::string_view text) {
-  auto c = Cell(s, f, slot);
-  for (size_t i = 0; i < c.size(); ++i) c[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+  if (HasCell(s, f, slot)) RecordOf(s, slot).SetText(CellField(s, f, slot, records::Kind::kText), text);
 }
 
+void ClearRecord(FormSession& s) {
+  if (s.record[1].empty()) return;
+  const int n = FieldCount(s, 1);
+  std::vector<records::Field> fields;
+  for (int f = 1; f <= n; ++f) {
+    const int type = FieldWord(s, 1, f, dw::kType);
+    const auto kind = records::IsKind(type) ? static_cast<records::Kind>(type) : records::Kind::kText;
+    fields.push_back(CellField(s, f, 1, kind));
+  }
+  records::ClearRecord({s.name, RecordLength(s, 1), fields}, RecordOf(s, 1));
+}
 
 }  // namespace forms
