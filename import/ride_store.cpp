@@ -116,7 +116,7 @@ RideStore::~RideStore() { Close(); }
 services::Result<void> RideStore::Open() {
   forms::FormSession& s = s_->forms;
   if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
-  if (forms::OpenForm(s, "RIDE") < 0) return services::Fail("RIDE.DAT cannot be opened");
+  if (auto opened = forms::OpenForm(s, "RIDE"); !opened) return opened.failure();
   // A new record would have to go over the unfinished one: the form session says so too.
   if (s.file[1].PartialBytes() > 0)
     return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
@@ -127,7 +127,8 @@ services::Result<void> RideStore::Open() {
 
   if (services::FileExists("SYSTEM.FRM") && services::FileExists("SYSTEM.DAT")) {
     forms::FormSession system;
-    if (forms::OpenForm(system, "SYSTEM") >= 1 && forms::ReadRecord(system, 1, 1) &&
+    if (auto opened = forms::OpenForm(system, "SYSTEM"); opened && opened->records >= 1 &&
+        forms::ReadRecord(system, 1, 1) &&
         !forms::IsDeleted(system, 1))
       zones_ = ZonesOf(forms::CellInt(system, sf::kThresholdHr, 1), forms::CellInt(system, sf::kMaxHr, 1));
     forms::CloseForm(system);
