@@ -9,7 +9,6 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/index.h"
-#include "forms/services.h"
 #include "services/calendar.h"
 #include "services/text.h"
 

@@ -38,8 +38,9 @@ FileView::FileView(std::vector<uint8_t> bytes, int recordLength, std::string nam
   count_ = std::min(whole, kMaxRecords);
   beyond_ = whole - count_;
   partial_ = static_cast<long>(bytes.size() % static_cast<size_t>(length_));
-  bytes_ = std::make_unique_for_overwrite<uint8_t[]>(bytes.size() + 1);
-  std::copy(bytes.begin(), bytes.end(), bytes_.get());
+  auto copy = std::make_shared_for_overwrite<uint8_t[]>(bytes.size() + 1);
+  std::copy(bytes.begin(), bytes.end(), copy.get());
+  bytes_ = std::move(copy);
 }
 
 RecordView FileView::Record(long n) const {
@@ -143,9 +144,10 @@ services::Result<FileView> RecordFile::ReadAll() const {
       const long whole = static_cast<long>(st.st_size / length_);
       const long usable = std::min(whole, kMaxRecords);
       const size_t want = static_cast<size_t>(usable) * static_cast<size_t>(length_);
-      view.bytes_ = std::make_unique_for_overwrite<uint8_t[]>(want + 1);
+      auto bytes = std::make_shared_for_overwrite<uint8_t[]>(want + 1);
       size_t got = 0;
-      err = ReadFully(fd_, view.bytes_.get(), want, 0, got);
+      err = ReadFully(fd_, bytes.get(), want, 0, got);
+      view.bytes_ = std::move(bytes);
       if (err == 0) {
         // A file cut while it was read holds what was read.
         view.count_ = static_cast<long>(got / static_cast<size_t>(length_));

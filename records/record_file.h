@@ -51,8 +51,8 @@ class FileView {
 
  private:
   friend class RecordFile;
-  // Not cleared before the read fills it: a whole ride file is megabytes.
-  std::unique_ptr<uint8_t[]> bytes_;
+  // Not cleared before the read fills it (a whole ride file is megabytes).
+  std::shared_ptr<const uint8_t[]> bytes_;  // shared by copies: a view never changes
   std::string name_;
   int length_ = 0;
   long count_ = 0, beyond_ = 0, partial_ = 0;

@@ -182,7 +182,7 @@ TEST_F(OutputFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     FileSizeLimit limit(1000);
     const auto r = ReplaceFile("report.txt", big);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.message(), "Cannot write report.txt: File too large (the old file is kept)");
+    EXPECT_EQ(r.message(), "report.txt cannot be written: File too large (the old file is kept)");
     const auto n = ReplaceFile("new.txt", big);
     ASSERT_FALSE(n);
     EXPECT_NE(n.message().find("(nothing was written)"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(OutputFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   const auto full = ReplaceFile("/dev/full", "x");
   ASSERT_FALSE(full);
-  EXPECT_EQ(full.message().rfind("Cannot write /dev/full: No space left on device", 0), 0u) << full.message();
+  EXPECT_EQ(full.message().rfind("/dev/full cannot be written: No space left on device", 0), 0u) << full.message();
   EXPECT_EQ(full.failure().number, 61);
 }
 

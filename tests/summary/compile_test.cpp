@@ -263,8 +263,9 @@ TEST(SummaryBreakdowns, ValuesAndTheirCategories) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Breakdown& b = Row(c.breakdown);
-    const std::optional<double> v =
-        BreakdownValue(b, reinterpret_cast<const uint8_t*>(c.ride.bytes().data()));
+    const std::string& bytes = c.ride.bytes();
+    const std::optional<double> v = BreakdownValue(
+        b, records::RecordView({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     ASSERT_EQ(v.has_value(), c.value.has_value());
     if (!v) continue;
     EXPECT_NEAR(*v, *c.value, 1e-9);
@@ -304,6 +305,30 @@ TEST(SummaryPicture, TotalLineColumns) {
   Totals noHours{1, 10, 1, 10, 0};
   EXPECT_EQ(TotalLine("Avg. Speed <= 5", noHours),
             "Avg. Speed <= 5             1      10.00       1       0.00      0.00     0.000");
+}
+
+}  // namespace
+}  // namespace summary
+
+namespace summary {
+namespace {
+
+// Record numbers are 16 bits: a ride file of 32768 records holds 32767 rides for the
+// summary, as for the reports and the export.
+TEST(SummaryLimits, RidesPastTheRecordLimitAreNotCounted) {
+  testdir::TempDir dir;
+  summary_test::RideFields ride = summary_test::FixtureRides().front();
+  const std::string one = summary_test::RideRecord(ride);
+  std::string rides;
+  rides.reserve(one.size() * 32768);
+  for (int r = 0; r < 32768; ++r) rides += one;
+  testdir::WriteFile("RIDE.DAT", rides);
+  SummaryRequest r;
+  r.month = 3;
+  r.year = 1991;
+  auto compiled = CompileSummary(r);
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled->rides, 32767);
 }
 
 }  // namespace
