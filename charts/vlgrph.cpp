@@ -35,6 +35,8 @@ namespace {
 void ShowTextChart(const ChartScreen& cs, const ChartView& view) {
   int cols, rows;
   TerminalCells(cols, rows);
+  // A window smaller than the text screen shows the terminal layer's request to enlarge it.
+  if (cols < console::kCols || rows < console::kRows) return;
   TextGrid grid = LayoutTextChart(cs, *view.data, cols, rows, view.style);
   PutKeyLine(grid, view.message);
   const char* ct = std::getenv("COLORTERM");

@@ -1,4 +1,5 @@
 // vltrlog --import: recordings from files, folders and archives into the ride file.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -149,6 +150,10 @@ int RunImport(const std::vector<std::string>& args) {
     return 1;
   }
   services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
+  // Each recording's buffers (a few MB for a long ride) come from the heap and stay there
+  // for the next one, instead of fresh pages from the system for every file.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   // A failed write is told on stderr and ends that file's import, never a question.
   services::InstallErrorTrap({.policy = services::TrapPolicy::kContinueNotDone});
   tzset();  // the rider's TZ for every ride's local date and hour

@@ -49,7 +49,8 @@ void ForEachFile(const std::string& dir, F&& f) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
-    if (!IsRegularFile(dir + name)) continue;
+    // The entry's own type answers for a plain file; a link or an unknown type is looked at.
+    if (e->d_type != DT_REG && !IsRegularFile(dir + name)) continue;
     if (!f(name)) break;
   }
   ::closedir(d);

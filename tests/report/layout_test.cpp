@@ -4,6 +4,7 @@
 
 #include "report/criteria.h"
 #include "report/layout.h"
+#include "report/run.h"
 #include "report/select.h"
 #include "report/sort.h"
 #include "report/definition.h"
@@ -67,25 +68,23 @@ class StringOutput : public report::ReportOutput {
 
 // The steps of a report run, from the report specification text to the printed bytes.
 std::string RunReport(const std::string& definitionText) {
+  report::ReportRun run;
   auto definition = report::ParseReportDefinition(definitionText, "T.RPT");
   EXPECT_TRUE(definition.ok());
-  auto sections = report::SplitLayout(definition->layoutLines, "Owner", "\r\n");
-  auto form = report::LoadDataForm(report::WithoutExtension(definition->dataFile));
-  EXPECT_TRUE(form.ok()) << form.message();
-  if (!form.ok()) return {};
-  report::RelatedForms related;
-  EXPECT_TRUE(report::LinkRelatedForms(*form, related).ok());
-  report::CriteriaTable table = report::DefaultCriteria(*form);
-  EXPECT_TRUE(report::ParseCriteria(definition->criteria, *form, nullptr, "12-24-2026", table).ok());
-  auto plan = report::InterpretFields(*definition, *form);
-  EXPECT_TRUE(plan.ok()) << plan.message();
-  auto matches = report::SelectRecords(*form, table, {.screen = false});
-  EXPECT_TRUE(matches.ok());
-  EXPECT_TRUE(report::SortMatches(*form, plan->key1, plan->key2, *matches, {.screen = false}).ok());
-  EXPECT_TRUE(report::OpenRelatedFiles(related).ok());
+  run.definition = *definition;
+  EXPECT_TRUE(report::ReadLayout(run, "Owner").ok());
+  auto loaded = report::LoadForms(run);
+  EXPECT_TRUE(loaded.ok()) << loaded.message();
+  if (!loaded.ok()) return {};
+  EXPECT_TRUE(report::ReadRecords(run).ok());
+  auto planned = report::PlanReport(run, nullptr, "12-24-2026");
+  EXPECT_TRUE(planned.ok()) << planned.message();
+  auto selected = report::SelectStage(run);
+  EXPECT_TRUE(selected.ok() && *selected);
+  EXPECT_TRUE(report::SortStage(run).ok());
+  report::FillHeader(run, nullptr, "12-24-2026", "10:00:00");
   StringOutput out;
-  report::HeaderValues header{"12-24-2026", "10:00:00", {}};
-  auto end = report::PrintReport(*definition, sections, *form, related, *plan, header, *matches, out);
+  auto end = report::PrintReport(run, out);
   EXPECT_TRUE(end.ok());
   return out.text_;
 }

@@ -224,7 +224,7 @@ std::string Tail(const std::string& line, size_t n) {
   return out;
 }
 
-const std::string kExitPrompt = "    Press [Esc] to return to DOS.  Press any other key to run VLTRLOG.";
+const std::string kExitPrompt = "    Press [Esc] to return to the shell.  Press any other key to run VLTRLOG.";
 
 void ExpectCleanRun(const Output& o) {
   EXPECT_EQ(o.outcome.status, 3) << o.outcome.err;
@@ -297,6 +297,46 @@ TEST_F(InstalledReports, ByDateTakesTheDaysOfItsCriteriaForm) {
   const auto since = RidesWhere([&](const Ride& r) { return r.date >= june; });
   ASSERT_GT(since.size(), 3u);
   EXPECT_EQ(DatesAt(DataLines(open), 1), SortedDates(since));
+}
+
+TEST_F(InstalledReports, ByDateTakesDatesAsTheRideFormDoes) {
+  const int from = services::DateToSerial("03-01-2026"), to = services::DateToSerial("03-31-2026");
+  const auto march = RidesWhere([&](const Ride& r) { return r.date >= from && r.date <= to; });
+  struct Case {
+    const char* what;
+    const char* keys;
+  } cases[] = {
+      {"two-digit years and slashes", "\"3/1/26\" Enter \"03-31-26\" Enter F2"},
+      // A day that is no date is refused on row 25; typed again over it, the report runs.
+      {"a refused day retyped", "\"abc\" Enter \"03-31-2026\" Enter F2 Snap \"03-01-2026\" Enter F2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Output o = Run("RIDEDATE", c.keys);
+    ExpectCleanRun(o);
+    EXPECT_EQ(DatesAt(DataLines(o), 1), SortedDates(march));
+    // The heading shows the dates as read, not as typed.
+    EXPECT_EQ(LinesStarting(o, "Rides from 03-01-2026 to 03-31-2026").size(), static_cast<size_t>(o.formFeeds));
+  }
+  const Output refused = Run("RIDEDATE", "\"abc\" Enter \"03-31-2026\" Enter F2 Snap \"03-01-2026\" Enter F2");
+  ASSERT_GE(refused.screens.size(), 2u);
+  EXPECT_NE(refused.screens[0].at(24).find("abc is not a date.  Type it again, or Esc to abandon the report."),
+            std::string::npos)
+      << refused.screens[0].at(24);
+}
+
+TEST_F(InstalledReports, AReportOnALogbookWithoutRidesIsEmpty) {
+  const fs::path empty = Folders().Folder("empty-logbook");
+  const Outcome init = RunCommand(menu_e2e::kVltrlog, {"--init", empty.string()}, "", {kToday});
+  ASSERT_EQ(init.status, 0) << init.err;
+  fs::remove(empty / "RIDE.DAT");  // a record file not made yet, its form there
+  const Outcome o = RunCommand(kVlrpt, {"RIDEQUIK"}, empty.string(),
+                               {"VLTR_KEYS=Enter \"quick.txt\" Enter", kToday});
+  EXPECT_EQ(o.status, 3) << o.err;
+  const std::string text = testdir::ReadFile(empty / "quick.txt");
+  EXPECT_NE(text.find("Quick List of Rides"), std::string::npos) << text;
+  EXPECT_NE(text.find("All rides"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(empty / "RIDE.DAT"));
 }
 
 // The grouped ride reports: one group per value in the order of the stored values, each

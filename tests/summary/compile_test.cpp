@@ -263,8 +263,9 @@ TEST(SummaryBreakdowns, ValuesAndTheirCategories) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Breakdown& b = Row(c.breakdown);
-    const std::optional<double> v =
-        BreakdownValue(b, reinterpret_cast<const uint8_t*>(c.ride.bytes().data()));
+    const std::string& bytes = c.ride.bytes();
+    const std::optional<double> v = BreakdownValue(
+        b, records::RecordView({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     ASSERT_EQ(v.has_value(), c.value.has_value());
     if (!v) continue;
     EXPECT_NEAR(*v, *c.value, 1e-9);

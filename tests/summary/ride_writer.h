@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "records/codec.h"
 #include "services/calendar.h"
 
 namespace summary_test {
@@ -31,7 +32,7 @@ class Record {
     return *this;
   }
   Record& Real(int position, float v) {
-    std::memcpy(&bytes_[position - 1], &v, 4);
+    records::EncodeSingle(reinterpret_cast<uint8_t*>(&bytes_[position - 1]), v);
     return *this;
   }
   Record& Text(int position, const std::string& t) {
