@@ -41,6 +41,8 @@ void DrawTextDown(ChartScreen& cs, int x, int y, std::string_view text, int colo
   }
 }
 
+int TitleMargin(const ChartScreen& cs) { return cs.Code() == 4 ? 2 : 4; }
+
 void DrawTitle(ChartScreen& cs, std::string_view title) {
   const int savedCell = cs[setting::kCellHeight];
   double size = 2.1;
@@ -69,9 +71,11 @@ void DrawTitle(ChartScreen& cs, std::string_view title) {
   size_t longest = 0;
   for (auto& l : lines) longest = std::max(longest, l.size());
   int centre = screenWidth - (cell * static_cast<int>(longest)) / 2 - 4;
+  // As far from the top edge as the longest line ends from the right one.
+  const int margin = TitleMargin(cs);
   for (size_t k = 0; k < lines.size(); ++k) {
     int x = centre - (static_cast<int>(lines[k].size()) * cell) / 2;
-    DrawTextAcross(cs, x, (cell + 2) * static_cast<int>(k), lines[k],
+    DrawTextAcross(cs, x, margin + (cell + 2) * static_cast<int>(k), lines[k],
                    cs[setting::kTitleColour], size);
   }
   cs[setting::kCellHeight] = savedCell;

@@ -14,18 +14,28 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "services/output_file.h"
 
 namespace charts {
 namespace {
 
-void WriteAll(int fd, std::string_view s) {
+bool WriteAll(int fd, std::string_view s) {
   size_t done = 0;
   while (done < s.size()) {
     ssize_t n = ::write(fd, s.data() + done, s.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+      continue;
+    }
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -95,14 +105,10 @@ std::vector<uint8_t> EncodePng(const Framebuffer& fb) {
   return out;
 }
 
-bool WritePng(const Framebuffer& fb, const std::string& path) {
+services::Result<void> WritePng(const Framebuffer& fb, const std::string& path) {
   std::vector<uint8_t> bytes = EncodePng(fb);
-  if (bytes.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  if (bytes.empty()) return services::Fail(path + " could not be made (the old file is kept)");
+  return services::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
@@ -182,20 +188,22 @@ std::string EncodeKitty(const Framebuffer& fb, int rows) {
   return out;
 }
 
+std::string ColourSgr(const Rgb& c, bool background, bool trueColour) {
+  char buf[32];
+  if (trueColour) {
+    std::snprintf(buf, sizeof buf, "\x1b[%d;2;%d;%d;%dm", background ? 48 : 38, c.r, c.g, c.b);
+  } else {
+    auto level = [](int v) { return (v * 5 + 127) / 255; };
+    int index = 16 + 36 * level(c.r) + 6 * level(c.g) + level(c.b);
+    std::snprintf(buf, sizeof buf, "\x1b[%d;5;%dm", background ? 48 : 38, index);
+  }
+  return buf;
+}
+
 std::string EncodeBlocks(const Framebuffer& fb, int cols, int rows, bool trueColour) {
   if (cols < 1 || rows < 1) return {};
   auto palette = Palette(fb);
-  auto sgr = [&](const Rgb& c, bool background) {
-    char buf[32];
-    if (trueColour) {
-      std::snprintf(buf, sizeof buf, "\x1b[%d;2;%d;%d;%dm", background ? 48 : 38, c.r, c.g, c.b);
-    } else {
-      auto level = [](int v) { return (v * 5 + 127) / 255; };
-      int index = 16 + 36 * level(c.r) + 6 * level(c.g) + level(c.b);
-      std::snprintf(buf, sizeof buf, "\x1b[%d;5;%dm", background ? 48 : 38, index);
-    }
-    return std::string(buf);
-  };
+  auto sgr = [&](const Rgb& c, bool background) { return ColourSgr(c, background, trueColour); };
   std::string out;
   for (int r = 0; r < rows; ++r) {
     out += "\x1b[" + std::to_string(r + 1) + ";1H";
@@ -219,8 +227,9 @@ std::string EncodeBlocks(const Framebuffer& fb, int cols, int rows, bool trueCol
   return out;
 }
 
-ImageKind KindFromTerminalAnswer(std::string_view answer) {
-  if (answer.find("\x1b_Gi=31;OK") != std::string_view::npos) return ImageKind::kKitty;
+ImageKind KindFromTerminalAnswer(std::string_view answer, bool inMultiplexer) {
+  if (!inMultiplexer && answer.find("\x1b_Gi=31;OK") != std::string_view::npos)
+    return ImageKind::kKitty;
   size_t p = answer.find("\x1b[?");
   if (p != std::string_view::npos) {
     size_t end = answer.find('c', p);
@@ -236,38 +245,79 @@ ImageKind KindFromTerminalAnswer(std::string_view answer) {
   return ImageKind::kText;
 }
 
+std::string ImageQuery(bool inMultiplexer) {
+  // A multiplexer answers the device attributes for itself; the kitty query would only be
+  // passed on to a terminal whose images the multiplexer could not place.
+  std::string q = inMultiplexer ? "" : "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  return q + "\x1b[c";
+}
+
+ImageKind AskTerminal(int in, int out, bool inMultiplexer, int timeoutMs) {
+  WriteAll(out, ImageQuery(inMultiplexer));
+  std::string answer;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd pfd{in, POLLIN, 0};
+    int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buf[256];
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    answer.append(buf, static_cast<size_t>(n));
+    size_t da = answer.find("\x1b[?");
+    if (da != std::string::npos && answer.find('c', da) != std::string::npos) break;
+  }
+  return KindFromTerminalAnswer(answer, inMultiplexer);
+}
+
+bool InMultiplexer() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const char* term = std::getenv("TERM");
+  std::string_view t = term ? term : "";
+  return set("TMUX") || set("STY") || t.starts_with("tmux") || t.starts_with("screen");
+}
+
+// Terminals answer at once; the wait only matters for one that never answers, and is long
+// enough for an answer over a slow remote link.
+constexpr int kAnswerTimeoutMs = 400;
+
 ImageKind ChooseImageKind() {
   if (const char* v = std::getenv("VLTR_IMAGE"); v && *v) {
     std::string s = v;
     if (s == "sixel") return ImageKind::kSixel;
     if (s == "kitty") return ImageKind::kKitty;
     if (s == "text") return ImageKind::kText;
+    if (s == "blocks") return ImageKind::kBlocks;
     return ImageKind::kNone;
   }
   if (console::Headless() || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return ImageKind::kNone;
   console::Refresh();
-  WriteAll(STDOUT_FILENO, "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
-  std::string answer;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&pfd, 1, static_cast<int>(left)) <= 0) break;
-    char buf[256];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0) break;
-    answer.append(buf, static_cast<size_t>(n));
-    size_t da = answer.find("\x1b[?");
-    if (da != std::string::npos && answer.find('c', da) != std::string::npos) break;
-  }
-  return KindFromTerminalAnswer(answer);
+  return AskTerminal(STDIN_FILENO, STDOUT_FILENO, InMultiplexer(), kAnswerTimeoutMs);
+}
+
+void TerminalCells(int& cols, int& rows) {
+  cols = 80, rows = 25;
+  winsize ws{};
+  if (console::Headless() || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
+  if (ws.ws_col > 0 && ws.ws_row > 0) cols = ws.ws_col, rows = ws.ws_row;
+}
+
+void WriteToTerminal(std::string_view bytes) {
+  console::Refresh();
+  WriteAll(STDOUT_FILENO, bytes);
 }
 
 void ShowImage(const Framebuffer& fb, ImageKind kind) {
-  if (kind == ImageKind::kNone) return;
+  if (kind == ImageKind::kNone || kind == ImageKind::kText) return;
   console::Refresh();
   winsize ws{};
   if (console::Headless() || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
@@ -294,6 +344,7 @@ void ClearImage(ImageKind kind) {
   std::string out;
   if (kind == ImageKind::kKitty) out += "\x1b_Ga=d,q=2\x1b\\";
   out += "\x1b[0m\x1b[H\x1b[2J";
+  if (kind == ImageKind::kText) out += "\x1b[?25h";
   WriteAll(STDOUT_FILENO, out);
 }
 

@@ -4,6 +4,7 @@
 
 #include "charts/chart.h"
 #include "charts/graphics/draw.h"
+#include "services/text.h"
 
 namespace charts {
 
@@ -78,6 +79,10 @@ void DrawPieChart(ChartScreen& cs, const ChartData& data) {
     }
     ly = cy - std::sin(m) * r * a;
     ly += m > kPi ? h : -h * std::sin(m);
+    // A long label stays inside the picture: moved in from the edge it would run over.
+    const int shown = static_cast<int>(services::TrimTrailingBlanks(label).size());
+    lx = std::clamp(lx, 2.0, std::max(2.0, static_cast<double>(cs.fb.width - 2 - shown * cell)));
+    ly = std::clamp(ly, 0.0, static_cast<double>(cs.fb.height - cell));
     DrawTextAcross(cs, NearestEven(lx), NearestEven(ly), label,
                    PatternColour(cs, ((i - 1) % kPatternCount) + 1), 1.0);
     s = e;

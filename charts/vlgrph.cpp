@@ -1,35 +1,82 @@
 #include "charts/vlgrph.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "charts/graphics/draw.h"
 #include "charts/image.h"
-#include "services/launch.h"
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "services/program.h"
 #include "console/screen.h"
+#include "console/startup.h"
+#include "console/terminal/terminal.h"
 #include "console/tones.h"
+#include "services/files.h"
+#include "services/printer.h"
+#include "services/program.h"
 
 namespace charts {
 namespace {
 
-// No error trap: the message goes on the text screen and to stderr, and the program ends
-// without returning to the main log program.
-[[noreturn]] void Stop(const std::string& message) {
+// Whatever stops the chart, the rider is told and comes back to vltrlog, as from every
+// other program of the suite.
+[[noreturn]] void StopAndReturn(const std::string& message) {
   console::ClearScreen();
   console::Locate(1, 1);
   console::PrintText(message, true);
-  console::StopConsole();
-  std::fprintf(stderr, "vlgrph: %s\n", message.c_str());
-  std::fflush(nullptr);
-  std::exit(1);
+  services::TellAndWait("Press any key to return to vltrlog.");
+  console::ClearScreen();
+  services::LeaveToMainLog();
+}
+
+void ShowTextChart(const ChartScreen& cs, const ChartView& view) {
+  int cols, rows;
+  TerminalCells(cols, rows);
+  // A window smaller than the text screen shows the terminal layer's request to enlarge it.
+  if (cols < console::kCols || rows < console::kRows) return;
+  TextGrid grid = LayoutTextChart(cs, *view.data, cols, rows, view.style);
+  PutKeyLine(grid, view.message);
+  const char* ct = std::getenv("COLORTERM");
+  const std::string_view colourTerm = ct ? ct : "";
+  ColourDepth depth = !view.style.colour ? ColourDepth::kNone
+                      : (colourTerm == "truecolor" || colourTerm == "24bit") ? ColourDepth::kTrue
+                                                                           : ColourDepth::k256;
+  WriteToTerminal("\x1b[?25l" + EncodeTextGrid(grid, Palette(cs.fb), depth));
+}
+
+void Show(const ChartScreen& cs, const ChartView& view) {
+  if (view.kind == ImageKind::kText && view.data) ShowTextChart(cs, view);
+  else ShowImage(cs.fb, view.kind);
+}
+
+// A key; the text chart is laid out again for a terminal whose size changes meanwhile.
+console::KeyEvent WaitChartKey(const ChartScreen& cs, const ChartView& view) {
+  if (view.kind != ImageKind::kText || !view.data || console::Headless()) return console::WaitKey();
+  int cols, rows;
+  TerminalCells(cols, rows);
+  int redraws = 0;
+  for (;;) {
+    console::KeyEvent key = console::ReadKey();
+    if (!key.Empty()) return key;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    ::poll(&p, 1, 200);
+    int c, r;
+    TerminalCells(c, r);
+    // The screen is redrawn by the terminal layer after a resize too: draw again once more.
+    if (c != cols || r != rows) cols = c, rows = r, redraws = 2;
+    if (redraws > 0) {
+      --redraws;
+      ShowTextChart(cs, view);
+    }
+  }
 }
 
 }  // namespace
 
-services::Result<void> PrepareChart(ChartScreen& cs, int detected) {
+services::Result<ChartData> PrepareChart(ChartScreen& cs, int detected) {
   SetUpScreen(cs, detected);
   const char* fontName = (detected == 1 || detected == 4) ? "CGA.GFN" : "EGA.GFN";
   std::string why;
@@ -39,28 +86,25 @@ services::Result<void> PrepareChart(ChartScreen& cs, int detected) {
   if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why))
     return services::Fail("Chart data file VLGRPH.DAT: " + why + ".");
   DrawChart(cs, data);
-  return {};
+  return data;
 }
 
-void PrintChart(ChartScreen& cs) {
+std::string PrintChart(ChartScreen& cs) {
   std::string stream = StreamForPrinterType(cs.fb, ReadPrinterType());
   if (stream.empty()) {
     console::BeepError();
-    return;
+    return "No graphics printer (E, H or h) is set in SYSTEM.DAT: nothing printed.";
   }
   if (auto sent = SendToPrinter(stream); !sent) {
-    // Said on the chart's own text grid, on its last free row, so the rider knows the
-    // paper is not coming; the cursor goes back where the key loop expects it.
     console::BeepError();
-    const int row = cs.fb.textRow, col = cs.fb.textCol;
-    LocateGrid(cs.fb, cs.fb.textColumns == 40 ? 25 : 24, 1);
-    PrintGrid(cs.fb, cs.font, sent.message().substr(0, cs.fb.textColumns - 1), 15);
-    LocateGrid(cs.fb, row, col);
+    return sent.message();
   }
+  return "Printed to " + services::PrinterDestinationOf(1).text;
 }
 
-void KeyLoop(ChartScreen& cs, ImageKind kind) {
+void KeyLoop(ChartScreen& cs, ChartView view) {
   const bool narrow = cs.fb.textColumns == 40;
+  if (!view.message.empty()) services::ShowMessage(view.message);
   for (;;) {
     console::ClearKeyQueue();
     if (!console::Headless())
@@ -68,17 +112,20 @@ void KeyLoop(ChartScreen& cs, ImageKind kind) {
       }
     LocateGrid(cs.fb, narrow ? 1 : 25, narrow ? 1 : 73);
     PrintGrid(cs.fb, cs.font, "VLTR", 15);
-    ShowImage(cs.fb, kind);
-    console::KeyEvent key = console::WaitKey();
+    Show(cs, view);
+    console::KeyEvent key = WaitChartKey(cs, view);
     LocateGrid(cs.fb, cs.fb.textRow, cs.fb.textCol + 1);
     PrintGrid(cs.fb, cs.font, "*", 15);
-    ShowImage(cs.fb, kind);
     if (key.IsChar('P') || key.IsChar('p')) {
-      PrintChart(cs);
+      Show(cs, view);
+      view.message = PrintChart(cs);
+      // Said on row 25 of the text screen too: below a picture, and in the screen dumps.
+      services::ShowNotice(view.message);
       LocateGrid(cs.fb, cs.fb.textRow, cs.fb.textCol - 5);
       PrintGrid(cs.fb, cs.font, "     ", 15);
       continue;
     }
+    Show(cs, view);
     return;
   }
 }
@@ -89,32 +136,31 @@ constexpr const char* kUsage =
     "the terminal and in VLGRPH.PNG. P prints it on printer 1 by the printer type of\n"
     "SYSTEM.DAT; any other key returns to vltrlog.\n"
     "Environment: VLTR_GRAPHICS=vga|vga-mono|ega|ega-mono|cga|herc|mono chooses the screen,\n"
-    "VLTR_IMAGE=sixel|kitty|text|none how the terminal shows it, VLTR_LPT1 the printer.\n";
+    "VLTR_IMAGE=sixel|kitty|text|blocks|none how the terminal shows it, VLTR_LPT1 the printer.\n";
 
 int Main(int argc, char** argv) {
-  if (!services::StartProgram(argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false}))
-    return 0;
+  auto program = services::StartProgram(
+      argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false});
+  if (!program) return 0;
   const int detected = DetectAdapter();
-  if (detected == 2 && !HerculesDriverPresent()) {
-    console::ClearScreen();
-    console::PrintText("You must run MSHERC before running this program.", true);
-    console::PrintText("Press any key to end.", true);
-    console::WaitAnyKey();
-    console::ExitProgram(1);
-  }
-  if (detected == 3) {
-    console::ClearScreen();
-    console::PrintText("Graphics adapter required.", true);
-    console::ExitProgram(1);
-  }
+  if (detected == 2 && !HerculesDriverPresent())
+    StopAndReturn("You must run MSHERC before running this program.");
+  if (detected == 3) StopAndReturn("Graphics adapter required.");
   ChartScreen cs;
-  if (auto prepared = PrepareChart(cs, detected); !prepared) Stop(prepared.message());
-  WritePng(cs.fb, "VLGRPH.PNG");
-  const ImageKind kind = ChooseImageKind();
-  KeyLoop(cs, kind);
-  ClearImage(kind);
+  auto prepared = PrepareChart(cs, detected);
+  if (!prepared) StopAndReturn(prepared.message());
+  ChartView view;
+  view.data = &prepared.value();
+  const console::Terminal* terminal = console::ActiveTerminal();
+  view.style.colour = terminal && terminal->HasColour() && cs.fb.colours > 2 &&
+                      !console::TailHasMonochromeOption(program->tail);
+  if (auto written = WritePng(cs.fb, services::ResolveDosName("VLGRPH.PNG")); !written)
+    view.message = written.message();
+  view.kind = ChooseImageKind();
+  KeyLoop(cs, view);
+  ClearImage(view.kind);
   console::ClearScreen();
-  services::RunProgram("VLTRLOG");
+  services::LeaveToMainLog();
 }
 
 }  // namespace charts

@@ -28,9 +28,14 @@ struct EditExit {
 };
 
 // Edits columns first..last of the cursor's row until an exit key, a move out of the
-// field, or typing past its end. insertMode lasts from one call to the next.
+// field, or typing past its end. insertMode lasts from one call to the next. confirmsMove:
+// the cursor came here by typing past the end of the field (or part) before, so that an
+// Enter or Tab pressed first only confirms that move and is not taken.
 void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int first, int last,
-              bool& insertMode);
+              bool& insertMode, bool confirmsMove = false);
+// Whether an editor ended because a character was typed past the field's end (or a
+// two-value field took its value): the form moved on by itself.
+bool MovedOnItsOwn(const EditExit& exit);
 
 struct Part {
   int first, last;
@@ -39,7 +44,8 @@ struct Part {
 std::vector<Part> CompositeParts(int displayType, int a);
 // Edits a composite field part by part; F5 blanks the current part and clears formChanged.
 void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
-               const std::vector<Part>& parts, bool& insertMode, bool& formChanged);
+               const std::vector<Part>& parts, bool& insertMode, bool& formChanged,
+               bool confirmsMove = false);
 
 // A date field's text: kNoDate for the empty template, else services::CheckDate (the
 // text normalised, its DaySerial or services::kNotADate).
@@ -53,8 +59,9 @@ int AskYesNo(std::string_view question, int answer);
 // now?" at column 7 starting on Yes. 1 Yes, 0 No, 2 Esc. The caller redraws its key line.
 int AskSaveChangedForm(int lastColumn = 79);
 
-// Edits field f of the open form by its display type (step 4 of the form loop).
-EditExit EditField(FormSession& s, int f, bool& fieldChanged);
+// Edits field f of the open form by its display type (step 4 of the form loop);
+// confirmsMove as for EditLine.
+EditExit EditField(FormSession& s, int f, bool& fieldChanged, bool confirmsMove = false);
 
 // F5 in a field: its characters are blanked, a choice field stores record 0, and
 // form-changed is cleared; on a look-up field a look-up search under way starts anew.

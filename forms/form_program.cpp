@@ -7,11 +7,18 @@
 
 namespace forms {
 
+void TellFailure(const services::Failure& failure) {
+  if (failure.number == kShownByTrap) return;
+  services::TellAndWait(failure.message + "  Press a key.");
+}
+
 bool OpenFormProgram(FormProgram& p, const FormProgramFiles& files) {
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   p.library = services::LoadLibrary(files.library, services::LibraryWordsForFile(files.library));
   FormSession& s = p.form;
   s.colours = p.startup.colours;
+  s.screens.keyLineLibrary = &p.library;
+  s.screens.keyLine = std::string(files.keyLine);
   const std::string frm = std::string(files.form) + ".FRM";
   if (!services::FileExists(frm)) {
     services::TellAndWait("The form " + frm + " is missing here.  Press a key.");
@@ -19,10 +26,12 @@ bool OpenFormProgram(FormProgram& p, const FormProgramFiles& files) {
   }
   // A missing record file went through the error trap; a damaged form, or a record file
   // that ends in part of a record, is told here.
-  std::string notice;
-  const int opened = OpenForm(s, files.form, &notice);
-  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
-  if (opened < 0) return false;
+  const auto opened = OpenForm(s, files.form);
+  if (!opened) {
+    TellFailure(opened.failure());
+    return false;
+  }
+  if (!opened->notice.empty()) services::TellAndWait(opened->notice + "  Press a key.");
   if (FieldCount(s) < files.fieldsNeeded) {
     services::TellAndWait(std::string(files.fieldsMissing) + "  Press a key.");
     return false;

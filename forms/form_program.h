@@ -24,10 +24,14 @@ struct FormProgramFiles {
   std::string_view form;        // "vltrgc"
   std::string_view library;     // "vltrgc.VLL"
   std::string_view background;  // the form's screen in the library
+  std::string_view keyLine;     // its function-key line for row 25, in the library
   // A form with fewer fields cannot be used; what is said then (without "  Press a key.").
   int fieldsNeeded = 0;
   std::string_view fieldsMissing = {};
 };
+
+// A failure of the engine told on row 25, with a key wait, unless the error trap told it.
+void TellFailure(const services::Failure& failure);
 
 // Loads the general and the program's library and opens the form in the start-up colours.
 // False, after telling why on row 25 and waiting for a key, when the form is missing, cannot

@@ -1,6 +1,7 @@
 #include "gearcalc/printflow.h"
 
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 #include "services/printer.h"
@@ -53,6 +54,19 @@ std::string ReadTypedLine(int row, int col, int maxLength) {
   }
 }
 
+// The IBM Graphics question, with what it means on row 25 while it is asked.
+char AskCharset() {
+  std::vector<console::CellWord> keyLine(console::kCols);
+  console::SaveBox(25, 1, 25, console::kCols, keyLine);
+  std::string caption = " Y: the graphs drawn with IBM line and block characters;  N: plain - | + #";
+  caption.resize(console::kCols, ' ');
+  console::Locate(25, 1);
+  console::PrintColored(caption, 112);
+  const char answer = AskLetter(layout::kAverageRow, 30, "YN");
+  console::RestoreBox(25, 1, 25, console::kCols, keyLine);
+  return answer;
+}
+
 bool Abort(const GearTables& tables) {
   console::BeepError();
   ShowGearInchTable(tables);
@@ -79,7 +93,7 @@ bool PrintGearGraphs(const GearSet& set, const GearTables& tables) {
     if (fileName.empty()) return Abort(tables);
   }
   WriteAt(layout::kAverageRow, layout::kTextColumn, "  IBM Graphics? (Y/N):     ");
-  const char charset = AskLetter(layout::kAverageRow, 30, "YN");
+  const char charset = AskCharset();
   if (charset == 0) return Abort(tables);
   const std::string pages = GearPrintout(set, tables, charset == 'Y');
   const bool written =

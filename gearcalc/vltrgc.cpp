@@ -37,17 +37,14 @@ double NumberOf(const forms::FormSession& s, int f) {
   return forms::Val(forms::NumericText(i.row, i.first, i.last));
 }
 
-bool BlankOnScreen(const forms::FormSession& s, int f) {
-  return TextOf(s, f).find_first_not_of(' ') == std::string::npos;
-}
-
-// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables; a blank
-// count is accepted (nothing is in use yet).
-bool CountAccepted(const forms::FormSession& s, int f) {
-  if (BlankOnScreen(s, f)) return true;
-  const double v = NumberOf(s, f);
+// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables (a blank
+// count is taken: nothing is in use yet); row 25 says so with the range.
+std::string CountRange(const forms::FormSession&, int f, double v) {
+  if (f != field::kCogCount && f != field::kChainringCount) return {};
   const int most = f == field::kCogCount ? kMaxCogs : kMaxChainrings;
-  return v >= 1 && v <= most;
+  if (v >= 1 && v <= most) return {};
+  return std::string(f == field::kCogCount ? "Cogs in use" : "Chainrings") + " are 1 to " +
+         std::to_string(most) + ".";
 }
 
 bool FieldInUse(int f, const GearSet& set) {
@@ -122,12 +119,19 @@ void FullFileNotice(Calculator& c) {
 
 enum class Outcome { kDone, kNotDone, kLeave };
 
+// Whether a set was written; when not, the rider is told why (unless the trap did).
+bool Stored(const services::Result<void>& written) {
+  if (written) return true;
+  forms::TellFailure(written.failure());
+  return false;
+}
+
 // F2. A write that the error trap abandoned leaves the form as it was, still changed.
 Outcome Save(Calculator& c) {
   forms::FormSession& s = c.form;
   if (!c.newSetShown) {
     // Writing a stored set back appends nothing, so a full file does not stop it.
-    if (!forms::StoreRecord(s, c.currentGearSet)) return Outcome::kNotDone;
+    if (!Stored(forms::StoreRecord(s, c.currentGearSet))) return Outcome::kNotDone;
     s.formChanged = false;
     return Outcome::kDone;
   }
@@ -136,10 +140,13 @@ Outcome Save(Calculator& c) {
     return Outcome::kLeave;
   }
   const int r = c.gearSetCount + 1;
-  if (!forms::StoreRecord(s, r)) return Outcome::kNotDone;
+  if (!Stored(forms::StoreRecord(s, r))) return Outcome::kNotDone;
   c.gearSetCount = r;
   ShowBlankForm(c);
   c.currentGearSet = r;  // the blank form stands after the set just saved
+  services::ShowNotice("Saved.  It is gear set " + std::to_string(r) +
+                       "; F3 shows it, the form is ready for the next one.");
+  s.noticeShown = true;
   return Outcome::kDone;
 }
 
@@ -149,7 +156,7 @@ Outcome SaveAsNew(Calculator& c) {
     FullFileNotice(c);
     return Outcome::kLeave;
   }
-  if (!forms::StoreRecord(c.form, c.gearSetCount + 1)) return Outcome::kNotDone;
+  if (!Stored(forms::StoreRecord(c.form, c.gearSetCount + 1))) return Outcome::kNotDone;
   ++c.gearSetCount;
   c.form.formChanged = false;
   return Outcome::kDone;
@@ -168,9 +175,11 @@ Outcome AskToSave(Calculator& c) {
 Outcome PreviousSet(Calculator& c) {
   const Outcome asked = AskToSave(c);
   if (asked != Outcome::kDone) return asked;
+  // The blank form after a save stands after the set just saved: F3 shows that set.
+  const int from = c.newSetShown ? c.gearSetCount + 1 : c.currentGearSet;
   c.newSetShown = false;
-  if (c.currentGearSet > 1) {
-    int r = c.currentGearSet - 1;
+  if (from > 1) {
+    int r = from - 1;
     while (DeletedAt(c, r) && r > 1) --r;
     ShowStoredSet(c, r);
   } else {
@@ -182,8 +191,9 @@ Outcome PreviousSet(Calculator& c) {
 Outcome NextSet(Calculator& c) {
   const Outcome asked = AskToSave(c);
   if (asked != Outcome::kDone) return asked;
+  // From the blank form, whichever set it stands after, the next set is the first.
+  int r = c.newSetShown ? c.gearSetCount + 1 : c.currentGearSet;
   c.newSetShown = false;
-  int r = c.currentGearSet;
   if (r < c.gearSetCount) {
     ++r;
     while (r <= c.gearSetCount && DeletedAt(c, r)) ++r;
@@ -207,24 +217,17 @@ void DeleteSet(Calculator& c) {
   console::Locate(25, 2);
   console::PrintColored(kDeleteQuestion, 112);
   console::Locate(25, 58);
-  bool yes = false;
-  for (;;) {
-    const console::KeyEvent k = console::WaitKey();
-    if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y')) {
-      yes = true;
-      break;
-    }
-    if (k.IsChar('N') || k.IsChar('n')) break;
-  }
+  // Only Y deletes: any other key, the blank included, keeps the set.
+  const console::KeyEvent k = console::WaitKey();
   services::ShowScreen(kKeyLineScreen, c.library);
-  if (!yes) return;
+  if (!k.IsChar('Y') && !k.IsChar('y')) return;
   forms::FormSession& s = c.form;
   const int r = c.currentGearSet;
   // The stored set is marked, not what the form may hold since.
   if (!forms::ReadRecord(s, 1, r)) return;
   forms::SetCellText(s, field::kTitle1, 1, "!");
   s.record[1][0] = '!';
-  if (!forms::WriteRecord(s, 1, r)) return;
+  if (!Stored(forms::WriteRecord(s, 1, r))) return;
   console::BeepError();
   if (r == c.gearSetCount) {
     --c.gearSetCount;  // the next new set takes its place
@@ -251,6 +254,24 @@ void RecomputeTables(Calculator& c) {
   for (int k = 0; k < CogsInUse(set); ++k)
     forms::ShowNumber(c.form, field::kCog1 + k, set.cogs[static_cast<size_t>(k)],
                       forms::ft::kInteger);
+}
+
+// A title line typed full in the middle of a word: the word goes on to the start of the
+// next line, as text wraps, and typing goes on after it.
+void WrapTitleWord(Calculator& c, int f) {
+  forms::FormSession& s = c.form;
+  const forms::FieldInfoData line = forms::FieldInfo(s, f), next = forms::FieldInfo(s, f + 1);
+  const std::string text = TextOf(s, f);
+  const size_t blank = text.find_last_of(' ');
+  if (text.empty() || text.back() == ' ' || blank == std::string::npos) return;
+  const std::string word = text.substr(blank + 1);
+  std::string moved = word + TextOf(s, f + 1);
+  moved.resize(static_cast<size_t>(next.last - next.first + 1), ' ');
+  console::Locate(line.row, line.first + static_cast<int>(blank) + 1);
+  console::PrintColored(std::string(word.size(), ' '), console::kKeepColour);
+  console::Locate(next.row, next.first);
+  console::PrintColored(moved, console::kKeepColour);
+  s.startColumn = next.first + static_cast<int>(word.size());
 }
 
 bool MovesBackwards(int code) {
@@ -282,6 +303,7 @@ bool DeletedSetRead(const forms::FormSession& s) {
 
 bool StartCalculator(Calculator& c) {
   if (!forms::OpenFormProgram(c, kFiles)) return false;
+  c.form.fieldRange = CountRange;
   const int count = c.form.recordCount;
   c.gearSetCount = count;
   if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
@@ -300,11 +322,11 @@ void RunFormLoop(Calculator& c) {
     f = SkipUnused(f, backwards, GearSetOnScreen(s), fieldCount);
     const forms::Visit v = forms::VisitField(s, f, previous);
     previous = v;
-    const int code = v.exit.code;
-    if ((f == field::kCogCount || f == field::kChainringCount) && !CountAccepted(s, f)) {
-      console::BeepError();
-      continue;
+    if (s.noticeShown) {  // the word that the set was saved stays until the next key
+      services::ShowScreen(kKeyLineScreen, c.library);
+      s.noticeShown = false;
     }
+    const int code = v.exit.code;
     if (f == field::kCogCount || f == field::kChainringCount) {
       const GearSet set = GearSetOnScreen(s);
       // The grid follows either count, so that rows of cogs newly in use get their lines.
@@ -313,6 +335,8 @@ void RunFormLoop(Calculator& c) {
       if (f == field::kCogCount) BlankUnusedCogRows(CogsInUse(set));
     } else if (IsTeethField(f)) {
       RecomputeTables(c);
+    } else if ((f == field::kTitle1 || f == field::kTitle2) && forms::MovedOnItsOwn(v.exit)) {
+      WrapTitleWord(c, f);
     }
 
     Outcome outcome = Outcome::kDone;

@@ -12,6 +12,7 @@ constexpr forms::FormProgramFiles kFiles = {
     .form = "vltrgc",
     .library = "vltrgc.VLL",
     .background = "VLTRGC",
+    .keyLine = "VLTRGCFK",
     .fieldsNeeded = field::kLast,
     .fieldsMissing = "The form vltrgc.FRM lacks fields of a gear set."};
 constexpr std::string_view kKeyLineScreen = "VLTRGCFK";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/record_file.h"
 #include "services/files.h"
 #include "services/text.h"
 
@@ -65,7 +66,7 @@ services::Result<std::vector<uint8_t>> RecordFromDefinition(const GraphDefinitio
 
 services::Result<GraphDefinition> ReadDefinition(int graph) {
   if (!services::FileExists(kDefinitionFile)) return services::Fail(std::string(kCorruptedMessage));
-  services::RecordFile file;
+  records::RecordFile file;
   if (!file.Open(kDefinitionFile, kDefinitionRecordLength, /*readOnly=*/true))
     return services::Fail(std::string(kCorruptedMessage));
   if (graph < 1 || graph > file.Count()) return services::Fail(std::string(kCorruptedMessage));

@@ -6,6 +6,8 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/editor.h"
+#include "services/program.h"
+#include "services/text.h"
 
 namespace graphdata {
 namespace {
@@ -20,11 +22,11 @@ std::string Padded(std::string_view text, size_t width) {
   return s;
 }
 
-// Enter or Esc end the typing; blanks, signs, points and digits may be typed, and the first
-// of them clears what the place showed.
+// Enter or Esc end the typing; any printable character may be typed (a wrong one is told
+// on Enter, with the reason), and the first of them clears what the place showed.
 forms::ExitKeys NumberKeys() {
   forms::ExitKeys keys{};
-  keys[0] = {32, 57};
+  keys[0] = {32, 126};
   keys[1] = {console::ch::kEnter, 0};
   keys[2] = {console::ch::kEsc, 0};
   return keys;
@@ -44,7 +46,8 @@ std::optional<std::string> ReadPlace(int row, int col, int width) {
     const int at = console::CursorColumn();
     console::Locate(row, at < col ? col : at > col + width - 1 ? col + width - 1 : at);
   }
-  return console::ReadScreenText(row, col, width);
+  // Enter on the place as drawn ("xx") is nothing typed.
+  return changed ? console::ReadScreenText(row, col, width) : std::string();
 }
 
 int WholeIn(const std::string& text, double lowest, double highest) {
@@ -58,7 +61,54 @@ void Rewrite(int row, int col, std::string_view text) {
   console::PrintColored(text, box::kColour);
 }
 
+// Row 25 as it was before the first refusal, put back once an entry is taken.
+class MessageRow {
+ public:
+  MessageRow() { console::SaveBox(25, 1, 25, 80, saved_); }
+  void Refuse(std::string_view why) {
+    services::ShowMessage(why);  // with the error beep
+    shown_ = true;
+  }
+  void Accepted() {
+    if (shown_) console::RestoreBox(25, 1, 25, 80, saved_);
+    shown_ = false;
+  }
+
+ private:
+  std::array<console::CellWord, 80> saved_{};
+  bool shown_ = false;
+};
+
+// A month read at col until one from 1 to 12 is typed; nothing for Esc.
+std::optional<int> AskMonth(int col, MessageRow& row25) {
+  for (;;) {
+    auto text = ReadPlace(box::kMonthRow, col, box::kMonthWidth);
+    if (!text) return std::nullopt;
+    if (int m = MonthFromText(*text)) {
+      row25.Accepted();
+      return m;
+    }
+    row25.Refuse(PeriodRefusal(*text, PeriodField::kMonth));
+    Rewrite(box::kMonthRow, col, kPlaceholder);
+  }
+}
+
 }  // namespace
+
+std::string PeriodRefusal(const std::string& typed, PeriodField field) {
+  const std::string shown = services::Trim(typed);
+  switch (field) {
+    case PeriodField::kMonth:
+      return (shown.empty() ? std::string("No month was typed") : "\"" + shown + "\" is no month") +
+             ": type a month from 1 to 12.";
+    case PeriodField::kYear:
+      return (shown.empty() ? std::string("No year was typed") : "\"" + shown + "\" is no year") +
+             ": type a year from 1960 to 9999.";
+    case PeriodField::kRange:
+      return "The beginning month comes after the ending month: type the range again.";
+  }
+  return "";
+}
 
 std::array<std::string, 5> PeriodBoxLines(const console::StartupState& startup, PeriodKind kind) {
   std::array<std::string, 5> lines = startup.messageBox;
@@ -75,39 +125,30 @@ int YearFromText(const std::string& text) { return WholeIn(text, box::kFirstYear
 std::optional<Period> AskPeriod(const console::StartupState& startup, PeriodKind kind) {
   const auto lines = PeriodBoxLines(startup, kind);
   for (int i = 0; i < 5; ++i) Rewrite(box::kTop + i, box::kLeft, lines[static_cast<size_t>(i)]);
+  MessageRow row25;
   Period p;
-  if (kind == PeriodKind::kMonths) {
-    for (;;) {
-      auto month = [&](int col) -> std::optional<int> {
-        for (;;) {
-          auto text = ReadPlace(box::kMonthRow, col, box::kMonthWidth);
-          if (!text) return std::nullopt;
-          if (int m = MonthFromText(*text)) return m;
-          console::BeepError();
-          Rewrite(box::kMonthRow, col, kPlaceholder);
-        }
-      };
-      auto first = month(box::kFirstMonthColumn);
-      if (!first) return std::nullopt;
-      auto last = month(box::kLastMonthColumn);
-      if (!last) return std::nullopt;
-      if (*first <= *last) {
-        p.firstMonth = *first;
-        p.lastMonth = *last;
-        break;
-      }
-      console::BeepError();
-      Rewrite(box::kMonthRow, box::kFirstMonthColumn, kPlaceholder);
-      Rewrite(box::kMonthRow, box::kLastMonthColumn, kPlaceholder);
+  while (kind == PeriodKind::kMonths) {
+    auto first = AskMonth(box::kFirstMonthColumn, row25);
+    if (!first) return std::nullopt;
+    auto last = AskMonth(box::kLastMonthColumn, row25);
+    if (!last) return std::nullopt;
+    if (*first <= *last) {
+      p.firstMonth = *first;
+      p.lastMonth = *last;
+      break;
     }
+    row25.Refuse(PeriodRefusal("", PeriodField::kRange));
+    Rewrite(box::kMonthRow, box::kFirstMonthColumn, kPlaceholder);
+    Rewrite(box::kMonthRow, box::kLastMonthColumn, kPlaceholder);
   }
   for (;;) {
     auto text = ReadPlace(box::kYearRow, box::kYearColumn, box::kYearWidth);
     if (!text) return std::nullopt;
     if ((p.year = YearFromText(*text))) break;
-    console::BeepError();
+    row25.Refuse(PeriodRefusal(*text, PeriodField::kYear));
     Rewrite(box::kYearRow, box::kYearColumn, Padded("xxxx", box::kYearWidth));
   }
+  row25.Accepted();
   return p;
 }
 

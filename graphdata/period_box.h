@@ -32,8 +32,13 @@ int MonthFromText(const std::string& text);
 // A year typed: 1960 to 9999 gives its nearest whole number; anything else 0.
 int YearFromText(const std::string& text);
 
-// Draws the box and reads the months (kind 2) and the year, beeping at each refusal and
-// asking again. Nothing when Esc is pressed.
+enum class PeriodField { kMonth, kYear, kRange };
+// Why an entry of the box is refused, for row 25 ("\"13\" is no month: type a month from 1
+// to 12.").
+std::string PeriodRefusal(const std::string& typed, PeriodField field);
+
+// Draws the box and reads the months (kind 2) and the year; each refusal beeps, says why on
+// row 25 and asks again. Nothing when Esc is pressed.
 std::optional<Period> AskPeriod(const console::StartupState& startup, PeriodKind kind);
 
 // A line of text in the box's fourth line (progress while months are compiled).

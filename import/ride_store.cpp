@@ -6,7 +6,7 @@
 #include "console/cp437.h"
 #include "forms/forms.h"
 #include "forms/index.h"
-#include "mainlog/computed_fields.h"
+#include "records/ride_arithmetic.h"
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
@@ -14,20 +14,21 @@
 namespace rideimport {
 namespace {
 
-// Ride form fields the import fills, beside those computed_fields.h names.
+// Ride form fields the import fills.
 namespace rf {
+constexpr int kDate = 1, kHours = 3, kMinutes = 4, kSeconds = 5, kMiles = 11, kAvgSpeed = 15, kWeekday = 67;
 constexpr int kStartHour = 6, kAmPm = 7, kClimbed = 14, kMaxHr = 24, kAvgHr = 25, kZone1 = 26,
               kMaxSpeed = 38, kCadence = 39, kMaxCadence = 40, kCalories = 41, kMaxPower = 46,
-              kAvgPower = 47, kHighPoint = 51, kLaps = 53, kElapsedH = 54, kElapsedM = 55,
-              kDescent = 58, kIndoor = 62, kNote1 = 64, kNote2 = 65;
+              kAvgPower = 47, kKilojoules = 45, kHighPoint = 51, kLaps = 53, kElapsedH = 54, kElapsedM = 55,
+              kDescent = 58, kIndoor = 62, kNote1 = 64;
 }
 namespace sf {
 constexpr int kMaxHr = 11, kThresholdHr = 12;  // of the personal data (SYSTEM)
 }
 
+// The same ride, as the README and the manual say: miles and time within 2 %. Nothing more
+// is allowed for the rounding of short rides, so that two short rides an hour apart stay two.
 constexpr double kSameShare = 0.02;
-constexpr double kMilesRounding = 0.01;
-constexpr int kSecondsRounding = 60, kMinutesRounding = 2;
 
 void SetInt(forms::FormSession& s, int f, std::optional<int> v) {
   if (v) forms::SetCellInt(s, f, 1, *v);
@@ -40,7 +41,7 @@ double Rounded(double v, int decimals) {
 }
 
 void Fill(forms::FormSession& s, const RideEntry& e) {
-  using namespace mainlog::ride;
+  using namespace rf;
   forms::ClearRecord(s);
   forms::SetCellInt(s, kDate, 1, services::DateToSerial(e.date));
   forms::SetCellInt(s, kHours, 1, e.hours);
@@ -52,8 +53,8 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
   if (e.miles) forms::SetCellSingle(s, kMiles, 1, miles);
   // The average speed and weekday as the form works them out for a typed ride.
   forms::SetCellSingle(s, kAvgSpeed, 1,
-                       Rounded(mainlog::AverageSpeed(e.hours, e.minutes, e.seconds, miles), 1));
-  forms::SetCellInt(s, kWeekday, 1, mainlog::RideWeekday(e.date));
+                       Rounded(records::AverageSpeed(e.hours, e.minutes, e.seconds, miles), 1));
+  forms::SetCellInt(s, kWeekday, 1, records::RideWeekday(e.date));
   if (e.maxSpeed) forms::SetCellSingle(s, rf::kMaxSpeed, 1, Rounded(*e.maxSpeed, 1));
   SetInt(s, rf::kClimbed, e.climbed);
   SetInt(s, rf::kDescent, e.descent);
@@ -66,6 +67,7 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
   SetInt(s, rf::kMaxPower, e.maxPower);
   SetInt(s, rf::kAvgPower, e.avgPower);
   SetInt(s, rf::kLaps, e.laps);
+  SetInt(s, rf::kKilojoules, e.kilojoules);
   if (e.zoneSeconds) {
     for (int z = 0; z < 3; ++z) {
       const int t = (*e.zoneSeconds)[z];
@@ -79,12 +81,11 @@ void Fill(forms::FormSession& s, const RideEntry& e) {
     forms::SetCellInt(s, rf::kElapsedM, 1, e.elapsedMinutes);
   }
   if (e.indoor) forms::SetCellText(s, rf::kIndoor, 1, *e.indoor ? "Y" : "N");
-  forms::SetCellText(s, rf::kNote1, 1, console::Utf8ToCp437(e.fileNote));
-  forms::SetCellText(s, rf::kNote2, 1, console::Utf8ToCp437(e.deviceNote));
+  for (int n = 0; n < 3; ++n) forms::SetCellText(s, rf::kNote1 + n, 1, console::Utf8ToCp437(e.notes[n]));
 }
 
 RideStore::Key KeyOfRecord(const forms::FormSession& s) {
-  using namespace mainlog::ride;
+  using namespace rf;
   RideStore::Key k;
   k.date = forms::CellInt(s, kDate, 1);
   k.startHour = forms::CellInt(s, rf::kStartHour, 1);
@@ -97,8 +98,9 @@ RideStore::Key KeyOfRecord(const forms::FormSession& s) {
   return k;
 }
 
-bool Near(double a, double b, double rounding) {
-  return std::fabs(a - b) <= std::max(rounding, kSameShare * std::max(std::fabs(a), std::fabs(b)));
+bool Near(double a, double b) {
+  // The margin of a float's last digit, so that a share of exactly 2 % is within it.
+  return std::fabs(a - b) <= kSameShare * std::max(std::fabs(a), std::fabs(b)) * (1 + 1e-6);
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ RideStore::~RideStore() { Close(); }
 services::Result<void> RideStore::Open() {
   forms::FormSession& s = s_->forms;
   if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
-  if (forms::OpenForm(s, "RIDE") < 0) return services::Fail("RIDE.DAT cannot be opened");
+  if (auto opened = forms::OpenForm(s, "RIDE"); !opened) return opened.failure();
   // A new record would have to go over the unfinished one: the form session says so too.
   if (s.file[1].PartialBytes() > 0)
     return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
@@ -125,7 +127,8 @@ services::Result<void> RideStore::Open() {
 
   if (services::FileExists("SYSTEM.FRM") && services::FileExists("SYSTEM.DAT")) {
     forms::FormSession system;
-    if (forms::OpenForm(system, "SYSTEM") >= 1 && forms::ReadRecord(system, 1, 1) &&
+    if (auto opened = forms::OpenForm(system, "SYSTEM"); opened && opened->records >= 1 &&
+        forms::ReadRecord(system, 1, 1) &&
         !forms::IsDeleted(system, 1))
       zones_ = ZonesOf(forms::CellInt(system, sf::kThresholdHr, 1), forms::CellInt(system, sf::kMaxHr, 1));
     forms::CloseForm(system);
@@ -159,11 +162,11 @@ RideStore::Key RideStore::KeyOf(const RideEntry& e) {
 
 bool RideStore::SameRide(const Key& a, const Key& b) {
   if (a.date != b.date || a.startHour != b.startHour || a.amPm != b.amPm) return false;
-  if (!Near(a.miles, b.miles, kMilesRounding)) return false;
-  if (Near(a.rideSeconds, b.rideSeconds, kSecondsRounding)) return true;
+  if (!Near(a.miles, b.miles)) return false;
+  if (Near(a.rideSeconds, b.rideSeconds)) return true;
   // The same ride from a file without a timer: its time with stops matches instead.
-  if (a.elapsedMinutes >= 0 && Near(a.elapsedMinutes, b.rideSeconds / 60.0, kMinutesRounding)) return true;
-  if (b.elapsedMinutes >= 0 && Near(b.elapsedMinutes, a.rideSeconds / 60.0, kMinutesRounding)) return true;
+  if (a.elapsedMinutes >= 0 && Near(a.elapsedMinutes, b.rideSeconds / 60.0)) return true;
+  if (b.elapsedMinutes >= 0 && Near(b.elapsedMinutes, a.rideSeconds / 60.0)) return true;
   return false;
 }
 
@@ -172,15 +175,16 @@ bool RideStore::IsLogged(const RideEntry& e) const {
   return std::any_of(logged_.begin(), logged_.end(), [&](const Key& l) { return SameRide(l, k); });
 }
 
-bool RideStore::Append(const std::vector<RideEntry>& rides) {
+size_t RideStore::Append(const std::vector<RideEntry>& rides) {
   forms::FormSession& s = s_->forms;
-  if (static_cast<int>(rides.size()) > Room()) return false;
+  if (static_cast<int>(rides.size()) > Room()) return 0;
   // The loaded indexes take a limited number of new keys: saved and loaded again before
   // they would overflow, so that every new record has its key.
   if (s.indexCapacity > 0 && s.recordCount + static_cast<int>(rides.size()) >= s.indexCapacity) {
     forms::SaveIndexes(s, s.recordCount);
     forms::LoadIndexes(s);
   }
+  size_t written = 0;
   for (const RideEntry& e : rides) {
     Fill(s, e);
     const int r = s.recordCount + 1;
@@ -188,12 +192,14 @@ bool RideStore::Append(const std::vector<RideEntry>& rides) {
     const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0) forms::UpdateIndexKey(s, f, r);
-    if (!forms::WriteRecord(s, 1, r)) return false;
+    // The key put at entry r is past the count the indexes are saved with.
+    if (!forms::WriteRecord(s, 1, r)) return written;
     s.indexesChanged = true;
     s.recordCount = r;
     logged_.push_back(KeyOf(e));
+    ++written;
   }
-  return true;
+  return written;
 }
 
 }  // namespace rideimport

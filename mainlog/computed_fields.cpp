@@ -1,14 +1,11 @@
 #include "mainlog/computed_fields.h"
 
-#include "services/calendar.h"
 #include "console/screen.h"
 #include "console/tones.h"
+#include "records/ride_arithmetic.h"
 
 namespace mainlog {
 namespace {
-
-constexpr const char* kDayNames =
-    "-Sunday   -Monday   -Tuesday  -Wednesday-Thursday -Friday   -Saturday ";
 
 double ShownValue(const forms::FormSession& s, int f) {
   forms::FieldInfoData i = forms::FieldInfo(s, f);
@@ -24,12 +21,12 @@ void Show(const forms::FormSession& s, int f, double value, int displayType) {
 
 void RideFields(forms::FormSession& s, int f) {
   if (f == ride::kHours || f == ride::kMinutes || f == ride::kSeconds || f == ride::kMiles) {
-    double v = AverageSpeed(ShownValue(s, ride::kHours), ShownValue(s, ride::kMinutes),
+    double v = records::AverageSpeed(ShownValue(s, ride::kHours), ShownValue(s, ride::kMinutes),
                             ShownValue(s, ride::kSeconds), ShownValue(s, ride::kMiles));
     Show(s, ride::kAvgSpeed, v, forms::ft::kSingle);
   } else if (f == ride::kDate) {
     forms::FieldInfoData i = forms::FieldInfo(s, ride::kDate);
-    const int w = RideWeekday(forms::FieldText(i.row, i.first, i.last));
+    const int w = records::RideWeekday(forms::FieldText(i.row, i.first, i.last));
     const int row = console::CursorRow(), col = console::CursorColumn();
     Show(s, ride::kWeekday, w, forms::ft::kInteger);
     ShowDayName(w);
@@ -55,33 +52,10 @@ void GoalFields(forms::FormSession& s, int f) {
 
 }  // namespace
 
-double AverageSpeed(double h, double m, double sec, double miles) {
-  if (h + m + sec == 0) return 0;
-  const double hours = h + (m * 60 + sec) / 3600;
-  return hours == 0 ? 0 : miles / hours;
-}
-
-int RideWeekday(const std::string& dateText) {
-  // The serial counts whole days from 01-01-1980, a Tuesday; the full four-digit year of
-  // the text is used, so rides of any year the field can hold get their day.
-  if (dateText.find("  ") != std::string::npos) return 0;
-  const int serial = services::DateToSerial(dateText);
-  if (serial == services::kNotADate || serial < services::kFirstSerial ||
-      services::SerialToDate(static_cast<services::DaySerial>(serial)) != dateText)
-    return 0;
-  const int days = ((serial + 1) % 7 + 7) % 7;  // serial 1 (Tuesday) gives 2
-  return days + 1;
-}
-
-std::string DayNameText(int weekday) {
-  if (weekday < 1 || weekday > 7) return std::string(10, ' ');
-  return std::string(kDayNames + (weekday - 1) * 10, 10);
-}
-
 void ShowDayName(int weekday) {
   const int row = console::CursorRow(), col = console::CursorColumn();
   console::Locate(ride::kDayRow, ride::kDayColumn);
-  console::PrintColored(DayNameText(weekday), console::Screen().colour);
+  console::PrintColored(records::DayNameText(weekday), console::Screen().colour);
   console::Locate(row, col);
 }
 

@@ -16,6 +16,7 @@
 #include "services/screenlib.h"
 #include "console/tones.h"
 #include "forms/editor.h"
+#include "forms/form_program.h"
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
@@ -36,6 +37,20 @@ constexpr const char* kNothingToDelete =
     "This form is not stored yet: there is no record to delete.  Press any key...";
 
 void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
+
+// The ride form's percentages, by the names of their fields.
+std::string RideRange(const forms::FormSession& s, int f, double v) {
+  if (s.name != "RIDE") return {};
+  static constexpr struct {
+    const char* field;
+    const char* words;
+  } kPercentages[] = {{"HILLS", "Hills"}, {"DRAFTING", "Drafting"}, {"HUMIDITY", "Humidity"}};
+  const std::string name = forms::FieldName(s, 1, f);
+  for (const auto& p : kPercentages)
+    if (name == p.field && (v < 0 || v > 100))
+      return std::string(p.words) + " is a percentage: 0 to 100.";
+  return {};
+}
 
 
 // The weekday name beside a ride's date follows the record shown.
@@ -67,6 +82,19 @@ void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::WaitAnyKey();
 }
 
+// Whether a record was written; when not, the rider is told why (unless the trap did).
+bool Stored(const services::Result<void>& written) {
+  if (written) return true;
+  forms::TellFailure(written.failure());
+  return false;
+}
+
+// A word on row 25 that the form was stored; the key line comes back at the next key.
+void TellSaved(forms::FormSession& s, const std::string& text) {
+  services::ShowNotice(text);
+  s.noticeShown = true;
+}
+
 // The record count has reached what the loaded indexes can hold.
 bool AtIndexCapacity(const forms::FormSession& s) {
   return s.indexCapacity > 0 && s.recordCount >= s.indexCapacity;
@@ -78,7 +106,7 @@ bool StoreForm(forms::FormSession& s) {
   const bool isNew = s.newRecord || s.currentRecord > s.recordCount;
   if (isNew && s.recordCount < forms::kMaxRecords) {
     const int r = s.recordCount + 1;
-    if (!forms::StoreRecord(s, r)) return false;
+    if (!Stored(forms::StoreRecord(s, r))) return false;
     s.recordCount = r;
     s.currentRecord = r;
     s.indexesChanged = true;  // the new key is in the index: saved at the end in any case
@@ -88,13 +116,17 @@ bool StoreForm(forms::FormSession& s) {
     }
     BlankRecord(s);
     s.formChanged = false;
+    TellSaved(s, "Saved.  It is record " + std::to_string(r) + "; the form is ready for the next one.");
     return false;
   }
   if (s.recordCount >= forms::kMaxRecords) {
     LimitNotice(s, "32KLIMIT");
     return true;
   }
-  if (forms::StoreRecord(s, s.currentRecord)) s.indexesChanged = true;
+  if (Stored(forms::StoreRecord(s, s.currentRecord))) {
+    s.indexesChanged = true;
+    TellSaved(s, "Saved.");
+  }
   s.formChanged = false;
   return false;
 }
@@ -105,7 +137,7 @@ bool StoreAsAdditional(forms::FormSession& s) {
     LimitNotice(s, "32KLIMIT");
     return true;
   }
-  if (!forms::StoreRecord(s, s.recordCount + 1)) return false;
+  if (!Stored(forms::StoreRecord(s, s.recordCount + 1))) return false;
   ++s.recordCount;
   s.indexesChanged = true;
   if (AtIndexCapacity(s)) {
@@ -147,19 +179,16 @@ void Delete(forms::FormSession& s) {
   console::Locate(25, 2);
   console::PrintColored(kDeleteQuestion, 112);
   console::Locate(25, 58);
-  KeyEvent k;
-  for (;;) {
-    k = console::WaitKey();
-    if (k.IsChar(' ') || k.IsChar('Y') || k.IsChar('y') || k.IsChar('N') || k.IsChar('n')) break;
-  }
+  // Only Y deletes: any other key, the blank included, keeps the record.
+  const KeyEvent k = console::WaitKey();
   FunctionKeys(s);
-  if (k.IsChar('N') || k.IsChar('n')) return;
+  if (!k.IsChar('Y') && !k.IsChar('y')) return;
   // Only the status byte changes: the record is read back from the file, so edits made
   // on the screen (a choice already taken into the buffer) are not written with it.
   const int r = s.currentRecord;
   if (!forms::ReadRecord(s, 1, r)) return;
   s.record[1][0] = '!';
-  if (!forms::WriteRecord(s, 1, r)) return;
+  if (!Stored(forms::WriteRecord(s, 1, r))) return;
   console::BeepError();
   s.formChanged = false;
   if (r == s.recordCount) {
@@ -313,15 +342,22 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.screens.general = &p.general;
   s.screens.forms = &p.formLibrary;
   s.computeFields = ComputeFields;
+  s.fieldRange = RideRange;
   s.colours = p.startup.colours;
   s.mode = s.rememberedMode = forms::EntryMode::kEditing;
   s.formChanged = false;
   s.criteria.Clear();
   // A form or screen that cannot be used says so and waits, so the menu does not cover it.
-  std::string notice;
-  const int opened = forms::OpenForm(s, name, &notice);
-  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
-  if (opened < 0) return;
+  const auto opened = forms::OpenForm(s, name);
+  if (!opened) {
+    // A missing form goes to the error trap, as every missing file of a session does.
+    if (opened.failure().number == services::kFileNotFoundError)
+      services::TrapError(services::kFileNotFoundError, name + ".FRM");
+    else
+      forms::TellFailure(opened.failure());
+    return;
+  }
+  if (!opened->notice.empty()) services::TellAndWait(opened->notice + "  Press a key.");
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
@@ -348,6 +384,10 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   forms::Visit v;
   for (;;) {
     v = forms::VisitField(s, f, v);
+    if (s.noticeShown) {  // the word that the form was saved stays until the next key
+      FunctionKeys(s);
+      s.noticeShown = false;
+    }
     const int next = forms::NextField(s, f, v.exit, v.cursorColumn);
     if (next != 0) {
       f = next;

@@ -1,33 +1,21 @@
 #include "mainlog/logbook.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "services/calendar.h"
-#include "services/files.h"
+#include "services/logbook.h"
 #include "mainlog/sample_logbook.h"
 
 namespace mainlog {
 
 namespace fs = std::filesystem;
 
-std::string InstalledDataDir() {
-  if (const char* s = std::getenv("VLTR_SHARE"); s && *s) return s;
-  char exe[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "share/vltr";
-  exe[n] = 0;
-  return (fs::path(exe).parent_path().parent_path() / "share" / "vltr").string();
-}
-
 int InitLogbook(const std::string& dir, bool sample) {
   std::error_code ec;
-  const fs::path source = InstalledDataDir();
+  const fs::path source = services::InstalledDataDir();
   if (!fs::is_directory(source, ec)) {
     std::fprintf(stderr, "vltrlog: the installed data is missing (%s); build it first\n",
                  source.c_str());
@@ -70,7 +58,5 @@ int InitLogbook(const std::string& dir, bool sample) {
     std::printf("The logbook already holds records: no sample was written.\n");
   return 0;
 }
-
-bool CurrentDirectoryIsLogbook() { return services::FileExists("VLTRLIB.VLL"); }
 
 }  // namespace mainlog

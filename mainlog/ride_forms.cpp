@@ -13,6 +13,7 @@ namespace {
 
 // Wide enough for "Non-IBM Graphics" whole (the list shows width + 1 characters).
 constexpr int kListWidth = 15;
+constexpr std::string_view kCaption = " Ride forms: printer with IBM line characters, or plain? ";
 // The most the trap puts around "Printer 1 ..." on row 25 ("BAD FILE NAME or FILE NOT
 // FOUND!  " before it, " (error #1013).  Press a key." after).
 constexpr size_t kTrapFrameWidth = 35;
@@ -61,7 +62,13 @@ void PrintRideForm(const std::vector<std::string>& lines) {
 
 void PrintRideForms(const console::ColourSet& colours) {
   std::string key;
+  // The list's caption says what the choice is about; the banner under it comes back.
+  std::vector<console::CellWord> under(kCaption.size());
+  console::SaveBox(4, 20, 4, 19 + static_cast<int>(kCaption.size()), under);
+  console::Locate(4, 20);
+  console::PrintColored(kCaption, 112);
   const int kind = Pick({"", "IBM Graphics    ", "Non-IBM Graphics"}, 5, 20, colours, key);
+  console::RestoreBox(4, 20, 4, 19 + static_cast<int>(kCaption.size()), under);
   if (key != "\r") return;
   const char* file = kind == 1 ? kRideFormLineChars : kRideFormPlain;
   for (;;) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "records/record_file.h"
 #include "services/files.h"
 #include "services/program.h"
 #include "services/text.h"
@@ -43,7 +44,7 @@ size_t PreviousTitle(const std::vector<uint8_t>& bytes, const std::string& previ
 
 std::vector<std::string> RouteEntries() {
   std::vector<std::string> entries(1);
-  services::RecordFile routes;
+  records::RecordFile routes;
   if (!routes.Open(services::ResolveDosName("ROUTE.DAT"), kRouteRecordLength)) return entries;
   const long size = services::FileSize(routes.Path());
   // A last record cut short still counts when at least half of it is there.
@@ -66,7 +67,7 @@ RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeNam
                             int recordNumber) {
   const std::string path = services::ResolveDosName(fileName);
   if (!services::FileExists(path)) return RoutePatch::kMissing;
-  services::RecordFile file;
+  records::RecordFile file;
   if (!file.Open(path, 1)) return RoutePatch::kMissing;
   if (services::FileSize(path) != kRouteReportLength) return RoutePatch::kWrongLength;
   std::vector<uint8_t> bytes(kRouteReportLength);

@@ -133,6 +133,21 @@ void Open(VertMenuState& s, const std::vector<std::string>& items, int& choice, 
   DrawBarAndThumb(s, choice);
 }
 
+}  // namespace
+
+bool ItemStartsWith(std::string_view item, int key) {
+  const int want = std::toupper(key);
+  if (item.empty()) return false;
+  if (std::toupper(static_cast<unsigned char>(item[0])) == want) return true;
+  if (!std::isalnum(want)) return false;
+  for (char c : item)
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      return std::toupper(static_cast<unsigned char>(c)) == want;
+  return false;
+}
+
+namespace {
+
 bool IsEnd(const console::KeyEvent& k) {
   return k.IsChar(console::ch::kEnter) || k.IsChar(console::ch::kEsc);
 }
@@ -147,8 +162,7 @@ bool HandleKey(VertMenuState& s, const std::vector<std::string>& items, int& cho
     const int want = std::toupper(k.Code());
     for (int i = 1; i <= s.count; ++i) {
       int n = (choice - 1 + i) % s.count + 1;
-      const std::string& t = items[n];
-      if (!t.empty() && std::toupper(static_cast<unsigned char>(t[0])) == want) {
+      if (ItemStartsWith(items[n], want)) {
         choice = n;
         break;
       }

@@ -3,6 +3,7 @@
 // The caller puts the cursor one row above the first item, at the frame's left column.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen.h"
@@ -52,6 +53,11 @@ int SwappedTrackColour(const console::ColourSet& colours);
 
 // The number of items: the highest index (from 1) whose entry is not empty.
 int ItemCount(const std::vector<std::string>& items);
+
+// Whether an item is the one a typed key (a character code, either case) goes to: its first
+// character, or for a letter or digit its first letter or digit (so that "H" reaches
+// "!Hill repeat").
+bool ItemStartsWith(std::string_view item, int key);
 
 // items[0] is unused. choice: in, the item to highlight first (0 or above the count: 1);
 // out, the chosen or highlighted item. key: the key that ended the call (Enter "\r" or

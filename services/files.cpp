@@ -49,13 +49,16 @@ void ForEachFile(const std::string& dir, F&& f) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
-    if (!IsRegularFile(dir + name)) continue;
+    // The entry's own type answers for a plain file; a link or an unknown type is looked at.
+    if (e->d_type != DT_REG && !IsRegularFile(dir + name)) continue;
     if (!f(name)) break;
   }
   ::closedir(d);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t n, off_t at) {
+}  // namespace
+
+bool WriteAll(int fd, const uint8_t* data, size_t n, long at) {
   while (n > 0) {
     ssize_t w = at >= 0 ? ::pwrite(fd, data, n, at) : ::write(fd, data, n);
     if (w < 0) {
@@ -69,8 +72,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t n, off_t at) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string ResolveDosName(std::string_view name) {
   std::string dir, base;
@@ -212,108 +213,6 @@ std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words) {
     b[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(words[i]) >> 8) & 0xFF);
   }
   return b;
-}
-
-RecordFile::~RecordFile() { Close(); }
-
-RecordFile::RecordFile(RecordFile&& o) noexcept
-    : fd_(o.fd_), length_(o.length_), readOnly_(o.readOnly_), path_(o.path_) {
-  o.fd_ = -1;
-}
-
-RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
-  if (this != &o) {
-    Close();
-    fd_ = o.fd_;
-    length_ = o.length_;
-    readOnly_ = o.readOnly_;
-    path_ = std::move(o.path_);
-    o.fd_ = -1;
-  }
-  return *this;
-}
-
-bool RecordFile::Open(std::string_view name, int recordLength, bool readOnly) {
-  Close();
-  if (recordLength <= 0) return false;
-  path_ = ResolveDosName(name);
-  length_ = recordLength;
-  readOnly_ = readOnly;
-  int flags = (readOnly ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC;
-  bool ok = Guarded([&] {
-    fd_ = ::open(path_.c_str(), flags, 0644);
-    return fd_ < 0 ? errno : 0;
-  }, path_);
-  return ok && fd_ >= 0;
-}
-
-void RecordFile::Close() {
-  if (fd_ >= 0) {
-    // A file only read has nothing to push to the disk.
-    if (!readOnly_) ::fsync(fd_);
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
-
-long RecordFile::Count() const {
-  if (fd_ < 0) return 0;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return 0;
-  return static_cast<long>(st.st_size / length_);
-}
-
-long RecordFile::PartialBytes() const {
-  if (fd_ < 0) return 0;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return 0;
-  return static_cast<long>(st.st_size % length_);
-}
-
-bool RecordFile::Read(long n, std::span<uint8_t> out) const { return ReadMany(n, 1, out); }
-
-bool RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const {
-  if (fd_ < 0 || first < 1 || count < 0) return false;
-  size_t want = static_cast<size_t>(count) * static_cast<size_t>(length_);
-  want = std::min(want, out.size());
-  std::fill(out.begin(), out.begin() + static_cast<long>(want), 0);
-  off_t at = static_cast<off_t>(first - 1) * length_;
-  size_t got = 0;
-  while (got < want) {
-    ssize_t r = ::pread(fd_, out.data() + got, want - got, at + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      // Retry reads again; the trap asks once for each failed read.
-      if (TrapError(ErrorNumberFromErrno(errno), path_)) continue;
-      return false;
-    }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return true;
-}
-
-bool RecordFile::Write(long n, std::span<const uint8_t> record) {
-  if (fd_ < 0 || n < 1) return false;
-  size_t len = std::min(record.size(), static_cast<size_t>(length_));
-  off_t at = static_cast<off_t>(n - 1) * length_;
-  return Guarded([&] {
-    struct stat st;
-    const off_t oldSize = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
-    if (!WriteAll(fd_, record.data(), len, at)) {
-      int err = errno;
-      // An append that failed half-way must not leave a partial record behind.
-      // The write's own error is the one reported, even when the cut fails too.
-      if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0) err = err != 0 ? err : errno;
-      return err;
-    }
-    return 0;
-  }, path_);
-}
-
-bool RecordFile::Flush() {
-  if (fd_ < 0) return true;
-  return Guarded([&] { return ::fsync(fd_) == 0 || errno == EINVAL ? 0 : errno; }, path_);
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {

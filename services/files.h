@@ -1,6 +1,6 @@
 #pragma once
 // Files of the current directory under their DOS names: case-insensitive look-up, queries,
-// memory-image files, record files and CR LF text files.
+// memory-image files and CR LF text files (record files: records/record_file.h).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,43 +41,9 @@ bool SaveImageAtomically(std::string_view name, std::span<const uint8_t> block);
 std::vector<int16_t> WordsFromBytes(std::span<const uint8_t> bytes);
 std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words);
 
-// A record file: fixed-length records numbered from 1. Writing record n+1 of an n-record
-// file extends it. Faults go to the error trap (which may retry).
-class RecordFile {
- public:
-  RecordFile() = default;
-  ~RecordFile();
-  RecordFile(RecordFile&& other) noexcept;
-  RecordFile& operator=(RecordFile&& other) noexcept;
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-
-  // Opens (creating when missing, unless readOnly). False when it cannot be opened.
-  bool Open(std::string_view name, int recordLength, bool readOnly = false);
-  void Close();
-  bool IsOpen() const { return fd_ >= 0; }
-  int RecordLength() const { return length_; }
-  const std::string& Path() const { return path_; }
-
-  // Whole records in the file.
-  long Count() const;
-  // Bytes after the last whole record (part of a record that was never completed).
-  long PartialBytes() const;
-  // Reads record n into out (recordLength bytes); bytes past the end read as zeros.
-  bool Read(long n, std::span<uint8_t> out) const;
-  // Reads count records from first into out (count * recordLength bytes), in one call.
-  bool ReadMany(long first, long count, std::span<uint8_t> out) const;
-  // Writes record n with one write of its bytes. False when the trap abandoned it.
-  bool Write(long n, std::span<const uint8_t> record);
-  // Pushes written records to the disk.
-  bool Flush();
-
- private:
-  int fd_ = -1;
-  int length_ = 0;
-  bool readOnly_ = false;
-  std::string path_;
-};
+// Writes n bytes at offset at (at < 0: at the file position), through short writes and
+// interruptions. False with errno set when it fails (ENOSPC for a write that makes no way).
+bool WriteAll(int fd, const uint8_t* data, size_t n, long at);
 
 // Text files with CR LF line ends (LF alone is accepted on reading).
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);

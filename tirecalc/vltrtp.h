@@ -9,7 +9,7 @@
 namespace tirecalc {
 
 constexpr forms::FormProgramFiles kFiles = {
-    .form = "vltrtp", .library = "vltrtp.VLL", .background = "VLTRTP"};
+    .form = "vltrtp", .library = "vltrtp.VLL", .background = "VLTRTP", .keyLine = "VLTRTPF0"};
 constexpr std::string_view kKeyLineScreen = "VLTRTPF0";
 
 // The form program (library: vltrtp.VLL).

@@ -1,6 +1,8 @@
 // Geometry of the charts on the framebuffer: bars, labels, title, line points, patterns.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 
 #include "charts/chart.h"
@@ -152,15 +154,17 @@ TEST(Axis, TwoDigitLabels) {
   EXPECT_TRUE(TextAt(cs, 60 - 2 * 12, 370 - 5, "12", 0.9, 12));
 }
 
-TEST(Title, ThreeLinesAtZeroTwentyThreeFortySix) {
+TEST(Title, ThreeLinesFromAMarginBelowTheTopEdge) {
   ChartScreen cs = MakeScreen(8);
   ChartData d = BarData(1, 12, 1, 380, 80, 75, 0);
   d.title = "First_Second line_Third";
   DrawChart(cs, d);
   const int centre = 639 - (21 * 11) / 2 - 4;
-  EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 0, "First", 2.1, 21));
-  EXPECT_TRUE(TextAt(cs, centre - (11 * 21) / 2, 23, "Second line", 2.1, 21));
-  EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 46, "Third", 2.1, 21));
+  // 23 pixels apart, the first 4 below the top edge as the lines end 4 from the right one.
+  EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 4, "First", 2.1, 21));
+  EXPECT_TRUE(TextAt(cs, centre - (11 * 21) / 2, 27, "Second line", 2.1, 21));
+  EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 50, "Third", 2.1, 21));
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(cs.fb.At(x, 0) + cs.fb.At(x, 3), 0) << x;
   EXPECT_EQ(cs.beeps, 0);
 }
 
@@ -171,7 +175,7 @@ TEST(Title, LongLineIsCutWithABeep) {
   DrawChart(cs, d);
   EXPECT_EQ(cs.beeps, 1);
   const int centre = 639 - (21 * 23) / 2 - 4;
-  EXPECT_TRUE(TextAt(cs, centre - (23 * 21) / 2, 0, std::string(23, 'W'), 2.1, 21));
+  EXPECT_TRUE(TextAt(cs, centre - (23 * 21) / 2, 4, std::string(23, 'W'), 2.1, 21));
 }
 
 TEST(LineChart, SixPointsAtTheSlotCentres) {
@@ -183,7 +187,7 @@ TEST(LineChart, SixPointsAtTheSlotCentres) {
   for (int i = 0; i < 6; ++i) {
     int x = 60 + 40 + 80 * i;
     int y = NearestEven(370 - 300.0 * (d.values[i] - 12) / 8 + 1);
-    EXPECT_EQ(cs.fb.At(x, y), 1) << i;
+    EXPECT_EQ(cs.fb.At(x, y), 14) << i;  // bright yellow: a colour that reads on black
   }
 }
 
@@ -194,7 +198,21 @@ TEST(LineChart, ZeroPointsAreSkipped) {
   DrawChart(cs, d);
   // One straight line from the first to the third point, at the height of 16.
   int y = NearestEven(370 - 300.0 * 4 / 8 + 1);
-  EXPECT_EQ(cs.fb.At(60 + 80 + 80, y), 1);  // the middle slot, on the line
+  EXPECT_EQ(cs.fb.At(60 + 80 + 80, y), 14);  // the middle slot, on the line
+}
+
+TEST(LineChart, SixteenColourLinesReadOnBlack) {
+  // Every series colour of the 16-colour screens is a bright one, distinct for six series.
+  std::set<int> seen;
+  for (int j = 1; j <= 6; ++j) {
+    const int c = LineColour(8, j);
+    EXPECT_GE(c, 9) << j;  // 0 black, 1-8 the dark colours and dark grey
+    seen.insert(c);
+    EXPECT_EQ(LineColour(5, j), c);
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(LineColour(8, 7), LineColour(8, 1));
+  EXPECT_EQ(LineColour(2, 3), 1);  // Hercules: its one colour
 }
 
 TEST(LineChart, CgaStylesAndColoursCycle) {
@@ -260,6 +278,23 @@ TEST(PieChart, SeventhSliceRepeatsTheFirstPattern) {
   EXPECT_EQ(top(0), 9);
   EXPECT_EQ(top(1), 12);
   EXPECT_EQ(top(6), 9);
+}
+
+TEST(PieChart, LongLabelsStayInsideThePicture) {
+  struct Case {
+    double first;   // the first slice's share decides which side its label stands on
+    int x;          // where the label must begin
+  } cases[] = {{10, 640 - 2 - 20 * 10}, {190, 2}};
+  for (const auto& c : cases) {
+    ChartScreen cs = MakeScreen(8);
+    ChartData d = BarData(4, 2, 1, 0, 0, 0, 0);
+    d.values = {static_cast<float>(c.first), static_cast<float>(200 - c.first)};
+    d.category = {"Type", std::string(20, 'L') + "   ", "Other"};
+    DrawChart(cs, d);
+    const double m = c.first / 200 * 3.1415926, a = std::cos(50 * (22.0 / 7.0) / 180.0);
+    const int y = NearestEven(240 - std::sin(m) * 210 * a - 42 * std::sin(m));
+    EXPECT_TRUE(TextAt(cs, c.x, y, std::string(20, 'L'), 1.0, 10)) << c.first;
+  }
 }
 
 TEST(Chart, WildDataNeverCrashesOrHangs) {

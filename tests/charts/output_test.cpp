@@ -135,7 +135,7 @@ TEST(Printout, UnknownTypeBeepsAndPrintsNothing) {
   EXPECT_EQ(testdir::ReadFile(dir.path() / "piped.out"), EpsonStream(cs.fb));
 }
 
-TEST(Printout, AFailedPrinterBeepsAndSaysSoOnTheChart) {
+TEST(Printout, AFailedPrinterBeepsAndSaysWhereItFailed) {
   testdir::TempDir dir;
   std::string record(129, ' ');
   record[128] = 'E';
@@ -149,12 +149,14 @@ TEST(Printout, AFailedPrinterBeepsAndSaysSoOnTheChart) {
     cs.fb.textCol = 77;
     const Framebuffer before = cs.fb;
     const int bells = console::HeadlessBellCount();
-    PrintChart(cs);
+    const std::string said = PrintChart(cs);
     EXPECT_GT(console::HeadlessBellCount(), bells);
-    // The message is drawn on the chart's text grid; the cursor is back for the key loop.
-    EXPECT_NE(cs.fb.pixels, before.pixels);
-    EXPECT_EQ(cs.fb.textRow, 25);
-    EXPECT_EQ(cs.fb.textCol, 77);
+    // The words name the printer and where it prints; the picture (printed again by the
+    // next P) stays as it was.
+    EXPECT_NE(said.find("Printer 1"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string(setting).substr(std::string(setting).find_last_of("/|") + 1)),
+              std::string::npos) << said;
+    EXPECT_EQ(cs.fb.pixels, before.pixels);
   }
   unsetenv("VLTR_LPT1");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "no-such-folder"));

@@ -86,10 +86,13 @@ TEST_F(CalculatorE2e, TirePressureFromTheSpecialMenuAndBack) {
   float rider;
   std::memcpy(&rider, dat.data() + 3, 4);
   EXPECT_EQ(rider, 160.0f);
-  // The blank form leaves at once, and vltrlog begins afresh.
+  // The blank form leaves at once, and vltrlog begins afresh on the menu and item it left:
+  // Enter there starts the tire calculator again.
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForText("Cyclist's Training Log"));
-  EXPECT_TRUE(s.WaitForText("File"));
+  ASSERT_TRUE(s.WaitForText("Gear Calculator"));
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Tire Pressure Calculator"));
   EXPECT_TRUE(s.Running());
 }
 
@@ -130,9 +133,7 @@ TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
   s.Send(keys::kF2);
   ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Track"); }));
   EXPECT_TRUE(s.WaitUntil([&] { return fs::file_size(dir_ / "vltrgc.DAT") == 2u * 78; }));
-  // Browsing: the blank form stands after set 2 just saved, so F4 gives a blank form again
-  // (now after the last set), then set 1, then set 2.
-  s.Send(keys::kF4);
+  // Browsing: from the blank form F4 gives set 1, then set 2.
   s.Send(keys::kF4);
   ASSERT_TRUE(s.WaitForRow(3, "Road"));
   ASSERT_TRUE(s.WaitForRow(5, "87.2"));
@@ -141,7 +142,7 @@ TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
   // Deleting the last set: the question, the blank form, and the next new set takes its place.
   s.Send(keys::kF7);
   ASSERT_TRUE(s.WaitForRow(25, "DELETE this Record!  Are you sure? (Y/N)"));
-  s.Send(" ");
+  s.Send("y");
   ASSERT_TRUE(s.WaitForRow(25, "F9-Prn"));
   ASSERT_TRUE(s.WaitUntil([&] { return !RowHas(s, 3, "Track"); }));
   TypeSet(s, "Hills", "34");
@@ -151,7 +152,9 @@ TEST_F(CalculatorE2e, GearCalculatorStoresBrowsesDeletesAndReturns) {
   const std::string dat = ReadFile(dir_ / "vltrgc.DAT");
   ASSERT_EQ(dat.size(), 2u * 78);
   EXPECT_EQ(dat.substr(78 + 1, 5), "Hills");
-  // F3 from the blank form after that save goes back past set 2 to set 1.
+  // F3 from the blank form after that save shows the set just saved, then set 1.
+  s.Send(keys::kF3);
+  ASSERT_TRUE(s.WaitForRow(3, "Hills"));
   s.Send(keys::kF3);
   ASSERT_TRUE(s.WaitForRow(3, "Road"));
   // Esc on a changed form answered Yes saves it and stays in the form.

@@ -245,7 +245,7 @@ TEST_F(Session, GoalsTotalsAndEscAnsweredYesStoresAndStays) {
   ASSERT_TRUE(s->WaitForRow(25, "This form has changed!  Do you want to save it now?"));
   s->Send("y");
   // Stored, and still in the session on a new blank form.
-  ASSERT_TRUE(s->WaitForRow(25, "F1-Help"));
+  ASSERT_TRUE(s->WaitForRow(25, "Saved.  It is record 1; the form is ready for the next one."));
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 3, 12, 15) == "    "; }));
   EXPECT_TRUE(fs::exists(dir_ / "GOALS.DAT"));
   s->Send(keys::kEsc);  // nothing changed: no question

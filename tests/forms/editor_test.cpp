@@ -9,6 +9,7 @@
 #include "console/terminal/headless.h"
 #include "fixture.h"
 #include "forms/editor.h"
+#include "tests/forms/opened.h"
 
 namespace forms {
 namespace {
@@ -124,7 +125,7 @@ class FormEditor : public fixture::DirTest {
             const std::vector<Rec>& recs = {}) {
     fixture::WriteForm(name, length, fields);
     fixture::WriteRecords(name, recs);
-    ASSERT_GE(OpenForm(s, name), 0);
+    ASSERT_GE(RecordsOf(OpenForm(s, name)), 0);
     for (int f = 1; f <= FieldCount(s); ++f) {
       FieldInfoData i = FieldInfo(s, f);
       console::PaintBox(i.row, i.first, i.row, i.last, 0x70);
@@ -163,6 +164,58 @@ TEST_F(FormEditor, IntegerFieldsRefuseTooLargeValues) {
   EXPECT_EQ(console::HeadlessBellCount(), 2);  // 40000, then 1234.5 in 7 columns
 }
 
+// A field typed full moves on by itself; the Enter or Tab typed next only confirms that
+// move, whatever kind of field it lands on. A second one moves on as usual.
+TEST_F(FormEditor, AnEnterRightAfterAFullFieldOnlyConfirmsTheMove) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* second;  // row 2 afterwards
+    const char* third;   // row 3 afterwards
+  } cases[] = {
+      {"Enter", "\"abc\" Enter \"12\" Esc", "   12", "     "},
+      {"Tab", "\"abc\" Tab \"12\" Esc", "   12", "     "},
+      {"a second Enter moves on", "\"abc\" Enter Enter \"de\" Esc", "     ", "de   "},
+      {"a key other than Enter is typed", "\"abc\" \"7\" Enter \"de\" Esc", "    7", "de   "},
+  };
+  Open("C", 11, {{1, 1, 3, 3, 1}, {2, 1, 5, 2, 3}, {3, 1, 5, 5, 1}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int row = 1; row <= 3; ++row) console::PaintBox(row, 1, row, 5, 0x70);
+    for (int row = 1; row <= 3; ++row) {
+      console::Locate(row, 1);
+      console::PrintColored(row == 1 ? "   " : "     ", -1);
+    }
+    Run(c.keys, 1);
+    EXPECT_EQ(Span(2, 1, 5), c.second);
+    EXPECT_EQ(Span(3, 1, 5), c.third);
+  }
+}
+
+// A number outside the range the program gives for its field is told on row 25 with the
+// range; the field keeps the cursor until a number in range is typed; Esc gives the old
+// value back and goes on as Esc; F1 is handed on with the value still typed.
+TEST_F(FormEditor, ANumberOutOfItsRangeIsToldAndEscStillLeaves) {
+  Open("R", 5, {{1, 1, 3, 2, 3}, {2, 1, 3, 2, 3}});
+  s.fieldRange = [](const FormSession&, int f, double v) {
+    return f == 1 && v > 100 ? std::string("Hills is a percentage: 0 to 100.") : std::string();
+  };
+  console::Locate(1, 1);
+  console::PrintColored(" 40", -1);
+  EditExit last;
+  EXPECT_THROW(Run("\"150\" Enter", 1, &last), console::ScriptExhausted);  // still in the field
+  EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100."), std::string::npos);
+  console::Locate(1, 1);
+  console::PrintColored(" 40", -1);
+  EXPECT_EQ(Run("\"150\" Enter Esc", 1, &last), 1);
+  EXPECT_TRUE(last.IsKey(console::ch::kEsc));
+  EXPECT_EQ(Span(1, 1, 3), " 40");
+  EXPECT_EQ(Run("\"150\" F1", 1, &last), 1);
+  EXPECT_EQ(last.code, console::scan::kF1);
+  EXPECT_EQ(Run("\"150\" Enter \"99\" Enter Esc", 1, &last), 2);
+  EXPECT_EQ(Span(1, 1, 3), " 99");
+}
+
 TEST_F(FormEditor, DateFieldsArePartsAndChecked) {
   Open("D", 5, {{1, 10, 19, 2, 6}, {2, 10, 19, 2, 6}});
   for (int row : {1, 2}) {
@@ -179,8 +232,16 @@ TEST_F(FormEditor, DateFieldsArePartsAndChecked) {
   // 02 and 03 with an empty year part is not a date either.
   console::Locate(2, 10);
   console::PrintColored("  -  -    ", -1);
-  Run("\"02\" \"03\" Enter \"1\" Enter \"1\" Enter \"26\" Enter Esc", 2);
+  // (The first Enter only confirms the move into the year that "03" made by itself.)
+  Run("\"02\" \"03\" Enter Enter \"1\" Enter \"1\" Enter \"26\" Enter Esc", 2);
   EXPECT_EQ(Span(2, 10, 19), "01-01-2026");
+  EXPECT_EQ(console::HeadlessBellCount(), 1);
+  // A date refused after its year was typed full is typed again from its first part, and
+  // the Enter that followed the year confirms nothing more.
+  console::Locate(2, 10);
+  console::PrintColored("  -  -    ", -1);
+  Run("\"13452026\" Enter \"12232026\" Esc", 2);
+  EXPECT_EQ(Span(2, 10, 19), "12-23-2026");
   EXPECT_EQ(console::HeadlessBellCount(), 1);
   // Left in the first part leaves the field backwards.
   EXPECT_EQ(Run("Left Esc", 2), 1);
@@ -227,6 +288,26 @@ TEST_F(FormEditor, ChoiceFieldTakesTheRecordNumberOfTheChosenEntry) {
   EXPECT_EQ(Span(5, 10, 17), std::string(8, ' '));
 }
 
+// Esc in an open list takes nothing and leaves the cursor on the field; a letter reaches an
+// entry that starts with a mark ("!Hill repeat" by H).
+TEST_F(FormEditor, ChoiceListsStayOnEscAndFindMarkedEntriesByTheirLetter) {
+  fixture::WriteForm("TYPES", 13, {{1, 1, 12, 12, 1}});
+  fixture::WriteRecords("TYPES", {Rec().Text("Easy", 12), Rec().Text("!Hill repeat", 12),
+                                  Rec().Text("Long", 12)});
+  Open("RIDE", 5, {{5, 10, 21, 2, 13, "TYPES", 1}, {6, 1, 4, 2, 3}}, {Rec().Int(1).Int(0)});
+  ShowRecord(s, 1, 1, 0);
+  EditExit last;
+  EXPECT_EQ(Run("Space Esc Esc", 1, &last), 1);
+  EXPECT_TRUE(last.IsKey(console::ch::kEsc));
+  EXPECT_EQ(CellInt(s, 1, 1), 1);
+  EXPECT_EQ(Run("\"h\" Enter Esc", 1, &last), 2);
+  EXPECT_EQ(CellInt(s, 1, 1), 2);
+  EXPECT_EQ(Span(5, 10, 21), "!Hill repeat");
+  // In the open list too.
+  EXPECT_EQ(Run("Space \"l\" \"H\" Enter Esc", 1, &last), 2);
+  EXPECT_EQ(CellInt(s, 1, 1), 2);
+}
+
 TEST_F(FormEditor, UpAndDownFollowScreenPositions) {
   Open("U", 9, {{3, 2, 10, 2, 3}, {3, 20, 40, 2, 3}, {5, 25, 35, 2, 3}, {7, 1, 5, 2, 3}});
   EditExit up{console::scan::kUp, ""}, down{console::scan::kDown, ""};
@@ -240,7 +321,7 @@ TEST_F(FormEditor, UpAndDownFollowScreenPositions) {
   EXPECT_EQ(NextField(s, 2, down, 30), 3);
   FormSession only;
   fixture::WriteForm("O", 5, {{3, 2, 10, 2, 3}, {5, 25, 35, 2, 3}});
-  ASSERT_EQ(OpenForm(only, "O"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(only, "O")), 0);
   EXPECT_EQ(NextField(only, 2, up, 30), 1);
   EditExit tab{1, "\t"}, backTab{console::scan::kShiftTab, ""};
   EXPECT_EQ(NextField(s, 4, tab, 1), 1);
@@ -293,7 +374,7 @@ TEST_F(FormEditor, MovesNeverEndOnAProtectedFieldNorLoop) {
   FormSession all;
   fixture::WriteForm("AP", 5,
                      {{1, 1, 2, 2, 1, "", 0, 0, "", 0, 1}, {2, 1, 2, 2, 1, "", 0, 0, "", 0, 1}});
-  ASSERT_EQ(OpenForm(all, "AP"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(all, "AP")), 0);
   EXPECT_EQ(walk(all, "C-End Tab F2", 1, &last), 1);
   EXPECT_EQ(last.code, console::scan::kF2);
 }
@@ -378,7 +459,7 @@ class ChoicePlacement : public fixture::DirTest {
     const std::string dump = dir_ + "/dump.txt";
     std::filesystem::remove(dump);
     setenv("VLTR_SCREEN_DUMP", dump.c_str(), 1);
-    Keys("Space Snap Esc");
+    Keys("Space Snap Esc Esc");  // Esc in the list stays on the field; the second leaves it
     bool changed = false;
     EditField(s, f, changed);
     unsetenv("VLTR_SCREEN_DUMP");
@@ -407,7 +488,7 @@ TEST_F(ChoicePlacement, LongListsOpenAtRowTwelveAndNarrowRoomMovesTheListLeft) {
   fixture::WriteForm("PICK", 5, {{5, 10, 19, 2, 13, "NAMES", 1}, {8, 60, 69, 2, 13, "NAMES", 1}});
   fixture::WriteRecords("PICK", {});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "PICK"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "PICK")), 0);
   // 20 entries from row 5 would pass row 23: the list opens at row 12, right of the field.
   auto rows = ScreenWithListOpen(s, 1);
   ASSERT_EQ(rows.size(), 25u);

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::WriteFile("OWNKEY.NDX", data, size);
   fuzzing::WriteFile("LKKEY.NDX", data, size);
   forms::FormSession s;
-  if (forms::OpenForm(s, "OWN") < 0) return 0;
+  if (!forms::OpenForm(s, "OWN")) return 0;
   forms::LoadIndexes(s);
   for (int k = 1; k <= forms::kSlots; ++k) {
     if (s.indexes[k].id == 0) continue;

@@ -95,6 +95,29 @@ TEST_F(PrintFlowTest, QuestionsStandInTheTextArea) {
   EXPECT_EQ(console::CursorColumn(), 21);
 }
 
+// The IBM Graphics question says on row 25 what its answers mean; the key line under it
+// comes back after the answer.
+TEST_F(PrintFlowTest, TheCharacterQuestionHasACaption) {
+  for (const char* answer : {"", " \"n\""}) {
+    SCOPED_TRACE(answer);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    console::StartHeadlessConsole(std::string("\"f\" \"g.txt\" Enter") + answer);
+    console::Screen() = console::ScreenBuffer{};
+    console::Locate(25, 1);
+    console::PrintColored(" F1-Help", 7);
+    GearSet s = Set();
+    const GearTables t = ComputeGearTables(s);
+    if (*answer == 0) {
+      EXPECT_THROW(PrintGearGraphs(s, t), console::ScriptExhausted);
+      EXPECT_NE(console::RowText(25).find("Y: the graphs drawn with IBM line and block characters"),
+                std::string::npos);
+    } else {
+      EXPECT_TRUE(PrintGearGraphs(s, t));
+      EXPECT_EQ(console::ReadScreenText(25, 1, 8), " F1-Help");
+    }
+  }
+}
+
 TEST_F(PrintFlowTest, NothingWhileACountIsZero) {
   console::StartHeadlessConsole("");
   console::Screen() = console::ScreenBuffer{};

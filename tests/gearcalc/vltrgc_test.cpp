@@ -90,11 +90,17 @@ TEST_F(VltrgcTest, FirstSetOfAnEmptyFileThenPreviousShowsTheBlankFormAgain) {
   EXPECT_EQ(File().size(), static_cast<size_t>(kRecordLength));
   EXPECT_EQ(StoredTitle(1), "Road        ");
   EXPECT_EQ(ShownTitle(), std::string(12, ' '));
-  // F3 from there: the current set is 1, so the blank form comes again.
-  fs::remove(dir_ / "vltrgc.DAT");
-  EXPECT_FALSE(Run(TypeSet("Road") + "F2 F3"));
-  ExpectAt(2, true, 1);
-  EXPECT_EQ(ShownTitle(), std::string(12, ' '));
+  // Row 25 says so until the next key.
+  EXPECT_NE(console::RowText(25).find("Saved.  It is gear set 1"), std::string::npos);
+  // F3 from there shows the set just saved, F4 from the blank form the first set.
+  for (const char* key : {"F3", "F4"}) {
+    SCOPED_TRACE(key);
+    fs::remove(dir_ / "vltrgc.DAT");
+    EXPECT_FALSE(Run(TypeSet("Road") + "F2 " + key));
+    ExpectAt(1, false, 1);
+    EXPECT_EQ(ShownTitle(), "Road        ");
+    EXPECT_EQ(console::ReadScreenText(25, 1, 9), " F1-Help ");
+  }
 }
 
 TEST_F(VltrgcTest, NextFromTheBlankFormIsRecordOneAndPreviousFromOneIsTheBlankForm) {
@@ -136,8 +142,8 @@ TEST_F(VltrgcTest, DeleteAsksAndMarksTheStoredSet) {
   struct Case {
     const char* answer;
     bool deleted;
-  } cases[] = {{"Space", true}, {"\"y\"", true}, {"\"Y\"", true}, {"\"n\"", false},
-               {"\"x\" \"q\" \"N\"", false}};
+  } cases[] = {{"\"y\"", true},  {"\"Y\"", true},  {"Space", false}, {"\"n\"", false},
+               {"\"x\"", false}, {"Enter", false}, {"Esc", false},  {"F7", false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.answer);
     StoreSets({Record("One"), Record("Two"), Record("Three")});
@@ -161,11 +167,11 @@ TEST_F(VltrgcTest, TheQuestionOfDeleteStandsOnRow25) {
 
 TEST_F(VltrgcTest, DeletingTheLastSetLetsTheNextNewSetTakeItsPlace) {
   StoreSets({Record("One"), Record("Two")});
-  EXPECT_FALSE(Run("F3 F7 Space"));  // from the blank form back to record 2, deleted
+  EXPECT_FALSE(Run("F3 F7 \"y\""));  // from the blank form back to record 2, deleted
   ExpectAt(2, true, 1);
   EXPECT_EQ(StoredTitle(2)[0], '!');
   StoreSets({Record("One"), Record("Two")});
-  EXPECT_FALSE(Run("F3 F7 Space " + TypeSet("New") + "F2"));
+  EXPECT_FALSE(Run("F3 F7 \"y\" " + TypeSet("New") + "F2"));
   EXPECT_EQ(File().size(), static_cast<size_t>(2 * kRecordLength));
   EXPECT_EQ(StoredTitle(2), "New         ");
   EXPECT_EQ(File()[kRecordLength], ' ');
@@ -176,8 +182,8 @@ TEST_F(VltrgcTest, DeleteOnTheBlankFormTouchesNothing) {
   StoreSets({Record("One")});
   // Also right after a new set was saved, when the blank form stands after it.
   EXPECT_FALSE(Run("F7 Snap " + TypeSet("Two") + "F2 F7 \"y\""));
-  // Two error tones, and the notice of the stored form.
-  EXPECT_EQ(console::HeadlessBellCount(), 3);
+  // Two error tones, and the notice of the stored form with its word on row 25.
+  EXPECT_EQ(console::HeadlessBellCount(), 4);
   EXPECT_EQ(StoredTitle(1), "One         ");
   EXPECT_EQ(StoredTitle(2), "Two         ");
   ExpectAt(2, true, 2);
@@ -222,6 +228,34 @@ TEST_F(VltrgcTest, CountsOutsideTheTablesAreRefused) {
   EXPECT_EQ(console::ReadScreenText(7, 26, 2), " 3");
   EXPECT_EQ(console::ReadScreenText(8, 27, 1), "2");
   EXPECT_EQ(console::CursorRow(), 10);  // on to the wheel diameter
+}
+
+// A count out of range is told on row 25 with its range; the keys still work: Esc gives
+// the old count back and leaves, F1 shows help, Tab stays with the word on row 25.
+TEST_F(VltrgcTest, ARefusedCountIsToldWithItsRangeAndEscStillLeaves) {
+  const std::string to = "Enter Enter Enter \"28\" ";
+  EXPECT_FALSE(Run(to + "Tab"));
+  EXPECT_NE(console::RowText(25).find("Cogs in use are 1 to 10."), std::string::npos);
+  EXPECT_EQ(console::CursorRow(), 7);
+  EXPECT_FALSE(Run("Enter Enter Enter Enter \"7\""));
+  EXPECT_NE(console::RowText(25).find("Chainrings are 1 to 5."), std::string::npos);
+  EXPECT_TRUE(Run(to + "Esc"));
+  EXPECT_FALSE(Run(to + "F1"));
+  EXPECT_NE(console::ReadScreenText(5, 1, 80).find("GEAR CALCULATOR"), std::string::npos);
+  // A count in range brings the key line back.
+  EXPECT_FALSE(Run(to + "\"9\" Enter"));
+  EXPECT_EQ(console::ReadScreenText(25, 1, 9), " F1-Help ");
+  EXPECT_EQ(console::CursorRow(), 8);
+}
+
+// A title typed past its line in the middle of a word takes the word on to the next line.
+TEST_F(VltrgcTest, ATitleWrapsByWords) {
+  EXPECT_FALSE(Run("\"Touring bike with triple\""));
+  EXPECT_EQ(console::ReadScreenText(3, 12, 12), "Touring     ");
+  EXPECT_EQ(console::ReadScreenText(4, 12, 12), "bike with   ");
+  EXPECT_EQ(console::ReadScreenText(5, 12, 12), "triple      ");
+  EXPECT_EQ(console::CursorRow(), 5);
+  EXPECT_EQ(console::CursorColumn(), 18);
 }
 
 TEST_F(VltrgcTest, TeethAreSortedAndUnusedFieldsPassedOver) {

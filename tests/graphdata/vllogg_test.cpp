@@ -198,18 +198,32 @@ TEST(VlloggChart, AverageSpeedsOfTwoMonthsAgainstTheGoal) {
   EXPECT_NE(chart.find(" 17.5 \r\n 17 \r\n"), std::string::npos);
 }
 
-TEST(VlloggPeriod, RefusedEntriesBeepAndAskAgain) {
+// Each refused entry says why on row 25 and asks again; the chart follows from the entries
+// that were taken, and row 25 is clear again once they are.
+TEST(VlloggPeriod, RefusedEntriesSayWhyAndAskAgain) {
   Logbook book;
   WriteTwoSummaries(book);
-  // 13 and 0 are no months, 3 to 2 is reversed, 1959 is too early.
-  EXPECT_EQ(book.Run("13", "\"13\" Enter \"0\" Enter \"3\" Enter \"2\" Enter Snap \"1\" Enter "
-                           "\"2\" Enter \"1959\" Enter Snap \"1990\" Enter"),
+  EXPECT_EQ(book.Run("13", "\"13\" Enter Snap \"0\" Enter \"ab\" Enter Snap \"3\" Enter \"2\" Enter "
+                           "Snap \"1\" Enter \"2\" Enter \"1959\" Enter Snap Enter Snap "
+                           "\"1990\" Enter"),
             0);
   const auto screens = book.Screens();
-  ASSERT_GE(screens.size(), 2u);
+  ASSERT_GE(screens.size(), 6u);
+  const char* why[] = {
+      "\"13\" is no month: type a month from 1 to 12.",
+      "\"ab\" is no month: type a month from 1 to 12.",
+      "The beginning month comes after the ending month: type the range again.",
+      "\"1959\" is no year: type a year from 1960 to 9999.",
+      "No year was typed: type a year from 1960 to 9999.",
+  };
+  for (size_t k = 0; k < std::size(why); ++k)
+    EXPECT_EQ(Logbook::RowOf(screens[k], 25).substr(1, std::string(why[k]).size()), why[k]) << k;
   EXPECT_NE(Logbook::RowOf(screens[0], 11).find("Beginning Month #: xx    Ending Month #: xx"),
             std::string::npos);
-  EXPECT_NE(Logbook::RowOf(screens[1], 12).find("Year: xxxx"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[2], 11).find("Beginning Month #: xx    Ending Month #: xx"),
+            std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[3], 12).find("Year: xxxx"), std::string::npos);
+  EXPECT_EQ(Logbook::RowOf(screens.back(), 25).find("is no"), std::string::npos);
   const std::string chart = book.File("VLGRPH.DAT");
   EXPECT_NE(chart.find("Miles vs Goal_Jan thru Feb 1990\r\n"), std::string::npos);
 }
@@ -312,3 +326,67 @@ TEST(VlloggMissingMonths, CompiledBeforeTheChart) {
 }
 
 }  // namespace
+
+// A logbook just made has its forms but no record files yet: every graph says there is
+// nothing to chart, and reading creates none of the files.
+TEST(VlloggNewLogbook, NothingToChartAndNoFileCreated) {
+  struct Case {
+    const char* tail;
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"1", "\"2026\" Enter Enter Enter", "There is nothing to chart for this period."},
+      {"2", "\"1\" Enter \"12\" Enter \"2026\" Enter Enter Enter",
+       "There is nothing to chart for this period."},
+      {"13", "\"1\" Enter \"3\" Enter \"2026\" Enter Enter",
+       "There is nothing to chart for this period."},
+      {"15", "Enter", "ROUTE.DAT holds no routes to chart yet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Logbook book;
+    for (const char* form : {"GOALS.FRM", "RIDE.FRM", "ROUTE.FRM"})
+      std::filesystem::copy_file(std::filesystem::path(VLTR_SHARE_DIR) / form, book.Dir() / form);
+    EXPECT_EQ(book.Run(c.tail, c.keys), 0);
+    EXPECT_TRUE(book.MainLogStarted());
+    EXPECT_FALSE(book.ChartStarted());
+    const std::string last = book.LastScreen();
+    EXPECT_NE(Logbook::RowOf(last, 25).find(c.message), std::string::npos) << last;
+    for (const char* file : {"GOALS.DAT", "RIDE.DAT", "ROUTE.DAT", "VLGRPH.DAT"})
+      EXPECT_FALSE(book.Has(file)) << file;
+  }
+}
+
+// vlgrph reads the axis as 16-bit whole numbers: a chart whose axis would pass 32767 is not
+// handed to it; row 25 says why and the chart before stays.
+TEST(VlloggChart, AnAxisPastTheFileLimitIsToldAndNothingWritten) {
+  Logbook book;
+  std::array<int, 12> miles = kMileGoals;
+  miles[6] = 32000;  // July
+  book.Write("GOALS.DAT", Goals(1990, miles, kSpeedGoals));
+  book.Write("VLGRPH.DAT", "the chart before\r\n");
+  EXPECT_EQ(book.Run("1", "\"1990\" Enter Enter Enter"), 0);
+  EXPECT_FALSE(book.ChartStarted());
+  EXPECT_TRUE(book.MainLogStarted());
+  EXPECT_EQ(book.File("VLGRPH.DAT"), "the chart before\r\n");
+  EXPECT_NE(Logbook::RowOf(book.LastScreen(), 25)
+                .find("The axis of this chart would run to 35210, past the 32767 a chart can show."),
+            std::string::npos)
+      << book.LastScreen();
+}
+
+// A month whose rides are all gone since its summary was written (deleted, say) has no
+// summary to compile, and the old one is not charted either.
+TEST(VlloggMissingMonths, AStaleSummaryOfAMonthNowWithoutRidesIsNotCharted) {
+  Logbook book;
+  book.Write("02-1990.SUM", SummaryText({TotalLine("All Rides", 3, 88, 15), GoalLine(0, 0)}));
+  std::filesystem::last_write_time(book.Dir() / "02-1990.SUM",
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(48));
+  book.Write("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16, 0, false, 20.5f) +
+                             Ride(Serial("02-02-1990"), 1, 16, 0, /*deleted=*/true, 88));
+  EXPECT_EQ(book.Run("2", "\"1\" Enter \"2\" Enter \"1990\" Enter Enter"), 0);
+  EXPECT_TRUE(book.ChartStarted());
+  const std::string chart = book.File("VLGRPH.DAT");
+  EXPECT_NE(chart.find("\r\n 20.5 \r\n 0 \r\n"), std::string::npos) << chart;
+}

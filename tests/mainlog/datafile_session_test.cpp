@@ -129,6 +129,51 @@ TEST_F(DataFile, AFailedPrinterSaysSoOnRow25AndNamesItsDestination) {
   EXPECT_TRUE(fs::exists("LPT1.PRN"));
 }
 
+// Only Y deletes; every other key, the blank included, keeps the record.
+TEST_F(DataFile, OnlyYDeletes) {
+  const struct {
+    const char* key;
+    bool deletes;
+  } cases[] = {{"\"y\"", true}, {"\"Y\"", true},  {"Space", false}, {"\"n\"", false},
+               {"\"x\"", false}, {"Enter", false}, {"Esc", false},   {"F7", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    MiscRecords(2);
+    Run(std::string("F4 F7 ") + c.key + " Esc");
+    EXPECT_EQ(testdir::ReadFile("MISC.DAT")[0] == '!', c.deletes);
+    EXPECT_EQ(testdir::ReadFile("MISC.DAT")[51], ' ');
+    forms::CloseForm(p_.forms);
+  }
+}
+
+// F2 on a new form says on row 25 that it was saved, until the cursor moves on.
+TEST_F(DataFile, F2SaysSaved) {
+  MiscRecords(1);
+  EXPECT_THROW(Run("\"Another\" F2"), console::ScriptExhausted);
+  EXPECT_NE(console::RowText(25).find("Saved.  It is record 2;"), std::string::npos);
+  forms::CloseForm(p_.forms);
+  EXPECT_THROW(Run("\"Another\" F2 Tab"), console::ScriptExhausted);
+  EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos);
+}
+
+// The ride form from the Terrain (field 12): an Enter after the one letter that fills it
+// only confirms the move to Hills; Hills above 100 is refused with its range.
+TEST_F(DataFile, RideFormEnterAfterAFullFieldAndPercentages) {
+  std::string toTerrain;
+  for (int i = 0; i < 11; ++i) toTerrain += "Tab ";
+  console::StartHeadlessConsole(toTerrain + "\"F\" Enter \"20\" Enter \"1250\" Enter");
+  EXPECT_THROW(RunDataFile(p_, "Ride"), console::ScriptExhausted);
+  EXPECT_EQ(console::ReadScreenText(4, 27, 1), "F");
+  EXPECT_EQ(console::ReadScreenText(4, 42, 3), " 20");
+  EXPECT_EQ(console::ReadScreenText(4, 57, 6), " 1,250");
+  forms::CloseForm(p_.forms);
+  console::StartHeadlessConsole(toTerrain + "\"F\" \"150\" Enter");
+  EXPECT_THROW(RunDataFile(p_, "Ride"), console::ScriptExhausted);
+  EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100."), std::string::npos);
+  EXPECT_EQ(console::CursorRow(), 4);
+  EXPECT_EQ(console::CursorColumn(), 42);
+}
+
 // The personal file opens on record 1, the owner's data; a name typed and stored goes
 // there, not into a second record. An empty file starts on the form for record 1.
 TEST_F(DataFile, ThePersonalFileOpensOnRecordOne) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "services/calendar.h"
-#include "mainlog/computed_fields.h"
+#include "records/ride_arithmetic.h"
 #include "mainlog/sample_logbook.h"
 #include "tests/support/logbook.h"
 #include "tests/support/record_bytes.h"
@@ -74,7 +74,7 @@ TEST_F(Sample, RidesOfTheLastFourteenMonthsFitTheirLists) {
     EXPECT_LE(r.Int(18), static_cast<int>(routes));
     const int h = r.Int(6), m = r.Int(8), s = r.Int(10);
     EXPECT_GT(h * 3600 + m * 60 + s, 0);
-    EXPECT_NEAR(r.Single(29), AverageSpeed(h, m, s, r.Single(20)), 1e-3);
+    EXPECT_NEAR(r.Single(29), records::AverageSpeed(h, m, s, r.Single(20)), 1e-3);
     EXPECT_GT(r.Single(29), 8);
     EXPECT_LT(r.Single(29), 30);
     // The heart zones add up to the ride time.
@@ -82,7 +82,7 @@ TEST_F(Sample, RidesOfTheLastFourteenMonthsFitTheirLists) {
     for (int z = 0; z < 3; ++z) zones += r.Int(53 + 6 * z) * 3600 + r.Int(55 + 6 * z) * 60 + r.Int(57 + 6 * z);
     EXPECT_EQ(zones, h * 3600 + m * 60 + s);
     EXPECT_GT(r.Int(127), 50);  // average power
-    EXPECT_EQ(r.Int(279), RideWeekday(services::SerialToDate(static_cast<int16_t>(date))));
+    EXPECT_EQ(r.Int(279), records::RideWeekday(services::SerialToDate(static_cast<int16_t>(date))));
   }
   EXPECT_GE(types.size(), 7u);
   EXPECT_GT(training, rides / 4);

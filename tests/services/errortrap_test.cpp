@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "records/record_file.h"
 #include "services/files.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
@@ -173,7 +174,7 @@ TEST_F(ErrorTrapTest, RetryAfterSpaceWasFreedCompletesTheWrite) {
 TEST_F(ErrorTrapTest, MissingFileIsReportedAndTheOpenFails) {
   Install(TrapPolicy::kContinueNotDone, true);
   StartHeadlessConsole("Enter");
-  RecordFile f;
+  records::RecordFile f;
   EXPECT_FALSE(f.Open(Path("NOSUCH.DAT"), 10, true));
   EXPECT_EQ(Row25(), Pad78("BAD FILE NAME or FILE NOT FOUND!  NOSUCH.DAT is missing."));
   EXPECT_EQ(HeadlessRemainingScript(), "");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "records/record_file.h"
 #include "tests/gearcalc/calc_run.h"
 
 namespace {

@@ -64,48 +64,56 @@ struct Parsed {
   std::optional<uint16_t> length;
 };
 
-Parsed ParseForm(std::string_view text) {
-  const auto lines = SplitLines(text);
+// A "field" line as read, before its words are laid into the block.
+struct FieldLine {
+  int n, line;
+  std::vector<std::string> w;
+};
+
+// The lines of a form source, sorted by kind: the header lines go into p, the rest out.
+struct FormLines {
   std::optional<int> length;
   std::optional<int> blockWords;
   std::map<int, int16_t> overrides;
-  struct FieldLine {
-    int n, line;
-    std::vector<std::string> w;
-  };
   std::vector<FieldLine> fields;
-  Parsed p;
+};
+
+// Skips a screen block from its first line; i ends on its "end" line.
+void SkipScreen(const std::vector<std::string>& lines, size_t& i, int ln) {
+  while (++i < lines.size()) {
+    auto e = SplitWords(lines[i]);
+    if (!e.empty() && e[0] == "end" && lines[i][0] != '|') return;
+  }
+  throw Error(ln, "the screen has no \"end\"");
+}
+
+FormLines ReadFormLines(std::string_view text, Parsed& p) {
+  const auto lines = SplitLines(text);
+  FormLines f;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int ln = static_cast<int>(i) + 1;
     const std::string& line = lines[i];
     auto w = SplitWords(line);
-    if (w.empty() || line[0] == '#') continue;
-    if (w[0] == "screen") {  // a screen block: skip to its end
-      while (++i < lines.size()) {
-        auto e = SplitWords(lines[i]);
-        if (!e.empty() && e[0] == "end" && lines[i][0] != '|') break;
-      }
-      if (i >= lines.size()) throw Error(ln, "the screen has no \"end\"");
-      continue;
-    }
-    if (IsLibraryLine(w)) continue;
-    if (w[0] == "form") {
+    if (w.empty() || line[0] == '#' || IsLibraryLine(w)) continue;
+    if (w[0] == "screen") {
+      SkipScreen(lines, i, ln);
+    } else if (w[0] == "form") {
       if (w.size() != 3 || w[1] != "length") throw Error(ln, "form length L");
-      length = static_cast<int>(ParseNumber(w[2], ln, -32768, 32767));
+      f.length = static_cast<int>(ParseNumber(w[2], ln, -32768, 32767));
     } else if (w[0] == "field") {
       if (w.size() < 6) throw Error(ln, "field NO NAME ROW,FIRST-LAST WIDTH TYPE [options]");
       int n = static_cast<int>(ParseNumber(w[1], ln, 1, 1000));
-      if (n != static_cast<int>(fields.size()) + 1)
+      if (n != static_cast<int>(f.fields.size()) + 1)
         throw Error(ln, "fields are numbered 1, 2, 3 ... in order; expected " +
-                            std::to_string(fields.size() + 1));
-      fields.push_back({n, ln, w});
+                            std::to_string(f.fields.size() + 1));
+      f.fields.push_back({n, ln, w});
     } else if (w[0] == "word") {
       if (w.size() != 3) throw Error(ln, "word INDEX VALUE");
       int at = static_cast<int>(ParseNumber(w[1], ln, 0, kMaxWords - 1));
-      overrides[at] = static_cast<int16_t>(ParseNumber(w[2], ln, -32768, 65535));
+      f.overrides[at] = static_cast<int16_t>(ParseNumber(w[2], ln, -32768, 65535));
     } else if (w[0] == "frm-words") {
       if (w.size() != 2) throw Error(ln, "frm-words N");
-      blockWords = static_cast<int>(ParseNumber(w[1], ln, 0, kMaxWords));
+      f.blockWords = static_cast<int>(ParseNumber(w[1], ln, 0, kMaxWords));
     } else if (w[0] == "frm-tail") {
       if (w.size() != 2) throw Error(ln, "frm-tail HH");
       p.tail = static_cast<uint8_t>(ParseHex(w[1], ln, 0, 255));
@@ -118,66 +126,76 @@ Parsed ParseForm(std::string_view text) {
       throw Error(ln, "unknown line \"" + w[0] + "\" (expected form, field, screen or colours)");
     }
   }
-  if (!length && overrides.find(1) == overrides.end()) throw Error(0, "no \"form length\" line");
-  const int n = static_cast<int>(fields.size());
-  const int size = blockWords.value_or(20 * n + 20);
+  return f;
+}
+
+// Lays one field line into its 20 words of the block; returns the field's width.
+int PutField(std::vector<int16_t>& words, const FieldLine& f) {
+  const auto& w = f.w;
+  const size_t b = 20 * static_cast<size_t>(f.n);
+  PutName(words, b + 12, w[2], f.line);
+  int row, first, last;
+  char c1, c2;
+  if (std::sscanf(w[3].c_str(), "%d%c%d%c%d", &row, &c1, &first, &c2, &last) != 5 || c1 != ',' ||
+      c2 != '-')
+    throw Error(f.line, "the place is ROW,FIRST-LAST (got \"" + w[3] + "\")");
+  words[b + 1] = static_cast<int16_t>(row);
+  words[b + 2] = static_cast<int16_t>(first);
+  words[b + 3] = static_cast<int16_t>(last);
+  words[b + 4] = static_cast<int16_t>(ParseNumber(w[4], f.line, -32768, 32767));
+  words[b + 5] = static_cast<int16_t>(TypeNumber(w[5], f.line));
+  for (size_t k = 6; k < w.size(); ++k) {
+    const std::string& o = w[k];
+    auto need = [&](size_t more) {
+      if (k + more >= w.size())
+        throw Error(f.line, "\"" + o + "\" needs " + std::to_string(more) + " value(s)");
+    };
+    if (o == "dec") {
+      need(1);
+      words[b + 16] = static_cast<int16_t>(ParseNumber(w[++k], f.line, -32768, 32767));
+    } else if (o == "index") {
+      words[b + 11] = 1;
+    } else if (o == "protected") {
+      words[b + 18] = 1;
+    } else if (o == "look") {
+      need(2);
+      PutName(words, b + 6, w[k + 1], f.line);
+      words[b + 10] = static_cast<int16_t>(ParseNumber(w[k + 2], f.line, -32768, 32767));
+      k += 2;
+    } else if (o == "values") {
+      need(1);
+      const std::string& v = w[++k];
+      if (v.size() != 2) throw Error(f.line, "values takes the two characters together: values YN");
+      words[b + 6] = static_cast<uint8_t>(v[0]);
+      words[b + 7] = static_cast<uint8_t>(v[1]);
+    } else {
+      throw Error(f.line, "unknown option \"" + o + "\"");
+    }
+  }
+  return words[b + 4];
+}
+
+Parsed ParseForm(std::string_view text) {
+  Parsed p;
+  const FormLines f = ReadFormLines(text, p);
+  if (!f.length && f.overrides.find(1) == f.overrides.end())
+    throw Error(0, "no \"form length\" line");
+  const int n = static_cast<int>(f.fields.size());
+  const int size = f.blockWords.value_or(20 * n + 20);
   if (20 * n + 20 > size && n > 0) throw Error(0, "frm-words is too small for the fields");
   p.words.assign(size, 0);
   if (size > 0) p.words[0] = static_cast<int16_t>(n);
-  if (size > 1 && length) p.words[1] = static_cast<int16_t>(*length);
+  if (size > 1 && f.length) p.words[1] = static_cast<int16_t>(*f.length);
   int used = 1;
-  for (const auto& f : fields) {
-    const auto& w = f.w;
-    const size_t b = 20 * static_cast<size_t>(f.n);
-    PutName(p.words, b + 12, w[2], f.line);
-    int row, first, last;
-    char c1, c2;
-    if (std::sscanf(w[3].c_str(), "%d%c%d%c%d", &row, &c1, &first, &c2, &last) != 5 || c1 != ',' ||
-        c2 != '-')
-      throw Error(f.line, "the place is ROW,FIRST-LAST (got \"" + w[3] + "\")");
-    p.words[b + 1] = static_cast<int16_t>(row);
-    p.words[b + 2] = static_cast<int16_t>(first);
-    p.words[b + 3] = static_cast<int16_t>(last);
-    p.words[b + 4] = static_cast<int16_t>(ParseNumber(w[4], f.line, -32768, 32767));
-    const int type = TypeNumber(w[5], f.line);
-    p.words[b + 5] = static_cast<int16_t>(type);
-    for (size_t k = 6; k < w.size(); ++k) {
-      const std::string& o = w[k];
-      auto need = [&](size_t more) {
-        if (k + more >= w.size()) throw Error(f.line, "\"" + o + "\" needs " + std::to_string(more) + " value(s)");
-      };
-      if (o == "dec") {
-        need(1);
-        p.words[b + 16] = static_cast<int16_t>(ParseNumber(w[++k], f.line, -32768, 32767));
-      } else if (o == "index") {
-        p.words[b + 11] = 1;
-      } else if (o == "protected") {
-        p.words[b + 18] = 1;
-      } else if (o == "look") {
-        need(2);
-        PutName(p.words, b + 6, w[k + 1], f.line);
-        p.words[b + 10] = static_cast<int16_t>(ParseNumber(w[k + 2], f.line, -32768, 32767));
-        k += 2;
-      } else if (o == "values") {
-        need(1);
-        const std::string& v = w[++k];
-        if (v.size() != 2) throw Error(f.line, "values takes the two characters together: values YN");
-        p.words[b + 6] = static_cast<uint8_t>(v[0]);
-        p.words[b + 7] = static_cast<uint8_t>(v[1]);
-      } else {
-        throw Error(f.line, "unknown option \"" + o + "\"");
-      }
-    }
-    used += p.words[b + 4];
-  }
-  for (const auto& [at, v] : overrides) {
+  for (const auto& field : f.fields) used += PutField(p.words, field);
+  for (const auto& [at, v] : f.overrides) {
     if (at >= size) throw Error(0, "word " + std::to_string(at) + " lies past the block");
     p.words[at] = v;
   }
-  if (n > 0 && !overrides.count(1) && length && used > *length)
+  if (n > 0 && !f.overrides.count(1) && f.length && used > *f.length)
     throw Error(0, "the field widths add up to " + std::to_string(used) +
                        " bytes with the status byte, more than the record length " +
-                       std::to_string(*length));
+                       std::to_string(*f.length));
   return p;
 }
 

@@ -1,0 +1,206 @@
+#include "records/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "services/errortrap.h"
+#include "services/files.h"
+
+namespace records {
+namespace {
+
+std::string ShownName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Reads n bytes at offset at; fewer only at the end of the file. The errno value, or 0.
+int ReadFully(int fd, uint8_t* out, size_t n, off_t at, size_t& got) {
+  got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, out + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileView::FileView(std::vector<uint8_t> bytes, int recordLength, std::string name)
+    : bytes_(std::move(bytes)), name_(std::move(name)), length_(std::max(recordLength, 1)) {
+  const long whole = static_cast<long>(bytes_.size() / static_cast<size_t>(length_));
+  count_ = std::min(whole, kMaxRecords);
+  beyond_ = whole - count_;
+  partial_ = static_cast<long>(bytes_.size() % static_cast<size_t>(length_));
+}
+
+RecordView FileView::Record(long n) const {
+  if (n < 1 || n > count_) return {};
+  return RecordView(std::span<const uint8_t>(bytes_.data() + static_cast<size_t>(n - 1) * static_cast<size_t>(length_),
+                                             static_cast<size_t>(length_)));
+}
+
+RecordFile::~RecordFile() { Close(); }
+
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : fd_(o.fd_), length_(o.length_), readOnly_(o.readOnly_), faults_(o.faults_), path_(std::move(o.path_)) {
+  o.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
+  if (this != &o) {
+    Close();
+    fd_ = o.fd_;
+    length_ = o.length_;
+    readOnly_ = o.readOnly_;
+    faults_ = o.faults_;
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+bool RecordFile::Retry(int err) const {
+  return faults_ == Faults::kTrap && services::TrapError(services::ErrorNumberFromErrno(err), path_);
+}
+
+services::Failure RecordFile::Fault(int err, std::string_view doing) const {
+  if (err == ENOENT) return services::Fail(ShownName(path_) + " is missing", services::kFileNotFoundError);
+  return services::Fail(ShownName(path_) + " cannot be " + std::string(doing) + ": " + std::strerror(err),
+                        services::ErrorNumberFromErrno(err));
+}
+
+services::Result<void> RecordFile::Open(std::string_view name, int recordLength, bool readOnly, Faults faults) {
+  Close();
+  path_ = services::ResolveDosName(name);
+  faults_ = faults;
+  if (recordLength <= 0) return services::Fail(ShownName(path_) + " has no record length");
+  length_ = recordLength;
+  readOnly_ = readOnly;
+  const int flags = (readOnly ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC;
+  for (;;) {
+    fd_ = ::open(path_.c_str(), flags, 0644);
+    if (fd_ >= 0) return {};
+    const int err = errno;
+    if (!Retry(err)) return Fault(err, "opened");
+  }
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) {
+    // A file only read has nothing to push to the disk.
+    if (!readOnly_) ::fsync(fd_);
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+long RecordFile::Count() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<long>(st.st_size / length_);
+}
+
+long RecordFile::PartialBytes() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<long>(st.st_size % length_);
+}
+
+services::Result<void> RecordFile::Read(long n, std::span<uint8_t> out) const { return ReadMany(n, 1, out); }
+
+services::Result<void> RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const {
+  if (fd_ < 0) return services::Fail(ShownName(path_) + " is not open");
+  if (first < 1 || count < 0) return services::Fail(ShownName(path_) + " has no record " + std::to_string(first));
+  const size_t want = std::min(static_cast<size_t>(count) * static_cast<size_t>(length_), out.size());
+  std::fill(out.begin(), out.begin() + static_cast<long>(want), 0);
+  const off_t at = static_cast<off_t>(first - 1) * length_;
+  for (;;) {
+    size_t got = 0;
+    const int err = ReadFully(fd_, out.data(), want, at, got);
+    if (err == 0) return {};
+    if (!Retry(err)) return Fault(err, "read");
+  }
+}
+
+services::Result<FileView> RecordFile::ReadAll() const {
+  if (fd_ < 0) return services::Fail(ShownName(path_) + " is not open");
+  FileView view;
+  view.name_ = ShownName(path_);
+  view.length_ = length_;
+  for (;;) {
+    struct stat st;
+    int err = ::fstat(fd_, &st) == 0 ? 0 : errno;
+    if (err == 0) {
+      const long whole = static_cast<long>(st.st_size / length_);
+      const long usable = std::min(whole, kMaxRecords);
+      view.bytes_.resize(static_cast<size_t>(usable) * static_cast<size_t>(length_));
+      size_t got = 0;
+      err = ReadFully(fd_, view.bytes_.data(), view.bytes_.size(), 0, got);
+      if (err == 0) {
+        // A file cut while it was read holds what was read.
+        view.count_ = static_cast<long>(got / static_cast<size_t>(length_));
+        view.beyond_ = whole - usable;
+        view.partial_ = static_cast<long>(st.st_size % length_);
+        view.bytes_.resize(static_cast<size_t>(view.count_) * static_cast<size_t>(length_));
+        return view;
+      }
+    }
+    if (!Retry(err)) return Fault(err, "read");
+  }
+}
+
+services::Result<void> RecordFile::Write(long n, std::span<const uint8_t> record) {
+  const std::string name = ShownName(path_);
+  if (fd_ < 0) return services::Fail(name + " is not open");
+  if (readOnly_) return services::Fail(name + " is open only for reading");
+  if (n < 1 || n > kMaxRecords)
+    return services::Fail(name + " cannot take record " + std::to_string(n) + ": record numbers run from 1 to " +
+                          std::to_string(kMaxRecords));
+  const long count = Count();
+  if (n > count + 1) return services::Fail(name + " has no record " + std::to_string(n - 1) + " to follow");
+  if (n > count && PartialBytes() > 0)
+    return services::Fail(name + " cannot take a new record: it ends in part of a record");
+  const size_t len = std::min(record.size(), static_cast<size_t>(length_));
+  const off_t at = static_cast<off_t>(n - 1) * length_;
+  for (;;) {
+    struct stat st;
+    const off_t oldSize = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+    if (services::WriteAll(fd_, record.data(), len, at)) return {};
+    int err = errno;
+    // An append that failed half-way must not leave a partial record behind. The write's
+    // own error is the one reported, even when the cut fails too.
+    if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0 && err == 0) err = errno;
+    if (!Retry(err)) return Fault(err, "written");
+  }
+}
+
+services::Result<long> RecordFile::Append(std::span<const uint8_t> record) {
+  const long n = Count() + 1;
+  if (auto written = Write(n, record); !written) return written.failure();
+  return n;
+}
+
+services::Result<void> RecordFile::Flush() {
+  if (fd_ < 0) return {};
+  for (;;) {
+    if (::fsync(fd_) == 0 || errno == EINVAL) return {};
+    const int err = errno;
+    if (!Retry(err)) return Fault(err, "written to the disk");
+  }
+}
+
+services::Result<FileView> ReadWholeFile(std::string_view name, int recordLength) {
+  RecordFile file;
+  if (auto opened = file.Open(name, recordLength, /*readOnly=*/true, Faults::kReturn); !opened)
+    return opened.failure();
+  return file.ReadAll();
+}
+
+}  // namespace records

@@ -1,0 +1,13 @@
+#pragma once
+// A logbook is a directory holding the suite's installed data beside the rider's records.
+#include <string>
+
+namespace services {
+
+// Where the compiled installed data lives: $VLTR_SHARE, else <program folder>/../share/vltr.
+std::string InstalledDataDir();
+
+// Whether the current directory is a logbook (it has the general screen library).
+bool CurrentDirectoryIsLogbook();
+
+}  // namespace services

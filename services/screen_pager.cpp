@@ -1,0 +1,72 @@
+#include "services/screen_pager.h"
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "services/text.h"
+
+namespace services {
+
+int ScreenLines(std::string_view text) {
+  int lines = 0, run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      ++lines;
+      run = 0;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] != '\f' && text[i] != '\n') {
+      if (++run == 80) ++lines, run = 0;
+    }
+  }
+  return lines;
+}
+
+bool ScreenPager::WaitForKey() {
+  // Row 25 may hold text of the page when it did not start at the top: kept and put back.
+  std::vector<console::CellWord> row(console::kCols);
+  console::SaveBox(25, 1, 25, console::kCols, row);
+  const int cursorRow = console::CursorRow(), cursorCol = console::CursorColumn();
+  console::Locate(25, 1);
+  console::PrintColored(PadRight(std::string(kPagerPrompt), console::kCols), 15);
+  const console::KeyEvent k = console::WaitKey();
+  console::RestoreBox(25, 1, 25, console::kCols, row);
+  console::Locate(cursorRow, cursorCol);
+  return !k.IsChar(console::ch::kEsc);
+}
+
+bool ScreenPager::End() {
+  if (stopped_ || shown_ == 0) return !stopped_;
+  if (!WaitForKey()) stopped_ = true;
+  shown_ = 0;
+  return !stopped_;
+}
+
+bool ScreenPager::Write(std::string_view text) {
+  if (stopped_) return false;
+  const int lines = ScreenLines(text);
+  if (shown_ + lines > 24) {
+    if (!WaitForKey()) {
+      stopped_ = true;
+      return false;
+    }
+    shown_ = 0;
+  }
+  shown_ += lines;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c != '\n' && c != '\f') {
+      out += c;
+    }
+  }
+  console::PrintText(out, false);
+  return true;
+}
+
+}  // namespace services
