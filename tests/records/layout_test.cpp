@@ -72,7 +72,7 @@ TEST(FormLayouts, OffsetsFollowTheWidthsAndDecimalsBelongToNumbers) {
   EXPECT_EQ(l->fields[2], Field("A3", Kind::kSingle, 8, 4, 2));
   EXPECT_EQ(l->fields[3], Field("A4", Kind::kDate, 12, 2));
   EXPECT_EQ(l->fields[4], Field("A5", Kind::kTwoValue, 14, 1));
-  EXPECT_EQ(l->fields[5], Field("A6", Kind::kLookValue, 15, 1, 0, Kind::kText));
+  EXPECT_EQ(l->fields[5], Field("A6", Kind::kLookValue, 15, 1));
 }
 
 TEST(FormLayouts, AFormThatCannotBeUsedSaysWhy) {
