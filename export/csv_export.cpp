@@ -24,7 +24,7 @@ using records::RecordView;
 // A form links at most this many look-up files; a field of a further one shows nothing.
 constexpr size_t kMaxLookups = 4;
 // The CSV is handed on in pieces of about this size.
-constexpr size_t kPiece = 1 << 20;
+constexpr size_t kPiece = 256 << 10;
 
 // A look-up file as the form links it: its layout and all its records.
 struct LookupFile {

@@ -24,7 +24,7 @@ struct Exported {
   long partialBytes = 0;
 };
 
-// Where the CSV goes, a piece at a time (up to about a megabyte each).
+// Where the CSV goes, a piece at a time (a quarter of a megabyte or so each).
 using Sink = std::function<services::Result<void>(std::string_view)>;
 
 // NAME.DAT of the current directory as CSV, handed to write. The file and its look-up files

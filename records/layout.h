@@ -36,6 +36,13 @@ struct Lookup {
   int field = 0;
 };
 
+// The number (from 1, as the form counts) of a field of a layout; 0 when it has none such.
+constexpr int FieldNumber(LayoutView layout, const Field& f) {
+  for (size_t i = 0; i < layout.fields.size(); ++i)
+    if (layout.fields[i] == f) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 // A layout read from a form.
 struct Layout {
   std::string file;

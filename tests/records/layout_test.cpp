@@ -46,6 +46,9 @@ TEST(InstalledLayouts, TheGoalsOfAMonthAndTheFieldsFoundByName) {
   EXPECT_EQ(ride::kLayout.Find("NOSUCH"), nullptr);
   EXPECT_EQ(ride::kLayout.At(0), nullptr);
   EXPECT_EQ(ride::kLayout.At(68), nullptr);
+  static_assert(FieldNumber(ride::kLayout, ride::kMiles) == 11);
+  static_assert(FieldNumber(ride::kLayout, ride::kWeekday) == 67);
+  static_assert(FieldNumber(ride::kLayout, bike::kPrice) == 0);
 }
 
 // A form of n fields of the given types and widths (descriptor words 4 and 5).
