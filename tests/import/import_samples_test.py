@@ -325,6 +325,16 @@ class ImportingAgain(unittest.TestCase):
         self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
         self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
 
+    def test_a_damaged_ride_form_is_named(self):
+        form = os.path.join(self.book.dir, "RIDE.FRM")
+        with open(form, "r+b") as f:
+            f.truncate(300)
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("vltrlog: The form RIDE.FRM cannot be used", r.stderr)
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        self.assertFalse(os.path.exists(ride_file) and os.path.getsize(ride_file) > 0)
+
     def test_another_writer_in_the_logbook_stops_the_import(self):
         with open(os.path.join(self.book.dir, "VLTRLOG.LCK"), "a+b") as lock:
             fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
