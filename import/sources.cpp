@@ -187,7 +187,7 @@ Sources::Sources(std::vector<std::string> paths) {
   known_ = files_.size();
 }
 
-void Sources::ForEach(const std::function<void(SourceFile&)>& visit) {
+void Sources::ForEach(const Visitor& visit) {
   for (const Entry& e : files_) {
     SourceFile f;
     f.named = e.named;
@@ -212,7 +212,7 @@ void Sources::ForEach(const std::function<void(SourceFile&)>& visit) {
   }
 }
 
-void Sources::Visit(SourceFile& f, int depth, const std::function<void(SourceFile&)>& visit) {
+void Sources::Visit(SourceFile& f, int depth, const Visitor& visit) {
   // A gzip file is its content under its name without ".gz".
   for (int unwrapped = 0; IsGzip(f.bytes); ++unwrapped) {
     if (unwrapped == kDeepestArchive || !Gunzip(f.bytes, f.error)) {
@@ -245,33 +245,49 @@ void Sources::Visit(SourceFile& f, int depth, const std::function<void(SourceFil
   visit(f);
 }
 
-void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
-  // First the names: how many files it holds, and its list of activities.
+namespace {
+
+// What an archive holds, from a first pass over its names: how many files, its list of
+// activities, and whether it can be read at all.
+struct Survey {
+  size_t files = 0;
   ActivityList list;
-  size_t count = 0;
-  {
-    bool opened = false;
-    ArchivePtr a = OpenArchive(f, opened);
-    archive_entry* e = nullptr;
-    int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
-    while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
-      if (archive_entry_filetype(e) != AE_IFREG) continue;
-      ++count;
-      const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-      if (Lower(BaseName(name)) == "activities.csv" && list.empty()) {
-        std::vector<uint8_t> csv;
-        std::string ignored;
-        if (ReadEntryData(a.get(), csv, ignored))
-          list = ActivityList::Parse(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()));
-      }
-    }
-    if (r != ARCHIVE_EOF && count == 0) {
-      f.kind = SourceFile::Kind::kFailed;
-      f.error = "damaged: " + ArchiveError(a.get(), "not a whole archive");
-      visit(f);
-      return;
+  std::string error;  // not even one file could be reached
+};
+
+Survey SurveyOf(const SourceFile& f) {
+  Survey s;
+  bool opened = false;
+  ArchivePtr a = OpenArchive(f, opened);
+  archive_entry* e = nullptr;
+  int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
+  while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+    if (archive_entry_filetype(e) != AE_IFREG) continue;
+    ++s.files;
+    const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
+    if (Lower(BaseName(name)) == "activities.csv" && s.list.empty()) {
+      std::vector<uint8_t> csv;
+      std::string ignored;
+      if (ReadEntryData(a.get(), csv, ignored))
+        s.list = ActivityList::Parse(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()));
     }
   }
+  if (r != ARCHIVE_EOF && s.files == 0) s.error = "damaged: " + ArchiveError(a.get(), "not a whole archive");
+  return s;
+}
+
+}  // namespace
+
+void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
+  const Survey survey = SurveyOf(f);
+  if (!survey.error.empty()) {
+    f.kind = SourceFile::Kind::kFailed;
+    f.error = survey.error;
+    visit(f);
+    return;
+  }
+  const size_t count = survey.files;
+  const ActivityList& list = survey.list;
   known_ += count;
   --known_;  // the archive itself stands for its files now
   bool opened = false;
