@@ -247,8 +247,8 @@ void Sources::Visit(SourceFile& f, int depth, const Visitor& visit) {
 
 namespace {
 
-// What an archive holds, from a first pass over its names: how many files, its list of
-// activities, and whether it can be read at all.
+// What an archive holds, from a first pass over its names: how many files (its list of
+// activities not counted), that list, and whether it can be read at all.
 struct Survey {
   size_t files = 0;
   ActivityList list;
@@ -263,9 +263,9 @@ Survey SurveyOf(const SourceFile& f) {
   int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
   while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
-    ++s.files;
     const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-    if (Lower(BaseName(name)) == "activities.csv" && s.list.empty()) {
+    if (Lower(BaseName(name)) != "activities.csv") ++s.files;  // the list is no file to import
+    else if (s.list.empty()) {
       std::vector<uint8_t> csv;
       std::string ignored;
       if (ReadEntryData(a.get(), csv, ignored))
@@ -297,15 +297,14 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
   int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
   while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
-    ++seen;
     SourceFile m;
     m.innerPath = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
     m.path = f.path + "/" + m.innerPath;
     m.fileName = BaseName(m.innerPath);
     m.list = list.empty() ? f.list : &list;
-    if (Lower(m.fileName) == "activities.csv") {
-      --known_;  // read already, as the archive's list
-    } else if (ReadEntryData(a.get(), m.bytes, m.error)) {
+    if (Lower(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
+    ++seen;
+    if (ReadEntryData(a.get(), m.bytes, m.error)) {
       Visit(m, depth, visit);
     } else {
       m.kind = SourceFile::Kind::kFailed;
