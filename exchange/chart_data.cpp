@@ -157,7 +157,9 @@ std::vector<std::string> ChartDataLines(const ChartData& c) {
 services::Result<void> WriteChartData(const ChartData& chart) {
   std::string text;
   for (const std::string& line : ChartDataLines(chart)) text += line + "\r\n";
-  return services::ReplaceFile(services::ResolveDosName(kChartDataFile), text);
+  // Compiled anew for every chart: no sync.
+  return services::ReplaceFile(services::ResolveDosName(kChartDataFile), text,
+                               services::Durability::kCompiled);
 }
 
 services::Result<ChartData> ParseChartData(std::string_view text) {

@@ -66,15 +66,18 @@ std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth
   return d.titlePrefix;
 }
 
-void CompileMissingMonths(int firstMonth, int lastMonth, int year) {
-  for (int m : MonthsToCompile(firstMonth, lastMonth, year)) {
-    ShowBoxNote("  Compiling the summary for " + services::Trim(summary::MonthSlice(m)) + " " +
-                std::to_string(year) + " ...");
-    console::Refresh();
-    if (auto done = summary::WriteStandardSummary(m, year); !done)
-      services::TellAndWait(done.message() + "  Press a key.");
-  }
+std::vector<int> CompileMissingMonths(int firstMonth, int lastMonth, int year) {
+  const std::vector<int> months = MonthsToCompile(firstMonth, lastMonth, year);
+  if (months.empty()) return {};
+  ShowBoxNote("  Compiling the summaries of " + std::to_string(year) + " ...");
+  console::Refresh();
+  auto done = summary::WriteStandardSummaries(months, year);
   ShowBoxNote("");
+  if (!done) {
+    services::TellAndWait(done.message());
+    return {};
+  }
+  return *done;
 }
 
 Outcome CompileGraph(int graph, const console::StartupState& startup) {
@@ -128,12 +131,14 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   switch (info.source) {
     case Source::kGoals: CompileGoals(table, graph, period.year); break;
     case Source::kRides: CompileRouteRides(table, graph, route.route); break;
-    case Source::kSummaries:
-      CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
+    case Source::kSummaries: {
+      const std::vector<int> withoutRides =
+          CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
       if (info.monthItems) AddMonthItems(table);
       CompileSummaries(table, info, d.keyText, *measure, period.firstMonth, period.lastMonth,
-                       period.year);
+                       period.year, withoutRides);
       break;
+    }
   }
   if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
 

@@ -124,9 +124,10 @@ services::Result<void> ExportCsv(std::string_view nameIn, std::ostream& out) {
     return services::Fail("this logbook has no record file " + name + ".DAT");
   }
   forms::FormSession s;
-  if (forms::OpenForm(s, name) < 0) {
-    return services::Fail("the form " + name + ".FRM cannot be used");
-  }
+  const auto opened = forms::OpenForm(s, name);
+  if (!opened) return opened.failure();
+  // The export goes on; what the rider must know about the file goes to stderr beside it.
+  if (!opened->notice.empty()) std::fprintf(stderr, "vltrlog: %s\n", opened->notice.c_str());
   const int n = forms::FieldCount(s, 1);
   std::string line;
   for (int f = 1; f <= n; ++f) line += (f > 1 ? "," : "") + CsvField(forms::FieldName(s, 1, f));

@@ -13,7 +13,6 @@
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
-#include "services/text.h"
 
 namespace rideimport {
 namespace {
@@ -118,9 +117,7 @@ RideStore::~RideStore() { Close(); }
 services::Result<void> RideStore::Open() {
   forms::FormSession& s = s_->forms;
   if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
-  std::string notice;  // why the form or its file cannot be used, in the forms engine's words
-  if (forms::OpenForm(s, "RIDE", &notice) < 0)
-    return services::Fail(notice.empty() ? "RIDE.DAT cannot be opened" : services::Trim(notice));
+  if (auto opened = forms::OpenForm(s, "RIDE"); !opened) return opened.failure();
   // A new record would have to go over the unfinished one: the form session says so too.
   if (s.file[1].PartialBytes() > 0)
     return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
@@ -200,7 +197,10 @@ size_t RideStore::Append(const std::vector<RideEntry>& rides) {
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0) forms::UpdateIndexKey(s, f, r);
     // The key put at entry r is past the count the indexes are saved with.
-    if (!forms::WriteRecord(s, 1, r)) return written;
+    if (services::Result<void> done = forms::WriteRecord(s, 1, r); !done) {
+      writeFailure_ = done.message();
+      return written;
+    }
     s.indexesChanged = true;
     s.recordCount = r;
     logged_.push_back(KeyOf(e));

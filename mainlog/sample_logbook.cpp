@@ -74,7 +74,7 @@ class Writer {
     (void)file_.Flush();
     file_.Close();
     forms::FormSession s;
-    if (forms::OpenForm(s, layout_.file) < 0) return;
+    if (!forms::OpenForm(s, layout_.file)) return;
     const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0)

@@ -15,7 +15,7 @@ std::span<const uint8_t> RecordView::FieldBytes(const Field& f) const {
 void RecordView::Load(const Field& f, uint8_t* out, int n) const {
   std::memset(out, 0, static_cast<size_t>(n));
   const auto bytes = FieldBytes(f);
-  std::memcpy(out, bytes.data(), std::min(bytes.size(), static_cast<size_t>(n)));
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), std::min(bytes.size(), static_cast<size_t>(n)));
 }
 
 int RecordView::Int(const Field& f) const {

@@ -2,7 +2,7 @@
 
 #include "services/text.h"
 #include <algorithm>
-#include <cctype>
+#include <optional>
 
 #include "forms/forms.h"
 #include "services/calendar.h"
@@ -55,9 +55,10 @@ services::Result<void> StoreValue(std::string value, char op, const FieldDef& fi
   c.text[alt] = "#";
   double v;
   if (IsDateType(t)) {
+    // A date is read as the ride form reads one: "/" or "-", two-digit years by the one rule.
     std::string date = value == "Today" ? std::string(today) : value;
-    if (t == 15 && date.size() >= 5) std::swap_ranges(date.begin(), date.begin() + 2, date.begin() + 3);
-    v = services::DateToSerial(date);
+    v = services::CheckDate(date, t == 15);
+    if (v == services::kNotADate) return services::Fail(value + " is not a date.");
   } else {
     v = forms::Val(value);
   }
@@ -109,35 +110,78 @@ CriteriaTable DefaultCriteria(const DataForm& form) {
   return t;
 }
 
-services::Result<void> ParseCriteria(std::string_view text, const DataForm& form,
-                                     const TypedValues* typed, std::string_view today,
-                                     CriteriaTable& table) {
-  if (text.find_first_not_of(' ') == std::string_view::npos) return {};
-  table.alternatives = text.find(" Or ") != std::string_view::npos ? 2 : 1;
+std::vector<CriteriaTerm> SplitCriteria(std::string_view text) {
+  std::vector<CriteriaTerm> terms;
+  if (text.find_first_not_of(' ') == std::string_view::npos) return terms;
+  // The next " And " and " Or " are each found once and kept until passed, so a long
+  // criteria line is read in one pass.
+  size_t nextAnd = text.find(" And "), nextOr = text.find(" Or ");
   size_t p = 0;
   int alt = 0;
   while (true) {
-    size_t op = text.find_first_of("><=", p);
-    if (op == std::string_view::npos) return CaretFailure(text, p + 2, "Incomplete Criteria!");
-    const std::string name = services::Upper(services::Trim(text.substr(p, op - p)));
-    const int k = form.Find(name);
-    if (k == 0) return CaretFailure(text, p + 1, "Bad Field Name!");
-    size_t andAt = text.find(" And ", op + 1), orAt = text.find(" Or ", op + 1);
-    size_t end = std::min(andAt, orAt);
-    std::string value(text.substr(op + 1, end == std::string_view::npos ? text.npos : end - op - 1));
-    // "Batch:" draws on a batch list that nothing fills: the value is empty.
-    if (value.find("Batch:") != std::string::npos) value.clear();
-    auto r = StoreValue(value, text[op], form.fields[k], typed, today, table.fields[k], alt);
-    if (!r) return r;
-    if (end == std::string_view::npos) return {};
-    if (end == andAt) {
+    CriteriaTerm t;
+    t.start = p;
+    t.alternative = alt;
+    t.op = text.find_first_of("><=", p);
+    if (t.op == std::string_view::npos) {
+      terms.push_back(t);
+      return terms;
+    }
+    if (nextAnd != std::string_view::npos && nextAnd < t.op + 1) nextAnd = text.find(" And ", t.op + 1);
+    if (nextOr != std::string_view::npos && nextOr < t.op + 1) nextOr = text.find(" Or ", t.op + 1);
+    const size_t end = std::min(nextAnd, nextOr);
+    t.name = text.substr(p, t.op - p);
+    t.value = text.substr(t.op + 1, end == std::string_view::npos ? text.npos : end - t.op - 1);
+    terms.push_back(t);
+    if (end == std::string_view::npos) return terms;
+    if (end == nextAnd) {
       p = end + 5;
     } else {
       alt = 1;
       p = end + 4;
     }
-    if (text.find_first_not_of(' ', p) == std::string_view::npos) return {};
+    // Only blanks after the connective: the text ends there.
+    size_t more = p;
+    while (more < text.size() && text[more] == ' ') ++more;
+    if (more >= text.size()) return terms;
   }
+}
+
+services::Result<void> ParseCriteria(std::string_view text, const DataForm& form,
+                                     const TypedValues* typed, std::string_view today,
+                                     CriteriaTable& table) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return {};
+  table.alternatives = text.find(" Or ") != std::string_view::npos ? 2 : 1;
+  for (const CriteriaTerm& t : SplitCriteria(text)) {
+    if (t.op == std::string_view::npos) return CaretFailure(text, t.start + 2, "Incomplete Criteria!");
+    const int k = form.Find(services::Upper(services::Trim(t.name)));
+    if (k == 0) return CaretFailure(text, t.start + 1, "Bad Field Name!");
+    std::string value(t.value);
+    // "Batch:" draws on a batch list that nothing fills: the value is empty.
+    if (value.find("Batch:") != std::string::npos) value.clear();
+    auto r = StoreValue(value, text[t.op], form.fields[k], typed, today, table.fields[k], t.alternative);
+    if (!r) return r;
+  }
+  return {};
+}
+
+std::optional<DateRefusal> CheckTypedDates(std::string_view text, const DataForm& form, TypedValues& typed) {
+  if (!typed.form) return std::nullopt;
+  for (const CriteriaTerm& t : SplitCriteria(text)) {
+    if (t.op == std::string_view::npos) break;
+    const int k = form.Find(services::Upper(services::Trim(t.name)));
+    if (k == 0 || !IsDateType(form.fields[k].displayType)) continue;
+    const std::string value = services::Trim(t.value);
+    if (value.find("Form;") == std::string::npos) continue;
+    const int f = typed.form->Find(services::Trim(value.size() > 6 ? value.substr(6) : std::string()));
+    if (f == 0 || f >= static_cast<int>(typed.text.size())) continue;
+    std::string date = services::Trim(typed.text[f]);
+    if (date.empty() || date == "Today") continue;
+    if (services::CheckDate(date, form.fields[k].displayType == 15) == services::kNotADate)
+      return DateRefusal{f, date + " is not a date.  Type it again, or Esc to abandon the report."};
+    typed.text[f] = date;
+  }
+  return std::nullopt;
 }
 
 void CriteriaFromTypedValues(const TypedValues& typed, const DataForm& form, CriteriaTable& table) {

@@ -2,6 +2,7 @@
 // Selection criteria: the criteria table (per field, two alternatives joined by " Or ") and
 // the parser of a report's criteria text ("MILES > 20 And RDATE < 12-31-2026").
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,30 @@ constexpr double kRealMax = 999999999999.0;
 services::Result<void> ParseCriteria(std::string_view text, const DataForm& form,
                                      const TypedValues* typed, std::string_view today,
                                      CriteriaTable& table);
+
+// One term of a criteria text: the field name and value around the operator (npos when the
+// term has none), its alternative (0 before " Or ", 1 after), where it starts.
+struct CriteriaTerm {
+  std::string_view name, value;
+  size_t op = std::string_view::npos;
+  size_t start = 0;
+  int alternative = 0;
+};
+
+// The terms of a criteria text, in one pass over it; the last has no operator when the text
+// ends in an incomplete term.
+std::vector<CriteriaTerm> SplitCriteria(std::string_view text);
+
+// A typed value that a criterion compares with a date field but that is no date.
+struct DateRefusal {
+  int field = 0;        // the criteria form's field
+  std::string message;  // for row 25
+};
+
+// The typed values that the criteria compare with date fields ("RDATE > Form; FROMDATE"),
+// checked as the ride form checks a date and written back as MM-DD-YYYY; the first that is
+// not a date is refused.
+std::optional<DateRefusal> CheckTypedDates(std::string_view text, const DataForm& form, TypedValues& typed);
 
 // The own-form rule: the typed values become the criteria of alternative 1.
 void CriteriaFromTypedValues(const TypedValues& typed, const DataForm& form, CriteriaTable& table);

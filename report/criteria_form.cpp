@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "records/record_file.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "forms/editor.h"
@@ -12,6 +11,7 @@
 #include "report/layout.h"
 #include "report/status.h"
 #include "services/files.h"
+#include "services/program.h"
 
 namespace report {
 
@@ -33,20 +33,18 @@ void BlankField(const FieldDef& f) {
 }
 
 // The entries of a choice field's look-up file: texts and their record numbers.
-void ChoiceEntries(const FieldDef& f, RelatedForms& related, std::vector<std::string>& texts,
+void ChoiceEntries(const FieldDef& f, const RelatedForms& related, std::vector<std::string>& texts,
                    std::vector<int>& records) {
   texts.assign(1, "");
   records.assign(1, 0);
-  if (f.lookForm < 0 || f.lookForm >= static_cast<int>(related.files.size()) ||
-      !related.files[f.lookForm])
-    return;
+  if (f.lookForm < 0 || f.lookForm >= static_cast<int>(related.files.size())) return;
   const DataForm& rf = related.forms[f.lookForm];
   if (f.lookField < 1 || f.lookField > rf.Count()) return;
   const FieldDef& g = rf.fields[f.lookField];
-  records::RecordFile& file = *related.files[f.lookForm];
-  std::vector<uint8_t> rec(rf.recordLength);
+  const records::FileView& file = related.files[f.lookForm];
   for (long r = 1; r <= file.Count(); ++r) {
-    if (!file.Read(r, rec) || rec[0] == '!') continue;
+    const std::span<const uint8_t> rec = file.Record(r).Bytes();
+    if (rec[0] == '!') continue;
     std::string t(FieldBytes(g, rec));
     if (t.find_first_not_of(' ') == std::string::npos) t = "-";
     texts.push_back(t);
@@ -68,17 +66,101 @@ void ShowScreenImage(std::span<const uint8_t> block) {
   console::CopyToScreen(cw, 0, console::ScreenOffset(firstRow, 1), rows * 80, false);
 }
 
+namespace {
+
+// What one criteria form needs while it is filled in.
+struct CriteriaEditing {
+  const console::ColourSet& colours;
+  DataForm& form;
+  RelatedForms related;
+  TypedValues typed;
+  // The Match Range box of the search by example keeps its entry in a criteria row.
+  std::unique_ptr<forms::FormSession> session = std::make_unique<forms::FormSession>();
+  forms::Criteria ranges;
+  bool insert = false;
+};
+
+// A text field edited in place; the key that left it.
+KeyEvent EditTextField(CriteriaEditing& e, const FieldDef& fd) {
+  forms::ExitKeys keys = forms::StandardExitKeys();
+  int lo = 32, hi = 126;
+  forms::AllowedRange(fd.displayType, lo, hi);
+  forms::SetAllowed(keys, lo, hi);
+  bool changed = false;
+  forms::EditExit x;
+  forms::EditLine(changed, x, keys, fd.first, fd.last, e.insert);
+  if (x.code == 1 && x.key.empty()) return KeyEvent::Char(ch::kEsc);
+  return x.code == 1 ? KeyEvent{x.key} : KeyEvent::Extended(x.code);
+}
+
+// A choice field's pick list; the chosen entry shown in the field.
+void PickChoice(CriteriaEditing& e, int f, const FieldDef& fd) {
+  std::vector<std::string> texts;
+  std::vector<int> records;
+  ChoiceEntries(fd, e.related, texts, records);
+  console::Locate(fd.row, fd.first);
+  std::optional<int> choice;
+  if (texts.size() > 1) choice = picklist::PickModal(texts, fd.last - fd.first + 1, 25, e.colours);
+  if (choice && *choice < static_cast<int>(texts.size())) {
+    e.typed.choice[f] = records[*choice];
+    std::string shown = texts[*choice];
+    shown.resize(fd.last - fd.first + 1, ' ');
+    console::Locate(fd.row, fd.first);
+    console::PrintColored(shown, console::kKeepColour);
+  }
+}
+
+// A field that is not text: a key moves on, or opens the pick list or the Match Range box.
+KeyEvent EditOtherField(CriteriaEditing& e, int f, const FieldDef& fd) {
+  const int t = fd.displayType;
+  console::ShowCursor(true);
+  KeyEvent k = console::WaitKey();
+  const bool move = k.IsChar(ch::kEnter) || k.IsChar(ch::kTab) || k.IsChar(ch::kEsc) ||
+                    k.IsScan(scan::kF2) || k.IsScan(scan::kShiftTab) || k.IsScan(scan::kUp) ||
+                    k.IsScan(scan::kDown);
+  if (move) return k;
+  if (fd.type == forms::ft::kChoice) {
+    PickChoice(e, f, fd);
+    return KeyEvent::Char(ch::kEnter);
+  }
+  if (!IsNumeric(t) && !IsDate(t)) return KeyEvent::Char(ch::kEnter);
+  console::StuffKeys(k.bytes + console::QueuedKeys());
+  forms::EditExit x = forms::MatchRange(*e.session, f, t, e.ranges);
+  e.typed.hasRange[f] = !e.ranges.text[f].empty();
+  e.typed.lower[f] = e.ranges.lower[f];
+  e.typed.upper[f] = e.ranges.upper[f];
+  if (x.IsKey(ch::kEsc) || x.code == 1) return KeyEvent::Char(ch::kEnter);
+  return KeyEvent::Extended(x.code);
+}
+
+// The typed text of every field as the form shows it (the Match Range text for numbers
+// and dates).
+void ReadTypedTexts(CriteriaEditing& e) {
+  for (int k = 1; k <= e.form.Count(); ++k) {
+    const FieldDef& fd = e.form.fields[k];
+    e.typed.text[k] = console::ReadScreenText(fd.row, fd.first, fd.last - fd.first + 1);
+    if (fd.type != forms::ft::kChoice && (IsNumeric(fd.displayType) || IsDate(fd.displayType)))
+      e.typed.text[k] = e.ranges.text[k];
+  }
+}
+
+void ShowPrompt() {
+  WriteAt(25, 1, "         Press [F2] to start printing report, [Esc] to abandon report.         ", 30);
+}
+
+}  // namespace
+
 services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view name,
                                                               const console::ColourSet& colours,
-                                                              DataForm& form) {
+                                                              DataForm& form, const TypedCheck& check) {
   const std::string screen = std::string(name) + ".SCR";
   if (!services::FileExists(screen)) return services::Fail(NotFoundMessage(screen));
   auto loaded = LoadDataForm(name);
   if (!loaded) return loaded.failure();
   form = std::move(*loaded);
-  RelatedForms related;
-  if (auto r = LinkRelatedForms(form, related); !r) return r.failure();
-  if (auto r = OpenRelatedFiles(related); !r) return r.failure();
+  CriteriaEditing e{colours, form, {}, {}, std::make_unique<forms::FormSession>(), {}, false};
+  if (auto r = LinkRelatedForms(form, e.related); !r) return r.failure();
+  if (auto r = ReadRelatedFiles(e.related); !r) return r.failure();
 
   const long size = services::FileSize(services::ResolveDosName(screen));
   console::ClearScreen();
@@ -86,89 +168,37 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
     auto block = services::LoadImage(services::ResolveDosName(screen));
     if (block) ShowScreenImage(*block);
   }
-  WriteAt(25, 1, "         Press [F2] to start printing report, [Esc] to abandon report.         ", 30);
+  ShowPrompt();
   const int n = form.Count();
   for (int f = 1; f <= n; ++f) BlankField(form.fields[f]);
-
-  TypedValues typed;
-  typed.form = &form;
-  typed.text.assign(n + 1, "");
-  typed.lower.assign(n + 1, 0);
-  typed.upper.assign(n + 1, 0);
-  typed.hasRange.assign(n + 1, false);
-  typed.choice.assign(n + 1, 0);
-  // The Match Range box of the search by example keeps its entry in a criteria row.
-  auto session = std::make_unique<forms::FormSession>();
-  forms::Criteria ranges;
-  ranges.Clear();
-
+  e.typed.form = &form;
+  e.typed.text.assign(n + 1, "");
+  e.typed.lower.assign(n + 1, 0);
+  e.typed.upper.assign(n + 1, 0);
+  e.typed.hasRange.assign(n + 1, false);
+  e.typed.choice.assign(n + 1, 0);
+  e.ranges.Clear();
   int f = 1;
-  bool insert = false;
   while (true) {
     const FieldDef& fd = form.fields[f];
-    const int t = fd.displayType;
     console::Locate(fd.row, fd.first);
-    KeyEvent exitKey;
-    if (IsTextLike(t) && fd.type != forms::ft::kChoice) {
-      forms::ExitKeys keys = forms::StandardExitKeys();
-      int lo = 32, hi = 126;
-      forms::AllowedRange(t, lo, hi);
-      forms::SetAllowed(keys, lo, hi);
-      bool changed = false;
-      forms::EditExit e;
-      forms::EditLine(changed, e, keys, fd.first, fd.last, insert);
-      exitKey = e.code == 1 ? KeyEvent{e.key.empty() ? std::string(1, '\x1b') : e.key}
-                            : KeyEvent::Extended(e.code);
-      if (e.code == 1 && e.key.empty()) exitKey = KeyEvent::Char(ch::kEsc);
-    } else {
-      console::ShowCursor(true);
-      exitKey = console::WaitKey();
-      const bool move = exitKey.IsChar(ch::kEnter) || exitKey.IsChar(ch::kTab) ||
-                        exitKey.IsChar(ch::kEsc) || exitKey.IsScan(scan::kF2) ||
-                        exitKey.IsScan(scan::kShiftTab) || exitKey.IsScan(scan::kUp) ||
-                        exitKey.IsScan(scan::kDown);
-      if (!move) {
-        if (fd.type == forms::ft::kChoice) {
-          std::vector<std::string> texts;
-          std::vector<int> records;
-          ChoiceEntries(fd, related, texts, records);
-          console::Locate(fd.row, fd.first);
-          std::optional<int> choice;
-          if (texts.size() > 1) choice = picklist::PickModal(texts, fd.last - fd.first + 1, 25, colours);
-          if (choice && *choice < static_cast<int>(texts.size())) {
-            typed.choice[f] = records[*choice];
-            std::string shown = texts[*choice];
-            shown.resize(fd.last - fd.first + 1, ' ');
-            console::Locate(fd.row, fd.first);
-            console::PrintColored(shown, console::kKeepColour);
-          }
-          exitKey = KeyEvent::Char(ch::kEnter);
-        } else if (IsNumeric(t) || IsDate(t)) {
-          console::StuffKeys(exitKey.bytes + console::QueuedKeys());
-          forms::EditExit e = forms::MatchRange(*session, f, t, ranges);
-          typed.hasRange[f] = !ranges.text[f].empty();
-          typed.lower[f] = ranges.lower[f];
-          typed.upper[f] = ranges.upper[f];
-          exitKey = e.code == 1 ? KeyEvent::Char(ch::kEnter) : KeyEvent::Extended(e.code);
-          if (e.IsKey(ch::kEsc)) exitKey = KeyEvent::Char(ch::kEnter);
-        } else {
-          exitKey = KeyEvent::Char(ch::kEnter);
-        }
-      }
-    }
+    const KeyEvent exitKey = IsTextLike(fd.displayType) && fd.type != forms::ft::kChoice
+                                 ? EditTextField(e, fd)
+                                 : EditOtherField(e, f, fd);
     if (exitKey.IsChar(ch::kEsc)) return std::optional<TypedValues>();
-    if (exitKey.IsScan(scan::kF2)) break;
+    if (exitKey.IsScan(scan::kF2)) {
+      ReadTypedTexts(e);
+      const std::optional<DateRefusal> refused = check ? check(e.typed) : std::nullopt;
+      if (!refused) break;
+      // Told on row 25; the cursor goes back to the first cell of the field to retype it.
+      services::ShowMessage(refused->message);
+      if (refused->field >= 1 && refused->field <= n) f = refused->field;
+      continue;
+    }
     if (exitKey.IsScan(scan::kShiftTab) || exitKey.IsScan(scan::kUp)) f = f > 1 ? f - 1 : n;
     else f = f < n ? f + 1 : 1;
   }
-  for (int k = 1; k <= n; ++k) {
-    const FieldDef& fd = form.fields[k];
-    std::string text = console::ReadScreenText(fd.row, fd.first, fd.last - fd.first + 1);
-    typed.text[k] = text;
-    if (fd.type != forms::ft::kChoice && (IsNumeric(fd.displayType) || IsDate(fd.displayType)))
-      typed.text[k] = ranges.text[k];
-  }
-  return std::optional<TypedValues>(std::move(typed));
+  return std::optional<TypedValues>(std::move(e.typed));
 }
 
 }  // namespace report

@@ -2,6 +2,7 @@
 // The criteria form of a report: its screen image (NAME.SCR) shown, its fields blanked and
 // filled by the user with the field editor (text as typed, a Match Range for numbers and
 // dates, the pick list for choice fields) until F2 starts the report or Esc abandons it.
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,10 +21,14 @@ constexpr int kMaxScreenWords = 4808;
 // screen; rows that would fall below row 25 are left out.
 void ShowScreenImage(std::span<const uint8_t> block);
 
+// Checks what was typed when F2 is pressed (and may write it back in a standard form); a
+// refusal is told on row 25 and the rider retypes the field it names.
+using TypedCheck = std::function<std::optional<DateRefusal>(TypedValues&)>;
+
 // The typed values, or nothing when the user pressed Esc. form receives the criteria
 // form's definition (the typed values point into it).
 services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view name,
                                                               const console::ColourSet& colours,
-                                                              DataForm& form);
+                                                              DataForm& form, const TypedCheck& check = {});
 
 }  // namespace report

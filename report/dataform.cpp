@@ -2,7 +2,6 @@
 
 #include "services/text.h"
 #include <algorithm>
-#include <cstring>
 
 #include "forms/forms.h"
 #include "services/files.h"
@@ -86,6 +85,8 @@ services::Result<DataForm> LoadDataForm(std::string_view base) {
     }
     fd.offset = offset;
     offset += fd.width;
+    const records::Kind kind = records::IsKind(fd.type) ? static_cast<records::Kind>(fd.type) : records::Kind::kText;
+    fd.codec = records::Field(services::TrimTrailingBlanks(fd.name), kind, fd.offset, fd.width, fd.decimals);
   }
   if (offset > form.recordLength)
     return services::Fail(file + " is damaged: its fields are wider than its records");
@@ -93,35 +94,28 @@ services::Result<DataForm> LoadDataForm(std::string_view base) {
 }
 
 std::string_view FieldBytes(const FieldDef& f, std::span<const uint8_t> record) {
-  size_t at = std::min<size_t>(f.offset, record.size());
-  size_t n = std::min<size_t>(f.width, record.size() - at);
-  return {reinterpret_cast<const char*>(record.data()) + at, n};
+  return records::RecordView(record).Text(f.codec);
 }
 
 int16_t FieldInt(const FieldDef& f, std::span<const uint8_t> record) {
-  uint8_t b[2] = {0, 0};
-  auto bytes = FieldBytes(f, record);
-  std::memcpy(b, bytes.data(), std::min<size_t>(2, bytes.size()));
-  return static_cast<int16_t>(b[0] | (b[1] << 8));
+  return static_cast<int16_t>(records::RecordView(record).Int(f.codec));
 }
 
 double FieldReal(const FieldDef& f, std::span<const uint8_t> record) {
-  auto bytes = FieldBytes(f, record);
-  if (f.displayType == forms::ft::kSingle || f.width < 8) {
-    uint8_t b[4] = {0, 0, 0, 0};
-    std::memcpy(b, bytes.data(), std::min<size_t>(4, bytes.size()));
-    uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    float v;
-    std::memcpy(&v, &u, 4);
-    return v;
-  }
-  uint8_t b[8] = {};
-  std::memcpy(b, bytes.data(), std::min<size_t>(8, bytes.size()));
-  uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
-  double v;
-  std::memcpy(&v, &u, 8);
-  return v;
+  const records::RecordView view(record);
+  // A real narrower than a double holds a single, whatever its type says.
+  if (f.displayType == forms::ft::kSingle || f.width < 8) return view.Single(f.codec);
+  return view.Double(f.codec);
+}
+
+void SetDisplayType(FieldDef& f, int type) {
+  f.displayType = type;
+  f.codec.display = records::IsKind(type) ? static_cast<records::Kind>(type) : records::Kind::kText;
+}
+
+services::Result<records::FileView> ReadRecordFile(std::string_view name, int recordLength) {
+  if (!services::FileExists(name)) return records::FileView({}, recordLength, std::string(name));
+  return records::ReadWholeFile(services::ResolveDosName(name), recordLength);
 }
 
 double FieldNumber(const FieldDef& f, std::span<const uint8_t> record) {

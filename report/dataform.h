@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/codec.h"
+#include "records/record_file.h"
 #include "services/result.h"
 
 namespace report {
@@ -21,6 +23,7 @@ struct FieldDef {
   int decimals = 0;
   int row = 0, first = 0, last = 0;
   bool indexed = false;
+  records::Field codec;    // how its bytes are read (kept in step with displayType)
   std::string lookName;    // types 11-13: the look-up file's base name, trimmed
   int lookField = 0;       // types 11-13: the field of the look-up form shown or matched
   int lookForm = -1;       // index into the related forms once linked, else -1
@@ -48,7 +51,15 @@ std::string BaseName(std::string_view fileName);
 // The file name without its extension (the directory part kept).
 std::string WithoutExtension(std::string_view fileName);
 
-// Stored values of a field in a record buffer (bytes past the record read as zeros).
+// Sets the type a look-up field shows (the type of the field it refers to).
+void SetDisplayType(FieldDef& f, int type);
+
+// A record file read whole through the records module (at most 32,767 records). A file
+// that does not exist yet is empty, and reading never creates it.
+services::Result<records::FileView> ReadRecordFile(std::string_view name, int recordLength);
+
+// Stored values of a field in a record buffer, through the record codec (bytes past the
+// record read as zeros).
 int16_t FieldInt(const FieldDef& f, std::span<const uint8_t> record);
 double FieldReal(const FieldDef& f, std::span<const uint8_t> record);  // 4 single, 5/10 double
 std::string_view FieldBytes(const FieldDef& f, std::span<const uint8_t> record);

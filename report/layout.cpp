@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <functional>
 #include <optional>
 #include <unordered_map>
 
-#include "records/record_file.h"
 #include "forms/forms.h"
-#include "report/record_reader.h"
+#include "report/run.h"
 #include "services/calendar.h"
 
 namespace report {
@@ -67,46 +66,13 @@ struct Printer {
   int page = 1;
   int lines = 0;
   bool stopped = false;
-  std::vector<uint8_t> relatedBuffer;
-  std::vector<std::unordered_map<std::string, int>> byValue;
 
   void Emit(std::string_view text) {
     if (!stopped && !text.empty() && !out.Write(text)) stopped = true;
   }
 
   // Record r of look-up form k, or an empty span.
-  std::span<const uint8_t> RelatedRecord(int k, int r) {
-    if (k < 0 || k >= static_cast<int>(related.files.size()) || r <= 0 || !related.files[k] ||
-        !related.files[k]->IsOpen() || r > related.files[k]->Count())
-      return {};
-    relatedBuffer.assign(related.forms[k].recordLength, 0);
-    if (!related.files[k]->Read(r, relatedBuffer)) return {};
-    return relatedBuffer;
-  }
-
-  // The look-up record of a type 11 field: the first whose matched field equals the value.
-  int FindByValue(const FieldDef& link, std::span<const uint8_t> record) {
-    const int k = link.lookForm;
-    if (k < 0 || k >= static_cast<int>(related.files.size()) || !related.files[k]) return 0;
-    if (byValue.size() < related.files.size()) byValue.resize(related.files.size());
-    const DataForm& rf = related.forms[k];
-    if (link.lookField < 1 || link.lookField > rf.Count()) return 0;
-    const FieldDef& g = rf.fields[link.lookField];
-    std::string_view own = FieldBytes(link, record);
-    const size_t n = std::min<size_t>(own.size(), g.width);
-    std::string key(own.substr(0, n));
-    auto it = byValue[k].find(key);
-    if (it != byValue[k].end()) return it->second;
-    int found = 0;
-    const long count = related.files[k]->Count();
-    std::vector<uint8_t> buf(rf.recordLength);
-    for (long r = 1; r <= count && !found; ++r) {
-      if (!related.files[k]->Read(r, buf)) break;
-      if (FieldBytes(g, buf).substr(0, n) == key) found = static_cast<int>(r);
-    }
-    byValue[k][key] = found;
-    return found;
-  }
+  std::span<const uint8_t> RelatedRecord(int k, int r) const { return related.Record(k, r); }
 
   // The printed text of a field (and its number for the totals).
   std::string Value(const FieldDef& fd, std::span<const uint8_t> record, int width,
@@ -173,7 +139,7 @@ struct Printer {
     const int n = static_cast<int>(forms::Val(std::string_view(r).substr(at + 5)));
     const FieldDef& lf = form.fields[link];
     if (lf.lookForm < 0) return Fit("", width);
-    int rec = lf.type == forms::ft::kLookValue ? FindByValue(lf, record) : FieldInt(lf, record);
+    int rec = lf.type == forms::ft::kLookValue ? related.FindByValue(lf, record) : FieldInt(lf, record);
     std::span<const uint8_t> rr = RelatedRecord(lf.lookForm, rec);
     const DataForm& rf = related.forms[lf.lookForm];
     if (rr.empty() || n < 1 || n > rf.Count()) return Fit("", width);
@@ -313,52 +279,11 @@ services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition,
   return plan;
 }
 
-services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related) {
-  for (int f = 1; f <= form.Count(); ++f) {
-    FieldDef& fd = form.fields[f];
-    if (fd.type < forms::ft::kLookValue || fd.type > forms::ft::kChoice || fd.lookName.empty())
-      continue;
-    int k = -1;
-    for (size_t i = 0; i < related.forms.size(); ++i)
-      if (BaseName(related.forms[i].base) == fd.lookName) k = static_cast<int>(i);
-    if (k < 0) {
-      if (related.forms.size() >= 5 || !forms::SafeBaseName(fd.lookName)) continue;
-      const std::string dir = form.base.substr(0, form.base.size() - BaseName(form.base).size());
-      auto loaded = LoadDataForm(dir + fd.lookName);
-      if (!loaded) return loaded.failure();
-      related.forms.push_back(std::move(*loaded));
-      k = static_cast<int>(related.forms.size()) - 1;
-    }
-    fd.lookForm = k;
-    const DataForm& rf = related.forms[k];
-    if ((fd.type == forms::ft::kLookValue || fd.type == forms::ft::kLookDisplay) &&
-        fd.lookField >= 1 && fd.lookField <= rf.Count())
-      fd.displayType = rf.fields[fd.lookField].type;
-  }
-  return {};
-}
-
-services::Result<void> OpenRelatedFiles(RelatedForms& related) {
-  related.files.clear();
-  for (const DataForm& rf : related.forms) {
-    // A look-up file that was never made has no records: its fields print blank.
-    const std::string name = rf.base + ".DAT";
-    if (!services::FileExists(name)) {
-      related.files.push_back(nullptr);
-      continue;
-    }
-    auto file = std::make_unique<records::RecordFile>();
-    if (!file->Open(services::ResolveDosName(name), rf.recordLength, true))
-      return services::Fail(name + " cannot be opened.");
-    related.files.push_back(std::move(file));
-  }
-  return {};
-}
-
 std::string NumberText(double v) {
+  // Seven significant digits, the shortest form, as a computed text column always was.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7g", v);
-  std::string s = buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7).ptr;
+  std::string s(buf, end);
   return v >= 0 ? " " + s : s;
 }
 
@@ -410,102 +335,111 @@ int BodyLines(int pageSize, const LayoutSections& s) {
   return body;
 }
 
-services::Result<PrintEnd> PrintReport(const ReportDefinition& definition, const LayoutSections& sections,
-                                       const DataForm& form, RelatedForms& related,
-                                       const ReportPlan& plan, const HeaderValues& header,
-                                       const std::vector<int>& matches, ReportOutput& out) {
-  Printer p{definition, sections, form, related, plan, header, out, {}, {}, 0, 0, 1, 0, false, {}, {}};
+namespace {
+
+// The line counts of the sections and of a page's body.
+struct PageArithmetic {
+  int gh, dl, gt, gf, rt, pf, body;
+  PageArithmetic(const ReportDefinition& d, const LayoutSections& s)
+      : gh(LineCount(s.groupHeader)), dl(LineCount(s.data)), gt(LineCount(s.groupTotals)),
+        gf(LineCount(s.groupFooter)), rt(LineCount(s.reportTotals)), pf(LineCount(s.pageFooter)),
+        body(BodyLines(d.pageSize, s)) {}
+};
+
+// A record that starts a new group: the previous group's totals and footer, then the new
+// group's header (on a new page when the page is nearly full or each group has its own).
+void NewGroup(Printer& p, const PageArithmetic& a, bool first, std::span<const uint8_t> previous,
+              std::span<const uint8_t> record) {
+  if (!first) {
+    if (p.lines + 5 >= a.body - a.gt - a.gf) {
+      p.Eject();
+      p.PageHeader();
+      p.GroupHeader(previous);
+      p.lines += a.gh;
+    }
+    if (!p.definition.totals.empty()) {
+      p.Emit(p.Totals(p.s.groupTotals, true));
+      p.lines += a.gt;
+      p.groupStart = p.sums;
+      p.groupStartCount = p.printed;
+    }
+    p.Emit(p.s.groupFooter);
+    p.lines += a.gf;
+  }
+  if (p.lines + 5 >= a.body - a.gh - a.dl - a.gt - a.gf || p.plan.pagePerGroup) {
+    p.Eject();
+    p.PageHeader();
+  }
+  p.GroupHeader(record);
+  p.lines += a.gh;
+}
+
+// After the last record: the last group's totals and footer, the report totals, the eject.
+void EndReport(Printer& p, const PageArithmetic& a, bool anyGroup) {
+  const int pageSize = p.definition.pageSize;
+  if (anyGroup) {
+    if (!p.definition.totals.empty()) {
+      if (pageSize != 0 && p.lines + 5 > pageSize - a.gt - a.gf - a.rt - a.pf) {
+        p.Eject();
+        p.PageHeader();
+      }
+      p.Emit(p.Totals(p.s.groupTotals, true));
+      p.lines += a.gt;
+    }
+    p.Emit(p.s.groupFooter);
+    p.lines += a.gf;
+  }
+  if (!p.s.reportTotals.empty()) {
+    if (pageSize != 0 && p.lines + 5 > pageSize - a.rt - a.pf) {
+      p.Eject();
+      p.PageHeader();
+    }
+    p.Emit(p.Totals(p.s.reportTotals, false));
+  }
+  p.Eject();
+}
+
+}  // namespace
+
+services::Result<PrintEnd> PrintReport(ReportRun& run, ReportOutput& out) {
+  const ReportDefinition& definition = run.definition;
+  const ReportPlan& plan = run.plan;
+  Printer p{definition, run.sections, run.form, run.related, plan, run.header, out, {}, {}, 0, 0, 1, 0, false};
   p.sums.assign(definition.totals.size(), 0);
   p.groupStart.assign(definition.totals.size(), 0);
-  const int gh = LineCount(sections.groupHeader), dl = LineCount(sections.data),
-            gt = LineCount(sections.groupTotals), gf = LineCount(sections.groupFooter),
-            rt = LineCount(sections.reportTotals), pf = LineCount(sections.pageFooter);
-  const int body = BodyLines(definition.pageSize, sections);
+  const PageArithmetic a(definition, run.sections);
   const bool grouped = !plan.groupFields.empty();
-  const bool totals = !definition.totals.empty();
-
-  const std::string name = form.base + ".DAT";
-  records::RecordFile file;
-  if (!matches.empty() &&
-      (!services::FileExists(name) ||
-       !file.Open(services::ResolveDosName(name), form.recordLength, true)))
-    return services::Fail(NotFoundMessage(name));
-
   p.PageHeader();
   p.lines = 0;
-  std::string lastGroup;
-  std::vector<uint8_t> record(form.recordLength), previous;
-  std::optional<RecordReader> reader;
-  if (file.IsOpen()) reader.emplace(file, 32);
-  const int count = static_cast<int>(matches.size());
+  std::string_view lastGroup;
+  std::span<const uint8_t> record, previous;
+  const int count = static_cast<int>(run.matches.size());
   for (int i = 0; i < count && !p.stopped; ++i) {
     if (!out.BeforeRecord(i + 1, count)) return PrintEnd::kStopped;
-    p.lines += dl;
-    previous.swap(record);
-    std::span<const uint8_t> got = reader->Get(matches[i]);
-    if (got.empty()) return services::Fail(name + " cannot be read.");
-    record.assign(got.begin(), got.end());
+    p.lines += a.dl;
+    previous = record;
+    record = run.data.Record(run.matches[i]).Bytes();
+    if (record.empty()) return services::Fail(run.form.base + ".DAT cannot be read.");
     if (grouped) {
-      std::string value(FieldBytes(form.fields[plan.groupFields[0]], record));
+      const std::string_view value = FieldBytes(run.form.fields[plan.groupFields[0]], record);
       if (i == 0 || value != lastGroup) {
         lastGroup = value;
-        if (i > 0) {
-          if (p.lines + 5 >= body - gt - gf) {
-            p.Eject();
-            p.PageHeader();
-            p.GroupHeader(previous);
-            p.lines += gh;
-          }
-          if (totals) {
-            p.Emit(p.Totals(sections.groupTotals, true));
-            p.lines += gt;
-            p.groupStart = p.sums;
-            p.groupStartCount = p.printed;
-          }
-          p.Emit(sections.groupFooter);
-          p.lines += gf;
-        }
-        if (p.lines + 5 >= body - gh - dl - gt - gf || plan.pagePerGroup) {
-          p.Eject();
-          p.PageHeader();
-        }
-        p.GroupHeader(record);
-        p.lines += gh;
+        NewGroup(p, a, i == 0, previous, record);
       }
     }
     p.DataLine(record);
     ++p.printed;
-    if (p.lines + 5 > body) {
+    if (p.lines + 5 > a.body) {
       p.Eject();
       p.PageHeader();
       if (grouped) {
         p.GroupHeader(record);
-        p.lines += gh;
+        p.lines += a.gh;
       }
     }
   }
   if (p.stopped) return PrintEnd::kStopped;
-  // The last group's part, when there was a group at all.
-  if (grouped && count > 0) {
-    if (totals) {
-      if (definition.pageSize != 0 && p.lines + 5 > definition.pageSize - gt - gf - rt - pf) {
-        p.Eject();
-        p.PageHeader();
-      }
-      p.Emit(p.Totals(sections.groupTotals, true));
-      p.lines += gt;
-    }
-    p.Emit(sections.groupFooter);
-    p.lines += gf;
-  }
-  if (!sections.reportTotals.empty()) {
-    if (definition.pageSize != 0 && p.lines + 5 > definition.pageSize - rt - pf) {
-      p.Eject();
-      p.PageHeader();
-    }
-    p.Emit(p.Totals(sections.reportTotals, false));
-  }
-  p.Eject();
+  EndReport(p, a, grouped && count > 0);
   return p.stopped ? PrintEnd::kStopped : PrintEnd::kDone;
 }
 

@@ -9,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "records/record_file.h"
 #include "report/dataform.h"
+#include "report/related.h"
 #include "report/sort.h"
 #include "report/definition.h"
-#include "services/files.h"
 #include "services/result.h"
 
 namespace report {
@@ -35,17 +34,6 @@ struct ReportPlan {
 // The sort keys, columns and group fields of the field entries. Fails with
 // "Bad Field Name!  -->NAME" or when more than 10 group fields are named.
 services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition, const DataForm& form);
-
-// The look-up forms named by the data form's fields of types 11 to 13 (at most 5), loaded
-// and linked; fields of types 11 and 12 take the type of the field they refer to. A missing
-// look-up form is the not-found message.
-struct RelatedForms {
-  std::vector<DataForm> forms;
-  std::vector<std::unique_ptr<records::RecordFile>> files;
-};
-services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related);
-// Opens the look-up forms' record files; one that does not exist counts as empty.
-services::Result<void> OpenRelatedFiles(RelatedForms& related);
 
 // The numeric picture of a slot w wide with d decimals filled with v; empty when the value
 // does not fit (the slot then shows "%" throughout).
@@ -69,6 +57,8 @@ class ReportOutput {
   virtual ~ReportOutput() = default;
   virtual bool Write(std::string_view text) = 0;
   virtual bool BeforeRecord(int position, int count) = 0;
+  // The report was given up: what it wrote is taken back where the destination allows.
+  virtual void Abandon() {}
 };
 
 struct HeaderValues {
@@ -79,10 +69,9 @@ struct HeaderValues {
 
 enum class PrintEnd { kDone, kStopped };
 
-// Prints the records of the match list (record numbers, in order) through the layout.
-services::Result<PrintEnd> PrintReport(const ReportDefinition& definition, const LayoutSections& sections,
-                                       const DataForm& form, RelatedForms& related,
-                                       const ReportPlan& plan, const HeaderValues& header,
-                                       const std::vector<int>& matches, ReportOutput& out);
+struct ReportRun;
+
+// Prints the run's matches (record numbers of its data, in order) through its layout.
+services::Result<PrintEnd> PrintReport(ReportRun& run, ReportOutput& out);
 
 }  // namespace report

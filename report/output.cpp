@@ -1,16 +1,20 @@
 #include "report/output.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
-#include "forms/forms.h"
 #include "report/status.h"
 #include "services/files.h"
+#include "services/output_file.h"
 #include "services/printer.h"
 #include "services/screen_pager.h"
 #include "services/text.h"
@@ -31,32 +35,63 @@ bool CountRecord(bool counter, int position) {
   return true;
 }
 
+// A file, through the guarded opener: never one of a logbook's files, and a replaced file
+// takes the report only when it is complete, so one that is abandoned or fails leaves the
+// previous file as it was. Added to, it is cut back to its old length when abandoned. The
+// text is gathered into large writes, not one a line.
 class FileOutput : public ReportOutput {
  public:
-  FileOutput(std::FILE* f, std::string name, bool counter)
-      : f_(f), name_(std::move(name)), counter_(counter) {}
-  ~FileOutput() override {
-    if (f_) std::fclose(f_);
-  }
+  FileOutput(services::OutputFile file, std::string name, bool counter, long keep)
+      : file_(std::move(file)), name_(std::move(name)), counter_(counter), keep_(keep) {}
+  ~FileOutput() override { Abandon(); }
   bool Write(std::string_view text) override {
-    if (!f_ || error_) return false;
-    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) error_ = errno ? errno : EIO;
-    return !error_;
+    if (!file_.IsOpen() || failure_) return false;
+    pending_.append(text);
+    return pending_.size() < kFlushBytes || Flush();
   }
   bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
+  void Abandon() override {
+    if (!file_.IsOpen()) return;
+    if (keep_ >= 0) (void)::ftruncate(file_.Descriptor(), keep_);
+    file_.Abandon();
+  }
   services::Result<void> Close() {
-    if (f_ && std::fclose(f_) != 0 && !error_) error_ = errno ? errno : EIO;
-    f_ = nullptr;
-    if (error_) return services::Fail(name_ + " could not be written: " + std::strerror(error_));
+    if (!file_.IsOpen() && !failure_) return services::Fail(name_ + " could not be written.");
+    if (!failure_ && Flush()) {
+      if (auto done = file_.Finish(); !done) failure_ = done.failure();
+    }
+    if (failure_) {
+      Abandon();
+      return *failure_;
+    }
     return {};
   }
 
  private:
-  std::FILE* f_;
+  static constexpr size_t kFlushBytes = 1 << 16;
+  bool Flush() {
+    if (pending_.empty()) return true;
+    if (auto w = file_.Write(pending_); !w) failure_ = w.failure();
+    pending_.clear();
+    return !failure_;
+  }
+  services::OutputFile file_;
   std::string name_;
   bool counter_;
-  int error_ = 0;
+  long keep_;  // added to: its length before, -1 otherwise
+  std::string pending_;
+  std::optional<services::Failure> failure_;
 };
+
+// Opens a file destination as FileOutput describes.
+services::Result<std::unique_ptr<ReportOutput>> OpenFile(const std::string& d, bool append, bool counter) {
+  const std::string path = services::ResolveDosName(d);
+  struct stat st {};
+  const long keep = append && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
+  auto file = services::OutputFile::Open(path, append ? services::OutputMode::kAppend : services::OutputMode::kReplace);
+  if (!file) return file.failure();
+  return std::unique_ptr<ReportOutput>(new FileOutput(std::move(*file), d, counter, append ? keep : -1));
+}
 
 class PrinterOutput : public ReportOutput {
  public:
@@ -95,31 +130,32 @@ bool IsLogbookFile(std::string_view d) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
   const std::string ext = services::Upper(name.substr(dot));
-  for (const char* own : {".DAT", ".FRM", ".NDX", ".VLL", ".SCR", ".RPT", ".LCK", ".SUM", ".GFN"})
+  for (const char* own : {".DAT", ".FRM", ".NDX", ".VLL", ".SCR", ".RPT", ".LCK", ".SUM", ".GFN", ".DTA"})
     if (ext == own) return true;
   return false;
 }
 
-DestinationKind KindOf(std::string_view d) {
-  if (d.substr(0, 5).find("Lpt") != std::string_view::npos) return DestinationKind::kPrinter;
-  if (d.find("Scrn:") != std::string_view::npos) return DestinationKind::kScreen;
-  if (d.substr(0, 3) == "Com") return DestinationKind::kSerial;
-  return DestinationKind::kFile;
-}
-
-int PrinterOf(std::string_view d) {
-  return d.size() > 3 ? static_cast<int>(forms::Val(d.substr(3))) : 0;
+Destination ParseDestination(std::string_view text) {
+  std::string d = services::Upper(services::Trim(text));
+  if (!d.empty() && d.back() == ':') d.pop_back();
+  const auto unit = [&](std::string_view device, char last) {
+    return d.size() == 4 && d.compare(0, 3, device) == 0 && d[3] >= '1' && d[3] <= last ? d[3] - '0' : 0;
+  };
+  if (d == "SCRN") return {DestinationKind::kScreen, 0};
+  if (int n = unit("LPT", '3')) return {DestinationKind::kPrinter, n};
+  if (int n = unit("COM", '4')) return {DestinationKind::kSerial, n};
+  return {DestinationKind::kFile, 0};
 }
 
 services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view destination,
                                                            bool append, bool counter) {
-  std::string d(destination);
-  switch (KindOf(d)) {
+  const std::string d = services::Trim(destination);
+  const Destination where = ParseDestination(d);
+  switch (where.kind) {
     case DestinationKind::kScreen:
       return std::unique_ptr<ReportOutput>(new ScreenOutput());
     case DestinationKind::kPrinter: {
-      const int n = PrinterOf(d);
-      services::PrinterStream stream = services::OpenPrinter(n);
+      services::PrinterStream stream = services::OpenPrinter(where.unit);
       if (!stream.IsOpen())
         return services::Fail("Printer " + d + " cannot be opened: " +
                               std::strerror(stream.Error() ? stream.Error() : ENODEV));
@@ -127,7 +163,7 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
     }
     case DestinationKind::kSerial: {
       // Com1: ... go where VLTR_COM1 ... says: a file added to, or a command.
-      const int port = d.size() > 3 ? static_cast<int>(forms::Val(d.substr(3))) : 0;
+      const int port = where.unit;
       const services::PrinterDestination where = services::SerialDestinationOf(port);
       const std::string variable = "VLTR_COM" + std::to_string(port);
       if (!where.valid) return services::Fail(d + " is not set up: " + variable + " names no destination.");
@@ -140,10 +176,7 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
     case DestinationKind::kFile:
       break;
   }
-  const std::string path = services::ResolveDosName(d);
-  std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
-  if (!f) return services::Fail(d + " cannot be opened: " + std::strerror(errno));
-  return std::unique_ptr<ReportOutput>(new FileOutput(f, d, counter));
+  return OpenFile(d, append, counter);
 }
 
 services::Result<void> CloseOutput(ReportOutput& out) {

@@ -1,29 +1,27 @@
 #include "report/select.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
-#include "records/record_file.h"
-#include "console/console.h"
 #include "forms/index.h"
 #include "services/files.h"
-#include "report/record_reader.h"
-#include "report/status.h"
 
 namespace report {
 
 namespace {
 
-constexpr long kBlockRecords = 512;
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Whether a stored text meets an upper-cased criterion: begins with it, or with "*" holds
+// the part before it (after it, for a leading "*") anywhere; letters in any case.
 bool TextHolds(std::string_view stored, const std::string& crit) {
-  std::string field(stored);
-  for (char& c : field) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  size_t star = crit.find('*');
-  if (star == std::string::npos) return field.compare(0, crit.size(), crit) == 0;
-  std::string part = star == 0 ? crit.substr(1) : crit.substr(0, star);
-  return field.find(part) != std::string::npos;
+  const auto same = [](char a, char b) { return UpperChar(a) == b; };
+  const size_t star = crit.find('*');
+  if (star == std::string::npos)
+    return stored.size() >= crit.size() &&
+           std::equal(stored.begin(), stored.begin() + crit.size(), crit.begin(), same);
+  const std::string_view part = star == 0 ? std::string_view(crit).substr(1) : std::string_view(crit).substr(0, star);
+  return std::search(stored.begin(), stored.end(), part.begin(), part.end(), same) != stored.end();
 }
 
 // How an index narrows the scan: the records whose key is equal to, at least or at most key.
@@ -95,49 +93,28 @@ bool RecordMatches(const DataForm& form, const CriteriaTable& table, int alt,
   return true;
 }
 
-services::Result<std::vector<int>> SelectRecords(const DataForm& form, const CriteriaTable& table,
-                                                 const SelectOptions& options) {
-  const std::string name = form.base + ".DAT";
-  records::RecordFile file;
-  if (!services::FileExists(name) ||
-      !file.Open(services::ResolveDosName(name), form.recordLength, true))
-    return services::Fail(NotFoundMessage(name));
-  const int count = static_cast<int>(std::min<long>(file.Count(), 32767));
+services::Result<Selection> SelectRecords(const DataForm& form, const records::FileView& data,
+                                          const CriteriaTable& table,
+                                          const SelectProgress& progress) {
+  const int count = static_cast<int>(data.Count());
   const std::optional<IndexUse> index = ChooseIndex(form, table, count);
-  if (options.screen) {
-    DrawStatusBox();
-    WriteAt(2, 3, "Searching" + Num(count) + " records in " + name + " for matches.", 48);
-    WriteAt(3, 3, "Processing Record Number:", 48);
-  }
-  std::vector<int> matches;
-  // Through an index only candidates are read: one at a time.
-  RecordReader reader(file, index ? 1 : kBlockRecords);
+  if (progress.begin) progress.begin(count, form.base + ".DAT");
+  Selection s;
   for (int r = 1; r <= count; ++r) {
-    if (options.screen && r % 20 == 0) {
-      WriteAt(3, 28, "         Found        matches.", 48);
-      WriteAt(3, 28, Num(r), 48);
-      WriteAt(3, 43, Num(static_cast<long>(matches.size())), 48);
-      if (r % 320 == 0) console::Refresh();
-      if (EscWaiting()) {
-        matches.clear();
-        break;
-      }
+    if (r % 20 == 0 && progress.tick && !progress.tick(r, static_cast<int>(s.matches.size()))) {
+      s.matches.clear();
+      s.stopped = true;
+      return s;
     }
     if (index && !index->Admits(r)) continue;
-    std::span<const uint8_t> rec = reader.Get(r);
-    if (rec.empty()) return services::Fail(name + " cannot be read.");
+    std::span<const uint8_t> rec = data.Record(r).Bytes();
     bool hit = false;
     for (int alt = 0; alt < table.alternatives && !hit; ++alt)
       hit = RecordMatches(form, table, alt, rec);
-    if (hit && rec[0] != '!') matches.push_back(r);
+    if (hit && rec[0] != '!') s.matches.push_back(r);
   }
-  if (options.screen) {
-    WriteAt(2, 3, std::string(76, ' '), 48);
-    const std::string n = Num(static_cast<long>(matches.size()));
-    WriteAt(2, 3, n, 112);
-    WriteAt(2, 3 + static_cast<int>(n.size()), " matching records were found.", 48);
-  }
-  return matches;
+  if (progress.end) progress.end(static_cast<int>(s.matches.size()));
+  return s;
 }
 
 }  // namespace report

@@ -1,11 +1,14 @@
 #pragma once
 // Putting the selected records into key order: up to two keys, each ascending or
 // descending, compared by the field's class. Up to 4999 records are sorted in memory; more
-// are sorted in runs of 4999 saved as run files ($QPass1.Tmp, ...) and merged, so that
-// memory stays bounded on any logbook. The run files are gone on every way out.
+// are sorted in runs of 4999 saved as run files ($QPass1.Tmp, ...) and merged. The run
+// files belong to the sort that made them and are gone when it returns, however it ends.
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "report/dataform.h"
+#include "records/record_file.h"
 #include "services/result.h"
 
 namespace report {
@@ -19,14 +22,14 @@ struct SortKey {
 
 struct SortOptions {
   int chunk = kMaxChunk;  // records per run
-  bool screen = true;     // the status box and its messages
+  // What the sort is doing, for the status box: a line of text and the box row (2 to 4)
+  // it belongs on ("Sorting 26000 records in 6 passes", "Processing pass 2. . .", ...).
+  std::function<void(int row, std::string_view text)> step;
 };
 
-// Reorders the match list (record numbers) by the keys.
-services::Result<void> SortMatches(const DataForm& form, SortKey key1, SortKey key2,
-                                   std::vector<int>& matches, const SortOptions& options);
-
-// Removes every run file of the current directory.
-void RemoveRunFiles();
+// Reorders the match list (record numbers of data) by the keys.
+services::Result<void> SortMatches(const DataForm& form, const records::FileView& data, SortKey key1,
+                                   SortKey key2, std::vector<int>& matches,
+                                   const SortOptions& options = {});
 
 }  // namespace report

@@ -1,7 +1,5 @@
 #include "report/vlrpt.h"
 
-#include "records/record_file.h"
-#include "services/text.h"
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -12,14 +10,9 @@
 #include "console/tones.h"
 #include "picklist/pick_list.h"
 #include "report/chooser.h"
-#include "report/criteria.h"
 #include "report/criteria_form.h"
-#include "report/dataform.h"
-#include "report/layout.h"
 #include "report/output.h"
-#include "report/select.h"
-#include "report/sort.h"
-#include "report/definition.h"
+#include "report/run.h"
 #include "report/status.h"
 #include "services/calendar.h"
 #include "services/files.h"
@@ -44,6 +37,12 @@ struct Session {
   DataForm typedForm;                   // the form the typed values belong to
 };
 
+// How a report ends: the next of a chain, the exit prompt, or straight back to vltrlog.
+struct RunEnd {
+  enum Kind { kChain, kExitPrompt, kMainLog } kind = kExitPrompt;
+  std::string next;  // kChain: the report to run next
+};
+
 // Prints the lines of a message on the screen from the next line on, with the error beep.
 void Say(std::string_view message) {
   console::BeepError();
@@ -59,10 +58,17 @@ void Say(std::string_view message) {
   }
 }
 
+// The failure's message shown; the report ends at the exit prompt.
+RunEnd Failed(const services::Failure& f, bool clear = false) {
+  if (clear) console::ClearScreen();
+  Say(f.message);
+  return {};
+}
+
 [[noreturn]] void ExitPrompt() {
   console::ShowCursor(false);
   WriteAt(25, 1, std::string(80, ' '), 7);
-  WriteAt(25, 1, "    Press [Esc] to return to DOS.  Press any other key to run VLTRLOG.  ", 15);
+  WriteAt(25, 1, "    Press [Esc] to return to the shell.  Press any other key to run VLTRLOG.  ", 15);
   console::KeyEvent k = console::WaitKey();
   console::SetColour(7, 0);
   console::ClearScreen();
@@ -85,18 +91,6 @@ void Abandoned() {
   console::SetColour(7, 0);
 }
 
-std::string OwnerName() {
-  records::RecordFile f;
-  std::vector<uint8_t> rec(129, ' ');
-  if (services::FileExists("SYSTEM.DAT") && f.Open(services::ResolveDosName("SYSTEM.DAT"), 129, true) &&
-      f.Count() >= 1)
-    (void)f.Read(1, rec);
-  std::string name(rec.begin() + 1, rec.begin() + 31);
-  for (char& c : name)
-    if (c == '\0') c = ' ';
-  return name;
-}
-
 std::string NowText() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -106,17 +100,9 @@ std::string NowText() {
   return buf;
 }
 
-using services::Upper;
-
-using services::Trim;
-
-// Asks where a deferred report goes; nothing when the user leaves (Esc, an empty name).
-std::optional<std::string> AskDestination(const Session& s, bool& append) {
-  std::vector<std::string> items = {"", "File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
-  console::Locate(1, 1);
-  const std::optional<int> choice = picklist::PickModal(items, 8, 25, s.colours);
-  if (!choice || *choice > 5) return std::nullopt;
-  if (*choice != 1) return items[*choice];
+// The file name of "Send Report to File:"; nothing when the user leaves (Esc, an empty name,
+// Esc at the add/overwrite question).
+std::optional<std::string> AskFileName(const Session& s, bool& append) {
   std::vector<console::CellWord> saved(4 * 80);
   console::SaveBox(1, 1, 4, 80, saved);
   DrawDoubleFrame(s.colours[2]);
@@ -137,6 +123,26 @@ std::optional<std::string> AskDestination(const Session& s, bool& append) {
   return name;
 }
 
+// Asks where a deferred report goes. Esc in the list goes back to vltrlog; leaving the file
+// name goes to the exit prompt.
+std::optional<RunEnd> AskDestination(const Session& s, ReportRun& run) {
+  std::vector<std::string> items = {"", "File:", "Lpt1:", "Lpt2:", "Lpt3:", "Scrn:"};
+  const std::string caption = "Send the report to:  Enter chooses, [Esc] returns to VLTRLOG.";
+  WriteAt(2, 14, caption, s.colours[5]);
+  console::Locate(1, 1);
+  const std::optional<int> choice = picklist::PickModal(items, 8, 25, s.colours);
+  WriteAt(2, 14, std::string(caption.size(), ' '), 7);
+  if (!choice || *choice > 5) return RunEnd{RunEnd::kMainLog, {}};
+  if (*choice != 1) {
+    run.definition.destination = items[*choice];
+    return std::nullopt;
+  }
+  auto name = AskFileName(s, run.append);
+  if (!name) return RunEnd{};
+  run.definition.destination = *name;
+  return std::nullopt;
+}
+
 // Waits for the printer; false when the user gave up with Esc.
 bool WaitForPrinter(int printer) {
   while (!services::PrinterReady(printer)) {
@@ -152,169 +158,131 @@ bool WaitForPrinter(int printer) {
   return true;
 }
 
-// Runs one report; the next report's name when it chains, else nothing.
-std::optional<std::string> RunReport(std::string name, Session& session) {
-  if (name.find('.') == std::string::npos) name += ".RPT";
-  if (name.find('*') != std::string::npos) {
-    name = ChooseFile(name, "Report Specification:", session.colours);
-    if (name.empty()) return std::nullopt;
+// The criteria form, unless a chained report names the one shown last (what was typed
+// stays). Nothing when the user left it with Esc.
+services::Result<std::optional<const TypedValues*>> Criteria(Session& session, const ReportRun& run) {
+  const ReportDefinition& d = run.definition;
+  if (d.formName.empty()) return std::optional<const TypedValues*>(nullptr);
+  if (!(session.typed && session.criteriaForm == d.formName)) {
+    const auto check = [&](TypedValues& typed) { return CheckTypedDates(d.criteria, run.form, typed); };
+    auto shown = ShowCriteriaForm(d.formName, session.colours, session.typedForm, check);
+    if (!shown) return shown.failure();
+    if (!*shown) return std::optional<const TypedValues*>();
+    session.typed = std::move(**shown);
+    session.criteriaForm = d.formName;
   }
-  if (!services::FileExists(name)) {
-    Say(NotFoundMessage(name));
-    return std::nullopt;
-  }
-  std::string text;
-  {
-    std::FILE* f = std::fopen(services::ResolveDosName(name).c_str(), "rb");
-    if (!f) {
-      Say(NotFoundMessage(name));
-      return std::nullopt;
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-  }
-  auto parsed = ParseReportDefinition(text, name);
-  if (!parsed) {
-    Say(parsed.message());
-    return std::nullopt;
-  }
-  ReportDefinition& definition = *parsed;
-  if (auto missing = MissingItems(definition); !missing.empty()) {
-    console::ClearScreen();
-    Say(missing[0] + "\n" + missing[1]);
-    return std::nullopt;
-  }
-  bool append = false;
-  if (definition.destination.find("Defer") != std::string::npos) {
-    auto d = AskDestination(session, append);
-    if (!d) return std::nullopt;
-    definition.destination = *d;
-  }
-  definition.destination = services::Trim(definition.destination);
-  const LayoutSections sections = SplitLayout(definition.layoutLines, OwnerName(), "\r\n");
-  if (sections.data.empty()) {
-    console::ClearScreen();
-    Say(kNoDataTemplate);
-    return std::nullopt;
-  }
-  auto loaded = LoadDataForm(WithoutExtension(definition.dataFile));
-  if (!loaded) {
-    Say(loaded.message());
-    return std::nullopt;
-  }
-  DataForm& form = *loaded;
-  RelatedForms related;
-  if (auto r = LinkRelatedForms(form, related); !r) {
-    Say(r.message());
-    return std::nullopt;
-  }
+  session.typed->form = &session.typedForm;
+  return std::optional<const TypedValues*>(&*session.typed);
+}
 
-  // The criteria form; a chained report naming the same form keeps what was typed.
-  const TypedValues* typed = nullptr;
-  if (!definition.formName.empty()) {
-    if (!(session.typed && session.criteriaForm == definition.formName)) {
-      auto shown = ShowCriteriaForm(definition.formName, session.colours, session.typedForm);
-      if (!shown) {
-        Say(shown.message());
-        return std::nullopt;
-      }
-      if (!*shown) return std::nullopt;  // Esc
-      session.typed = std::move(**shown);
-      session.criteriaForm = definition.formName;
-    }
-    session.typed->form = &session.typedForm;
-    typed = &*session.typed;
-  }
-  CriteriaTable table = DefaultCriteria(form);
-  const std::string today = services::TodayText();
-  if (auto r = ParseCriteria(definition.criteria, form, typed, today, table); !r) {
-    Say(r.message());
-    return std::nullopt;
-  }
-  const bool noCriteriaText = definition.criteria.find_first_not_of(' ') == std::string::npos;
-  if (typed && noCriteriaText &&
-      services::Upper(form.base).find(services::Upper(BaseName(definition.formName))) != std::string::npos)
-    CriteriaFromTypedValues(*typed, form, table);
-
-  auto plan = InterpretFields(definition, form);
-  if (!plan) {
-    Say(plan.message());
-    return std::nullopt;
-  }
-  auto selected = SelectRecords(form, table, {});
-  if (!selected) {
-    Say(selected.message());
-    return std::nullopt;
-  }
-  std::vector<int>& matches = *selected;
-  if (plan->key1.field != 0 && !matches.empty()) {
-    if (auto r = SortMatches(form, plan->key1, plan->key2, matches, {}); !r) {
-      Say(r.message());
-      return std::nullopt;
-    }
-  }
-  if (auto r = OpenRelatedFiles(related); !r) {
-    Say(r.message());
-    return std::nullopt;
-  }
-  HeaderValues header;
-  header.today = today;
-  header.now = NowText();
-  for (const std::string& ref : definition.formReferences) {
-    std::string v;
-    if (!typed || !typed->Lookup(ref, v)) v.clear();
-    header.formValues.push_back(services::Trim(v));
-  }
-
-  const DestinationKind kind = KindOf(definition.destination);
-  if (kind == DestinationKind::kFile && IsLogbookFile(definition.destination)) {
-    Say(definition.destination + " is one of the logbook's own files; a report is never written over it.");
-    return std::nullopt;
-  }
-  if (kind != DestinationKind::kScreen) {
+// The status box and counter of the record search; Esc stops it.
+SelectProgress ScreenSelectProgress() {
+  SelectProgress p;
+  p.begin = [](int count, std::string_view file) {
     DrawStatusBox();
+    WriteAt(2, 3, "Searching" + Num(count) + " records in " + std::string(file) + " for matches.", 48);
+    WriteAt(3, 3, "Processing Record Number:", 48);
+  };
+  p.tick = [](int r, int found) {
+    WriteAt(3, 28, "         Found        matches.", 48);
+    WriteAt(3, 28, Num(r), 48);
+    WriteAt(3, 43, Num(found), 48);
+    if (r % 320 == 0) console::Refresh();
+    return !EscWaiting();
+  };
+  p.end = [](int found) {
     WriteAt(2, 3, std::string(76, ' '), 48);
-    WriteAt(3, 3, std::string(76, ' '), 48);
-    WriteAt(4, 3, std::string(76, ' '), 48);
-    WriteAt(3, 3, "Printing record        of " + Num(static_cast<long>(matches.size())) +
+    const std::string n = Num(found);
+    WriteAt(2, 3, n, 112);
+    WriteAt(2, 3 + static_cast<int>(n.size()), " matching records were found.", 48);
+  };
+  return p;
+}
+
+SortOptions ScreenSortOptions() {
+  SortOptions o;
+  o.step = [](int row, std::string_view text) {
+    if (row == 2) DrawStatusBox();
+    WriteAt(row, 3, text, 48);
+  };
+  return o;
+}
+
+// Where a printout went, for the rider: "Printed to LPT1.PRN".
+std::string PrintedTo(int printer) {
+  const services::PrinterDestination where = services::PrinterDestinationOf(printer);
+  return "Printed to " + where.text + ".";
+}
+
+// Opens the destination (the status box, the printer's readiness), prints, and closes.
+RunEnd PrintStage(ReportRun& run) {
+  ReportDefinition& d = run.definition;
+  const Destination where = ParseDestination(d.destination);
+  if (where.kind == DestinationKind::kFile && IsLogbookFile(d.destination))
+    return Failed(services::Fail(d.destination + " is one of the logbook's own files; a report is never written over it."));
+  if (where.kind != DestinationKind::kScreen) {
+    DrawStatusBox();
+    for (int row = 2; row <= 4; ++row) WriteAt(row, 3, std::string(76, ' '), 48);
+    WriteAt(3, 3, "Printing record        of " + Num(static_cast<long>(run.matches.size())) +
                       " matching records.", 48);
-    if (kind == DestinationKind::kPrinter && !WaitForPrinter(PrinterOf(definition.destination)))
-      return std::nullopt;
+    if (where.kind == DestinationKind::kPrinter && !WaitForPrinter(where.unit)) return {};
   } else {
     console::ClearScreen();
     console::Locate(1, 1);
   }
-  auto opened = OpenOutput(definition.destination, append, kind != DestinationKind::kScreen);
-  if (!opened) {
-    Say(opened.message());
-    return std::nullopt;
-  }
+  auto opened = OpenOutput(d.destination, run.append, where.kind != DestinationKind::kScreen);
+  if (!opened) return Failed(opened.failure());
   ReportOutput& out = **opened;
-  if (!out.Write(definition.initCodes)) {
-    Say(CloseOutput(out).message());
-    return std::nullopt;
-  }
-  auto printed = PrintReport(definition, sections, form, related, *plan, header, matches, out);
+  if (!out.Write(d.initCodes)) return Failed(CloseOutput(out).failure());
+  auto printed = PrintReport(run, out);
   if (!printed) {
-    (void)CloseOutput(out);
-    Say(printed.message());
-    return std::nullopt;
+    out.Abandon();
+    return Failed(printed.failure());
   }
   if (*printed == PrintEnd::kStopped) {
-    auto closed = CloseOutput(out);
-    if (!closed) Say(closed.message());
-    else Abandoned();
-    return std::nullopt;
+    out.Abandon();
+    Abandoned();
+    return {};
   }
-  (void)out.Write(definition.uninitCodes);
-  if (auto closed = CloseOutput(out); !closed) {
-    Say(closed.message());
-    return std::nullopt;
+  (void)out.Write(d.uninitCodes);
+  if (auto closed = CloseOutput(out); !closed) return Failed(closed.failure());
+  if (where.kind == DestinationKind::kPrinter) WriteAt(4, 3, PrintedTo(where.unit), 48);
+  if (d.chain) return RunEnd{RunEnd::kChain, d.chainTarget};
+  return {};
+}
+
+// Runs one report: its stages in order, the dialogue between them.
+RunEnd RunReport(std::string name, Session& session) {
+  if (name.find('.') == std::string::npos) name += ".RPT";
+  if (name.find('*') != std::string::npos) {
+    name = ChooseFile(name, "Report Specification:", session.colours);
+    if (name.empty()) return {};
   }
-  if (definition.chain) return definition.chainTarget;
-  return std::nullopt;
+  ReportRun run;
+  run.name = name;
+  if (auto r = ReadSpecification(run); !r) return Failed(r.failure(), r.message().find('\n') != std::string::npos);
+  if (run.definition.destination.find("Defer") != std::string::npos)
+    if (auto left = AskDestination(session, run)) return *left;
+  if (auto r = ReadLayout(run, OwnerName()); !r) return Failed(r.failure(), true);
+  if (auto r = LoadForms(run); !r) return Failed(r.failure());
+  auto typed = Criteria(session, run);
+  if (!typed) return Failed(typed.failure());
+  if (!*typed) return {};  // Esc in the criteria form
+  const std::string today = services::TodayText();
+  if (auto r = ReadRecords(run); !r) return Failed(r.failure());
+  // Below the status boxes, so it stays in sight while the report runs.
+  if (const std::string note = LeftOutNote(run); !note.empty()) WriteAt(7, 1, services::PadRight(" " + note, 80), 12);
+  if (auto r = PlanReport(run, **typed, today); !r) return Failed(r.failure());
+  auto selected = SelectStage(run, ScreenSelectProgress());
+  if (!selected) return Failed(selected.failure());
+  if (!*selected) {
+    // Esc during the search: nothing is printed, the previous report stays as it was.
+    Abandoned();
+    return {};
+  }
+  if (auto r = SortStage(run, ScreenSortOptions()); !r) return Failed(r.failure());
+  FillHeader(run, **typed, today, NowText());
+  return PrintStage(run);
 }
 
 }  // namespace
@@ -348,12 +316,19 @@ int Main(int argc, char** argv) {
   console::ClearScreen();
   std::string name = ReportNameOf(program->tail);
   // A chain runs until Esc, even one whose reports never wait or print a record.
-  while (auto next = RunReport(name, session)) {
+  for (;;) {
+    RunEnd end = RunReport(name, session);
+    if (end.kind == RunEnd::kMainLog) {
+      console::SetColour(7, 0);
+      console::ClearScreen();
+      services::LeaveToMainLog();
+    }
+    if (end.kind != RunEnd::kChain) break;
     if (EscWaiting()) {
       Abandoned();
       break;
     }
-    name = *next;
+    name = end.next;
   }
   ExitPrompt();
 }

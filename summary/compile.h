@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "exchange/summary_lines.h"
+#include "records/codec.h"
+#include "summary/breakdowns.h"
 #include "services/result.h"
 
 namespace summary {
@@ -24,11 +26,8 @@ std::string_view KindName(SummaryKind kind);
 
 // Where the items of a selected kind are listed, and where a ride names its item.
 struct KindList {
-  std::string_view file;  // "BIKE.DAT"
-  int recordLength;
-  int namePosition;       // 1-based, the status byte at 1
-  int nameLength;
-  int ridePosition;       // of the item's record number in a ride (weather: 39, 41, 43)
+  NameList names;
+  records::Field rideField;  // the item's record number in a ride (weather: the first of three)
 };
 const KindList& ListOfKind(SummaryKind kind);  // not for kStandard
 
@@ -89,6 +88,12 @@ services::Result<void> WriteSummaryFile(const std::string& name, const CompiledS
 // the logbook in the current directory and writes MM-YYYY.SUM exactly as recapgen does. A
 // period without rides writes no file, as recapgen does, and is not a failure.
 services::Result<void> WriteStandardSummary(int month, int year, const Progress& progress = {});
+
+// The same for several months of a year from one read of the logbook (the ride file read
+// once, its rides sorted into their months in one pass). The months without rides, which
+// got no file; a failure to write stops at that month.
+services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>& months, int year,
+                                                          const Progress& progress = {});
 
 // The lines' pictures are the summary file's own (exchange/summary_lines).
 using exchange::PictureNumber;

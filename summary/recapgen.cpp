@@ -116,13 +116,13 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
     const KindList& list = ListOfKind(request.kind);
     const std::vector<ListName> names = ListNames(request.kind);
     if (names.empty()) {
-      services::TellAndWait(std::string(list.file) + " holds no names to choose from.  Press a key.");
+      services::TellAndWait(std::string(list.names.file) + " holds no names to choose from.  Press a key.");
       return std::nullopt;
     }
     std::vector<std::string> items(1);
     for (const ListName& n : names) items.push_back(n.name);
     console::Locate(8, 30);
-    const std::optional<int> item = picklist::PickModal(items, list.nameLength + 2, 24, colours);
+    const std::optional<int> item = picklist::PickModal(items, list.names.name.width + 2, 24, colours);
     if (!item || *item < 1 || *item > static_cast<int>(names.size())) return std::nullopt;
     // The chosen name's own record number, whatever blank records come before it.
     request.item = names[static_cast<size_t>(*item - 1)].record;

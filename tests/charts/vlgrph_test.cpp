@@ -111,6 +111,21 @@ TEST_F(Vlgrph, ImageKindChosenByTheEnvironment) {
   EXPECT_TRUE(File("stdout.txt").empty());  // headless shows nothing unless asked
 }
 
+TEST_F(Vlgrph, TheTextChartWithoutColoursUnderSlashBAndNoColor) {
+  UseFixture("bar2.dat");
+  EXPECT_EQ(Run("Esc", "VLTR_IMAGE=text"), 0);
+  EXPECT_NE(File("stdout.txt").find("\x1b[38;5;"), std::string::npos);  // colours by default
+  for (const char* how : {"NO_COLOR=1 ./vlgrph", "./vlgrph /B"}) {
+    std::string cmd = "cd '" + dir_.path().string() + "' && env -u VLTR_IMAGE VLTR_IMAGE=text " +
+                      "VLTR_KEYS=Esc " + how + " >stdout.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << how;
+    const std::string out = File("stdout.txt");
+    EXPECT_NE(out.find("Mileage Goal"), std::string::npos) << how;
+    EXPECT_EQ(out.find("\x1b[38;"), std::string::npos) << how;
+    EXPECT_NE(out.find("\xe2\x96\x92"), std::string::npos) << how;  // the second series' fill
+  }
+}
+
 TEST_F(Vlgrph, APrintoutSaysWhereItWent) {
   UseFixture("bar1.dat");
   SetPrinter('E');

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "report/layout.h"
+#include "report/run.h"
 #include "report/definition.h"
 #include "tests/fuzz/report_form.h"
 
@@ -33,14 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       definition->headerKinds.size() > report::kMaxHeaderFields)
     __builtin_trap();
   (void)report::MissingItems(*definition);
-  const report::LayoutSections sections = report::SplitLayout(definition->layoutLines, "Owner", "\r\n");
-  report::DataForm form = rptfuzz::FuzzForm();
-  auto plan = report::InterpretFields(*definition, form);
+  report::ReportRun run;
+  run.definition = *definition;
+  run.sections = report::SplitLayout(definition->layoutLines, "Owner", "\r\n");
+  run.form = rptfuzz::FuzzForm();
+  auto plan = report::InterpretFields(*definition, run.form);
   if (!plan) return 0;
   if (plan->groupFields.size() > report::kMaxGroups) __builtin_trap();
-  report::RelatedForms related;
-  report::HeaderValues header{"12-24-2026", "10:00:00", {"a", "b"}};
+  run.plan = *plan;
+  run.header = report::HeaderValues{"12-24-2026", "10:00:00", {"a", "b"}};
   NullOutput out;
-  (void)report::PrintReport(*definition, sections, form, related, *plan, header, {}, out);
+  (void)report::PrintReport(run, out);
   return 0;
 }

@@ -374,3 +374,19 @@ TEST(VlloggChart, AnAxisPastTheFileLimitIsToldAndNothingWritten) {
             std::string::npos)
       << book.LastScreen();
 }
+
+// A month whose rides are all gone since its summary was written (deleted, say) has no
+// summary to compile, and the old one is not charted either.
+TEST(VlloggMissingMonths, AStaleSummaryOfAMonthNowWithoutRidesIsNotCharted) {
+  Logbook book;
+  book.Write("02-1990.SUM", SummaryText({TotalLine("All Rides", 3, 88, 15), GoalLine(0, 0)}));
+  std::filesystem::last_write_time(book.Dir() / "02-1990.SUM",
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(48));
+  book.Write("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16, 0, false, 20.5f) +
+                             Ride(Serial("02-02-1990"), 1, 16, 0, /*deleted=*/true, 88));
+  EXPECT_EQ(book.Run("2", "\"1\" Enter \"2\" Enter \"1990\" Enter Enter"), 0);
+  EXPECT_TRUE(book.ChartStarted());
+  const std::string chart = book.File("VLGRPH.DAT");
+  EXPECT_NE(chart.find("\r\n 20.5 \r\n 0 \r\n"), std::string::npos) << chart;
+}

@@ -292,7 +292,7 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertNotIn("Retry", r.stderr)
         self.assertNotIn("(A/R)", r.stderr)
-        self.assertIn("DISK FULL", r.stderr)
+        self.assertIn("vltrlog: error 61: DISK FULL", r.stderr)
         for name in ("run.gpx", "garmin_connect.tcx"):
             self.assertIn(name + ": not imported: RIDE.DAT could not be written", r.stderr)
         self.assertEqual(counts(r.stdout)["Files not imported"], 2)

@@ -4,6 +4,7 @@
 
 #include "report/criteria.h"
 #include "report/layout.h"
+#include "report/run.h"
 #include "report/select.h"
 #include "report/sort.h"
 #include "report/definition.h"
@@ -67,25 +68,23 @@ class StringOutput : public report::ReportOutput {
 
 // The steps of a report run, from the report specification text to the printed bytes.
 std::string RunReport(const std::string& definitionText) {
+  report::ReportRun run;
   auto definition = report::ParseReportDefinition(definitionText, "T.RPT");
   EXPECT_TRUE(definition.ok());
-  auto sections = report::SplitLayout(definition->layoutLines, "Owner", "\r\n");
-  auto form = report::LoadDataForm(report::WithoutExtension(definition->dataFile));
-  EXPECT_TRUE(form.ok()) << form.message();
-  if (!form.ok()) return {};
-  report::RelatedForms related;
-  EXPECT_TRUE(report::LinkRelatedForms(*form, related).ok());
-  report::CriteriaTable table = report::DefaultCriteria(*form);
-  EXPECT_TRUE(report::ParseCriteria(definition->criteria, *form, nullptr, "12-24-2026", table).ok());
-  auto plan = report::InterpretFields(*definition, *form);
-  EXPECT_TRUE(plan.ok()) << plan.message();
-  auto matches = report::SelectRecords(*form, table, {.screen = false});
-  EXPECT_TRUE(matches.ok());
-  EXPECT_TRUE(report::SortMatches(*form, plan->key1, plan->key2, *matches, {.screen = false}).ok());
-  EXPECT_TRUE(report::OpenRelatedFiles(related).ok());
+  run.definition = *definition;
+  EXPECT_TRUE(report::ReadLayout(run, "Owner").ok());
+  auto loaded = report::LoadForms(run);
+  EXPECT_TRUE(loaded.ok()) << loaded.message();
+  if (!loaded.ok()) return {};
+  EXPECT_TRUE(report::ReadRecords(run).ok());
+  auto planned = report::PlanReport(run, nullptr, "12-24-2026");
+  EXPECT_TRUE(planned.ok()) << planned.message();
+  auto selected = report::SelectStage(run);
+  EXPECT_TRUE(selected.ok() && *selected);
+  EXPECT_TRUE(report::SortStage(run).ok());
+  report::FillHeader(run, nullptr, "12-24-2026", "10:00:00");
   StringOutput out;
-  report::HeaderValues header{"12-24-2026", "10:00:00", {}};
-  auto end = report::PrintReport(*definition, sections, *form, related, *plan, header, *matches, out);
+  auto end = report::PrintReport(run, out);
   EXPECT_TRUE(end.ok());
   return out.text_;
 }
@@ -224,6 +223,22 @@ TEST(Reports2, AGroupedReportWithoutRecordsHasNoLastGroup) {
                                        "Fields: Total MILES", ".Enddef", "Head", ".Group", "G @@", ".Data",
                                        "@@@@@", ".Enddata", "S @@@@@", "--", ".Endgroup", "T @@@@@"});
   EXPECT_EQ(RunReport(definition), "Head\r\nT   0.0\r\n\f");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumberText, SevenSignificantDigitsWithABlankUnlessNegative) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},           {1234.5, " 1234.5"},        {-0.5, "-0.5"},
+      {0.1 + 0.2, " 0.3"}, {123456789, " 1.234568e+08"}, {1e-5, " 1e-05"},
+      {2.0 / 3, " 0.6666667"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report::NumberText(c.v), c.text) << c.v;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "records/record_file.h"
 #include "report/criteria.h"
+#include "records/record_file.h"
 #include "report/select.h"
 #include "services/calendar.h"
 #include "tests/report/fixture.h"
@@ -40,7 +41,11 @@ class Selection : public ::testing::Test {
     report::CriteriaTable table = report::DefaultCriteria(form_);
     auto parsed = report::ParseCriteria(criteria, form_, typed, "12-24-2026", table);
     if (!parsed) return parsed.failure();
-    return report::SelectRecords(form_, table, {.screen = false});
+    auto data = report::ReadRecordFile("RIDE.DAT", form_.recordLength);
+    if (!data) return data.failure();
+    auto selected = report::SelectRecords(form_, *data, table);
+    if (!selected) return selected.failure();
+    return selected->matches;
   }
 
   testdir::TempDir dir_;
@@ -61,6 +66,11 @@ TEST_F(Selection, Criteria) {
       {" NAME = \"Coast\" ", {3}},
       {" RDATE > Today ", {2, 3, 4}},
       {" RDATE = 12-24-2026 ", {2}},
+      // Dates as the ride form takes them: "/" or "-", two-digit years by the one rule.
+      {" RDATE = 12/24/26 ", {2}},
+      {" RDATE > 12-25-26 ", {3, 4}},
+      {" RDATE < 12-20-26 ", {1}},
+      {" RDATE = 1-2-27 ", {4}},
       {" RBIKE = Choice 1 ", {1, 3}},
       {" NAME = ALPS and COUNT = 9 ", {}},
       {" NAME > ALP ", {1, 2}},
@@ -83,6 +93,8 @@ TEST_F(Selection, CriteriaMessagesShowTheTextAndACaret) {
       {" MILES > 2 And WHAT = 3 ", " MILES > 2 And WHAT = 3 \n               ^\nBad Field Name!"},
       {" RBIKE = Choice ", "Bad Choice Number!"},
       {" NAME = Form; CNAME ", "Form; CNAME\n    ^\nBad Field Name!"},
+      {" RDATE > abc ", "abc is not a date."},
+      {" RDATE < 13-45-2026 ", "13-45-2026 is not a date."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.criteria);
@@ -128,11 +140,73 @@ TEST_F(Selection, AnIndexNarrowsTheScan) {
   EXPECT_EQ(*got, std::vector<int>({1, 2}));
 }
 
-TEST_F(Selection, AMissingRecordFileIsNamed) {
+TEST_F(Selection, TypedDatesAreCheckedAsTheRideFormChecksThem) {
+  rpt::WriteForm("CRIT", {{"FROM", 1, 11}, {"TO", 1, 11}, {"WHO", 1, 11}});
+  auto crit = report::LoadDataForm("CRIT");
+  ASSERT_TRUE(crit.ok());
+  const char* criteria = " RDATE > Form; FROM  And RDATE < Form; TO  And NAME = Form; WHO ";
+  struct Case {
+    const char* from;
+    const char* to;
+    int refused;  // the field refused, 0: none
+    const char* fromAfter;
+    const char* toAfter;
+  } cases[] = {
+      {"12-20-26", "12/24/26", 0, "12-20-2026", "12-24-2026"},
+      {"1/2/2027", "", 0, "01-02-2027", ""},
+      {"Today", "12-31-2026", 0, "Today", "12-31-2026"},
+      {"abc", "12-24-26", 1, "abc", "12-24-26"},
+      {"12-20-26", "13-45-2026", 2, "12-20-2026", "13-45-2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    report::TypedValues typed;
+    typed.form = &*crit;
+    typed.text = {"", c.from, c.to, "abc"};  // a text compared with a text field is no date
+    auto refused = report::CheckTypedDates(criteria, form_, typed);
+    EXPECT_EQ(refused ? refused->field : 0, c.refused);
+    if (refused) {
+      EXPECT_EQ(refused->message, typed.text[refused->field] +
+                                      " is not a date.  Type it again, or Esc to abandon the report.");
+      continue;
+    }
+    EXPECT_EQ(typed.text[1], c.fromAfter);
+    EXPECT_EQ(typed.text[2], c.toAfter);
+  }
+}
+
+TEST_F(Selection, ARecordFileNotMadeYetIsEmptyAndStaysUnmade) {
   std::remove("RIDE.DAT");
   auto got = Select("");
-  ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.message(), "File: RIDE.DAT not found!  Cannot continue.");
+  ASSERT_TRUE(got.ok()) << got.message();
+  EXPECT_TRUE(got->empty());
+  EXPECT_FALSE(services::FileExists("RIDE.DAT"));
+}
+
+TEST_F(Selection, StoppedBetweenRecordsItSaysSoAndKeepsNothing) {
+  report::CriteriaTable table = report::DefaultCriteria(form_);
+  auto data = report::ReadRecordFile("RIDE.DAT", form_.recordLength);
+  ASSERT_TRUE(data.ok());
+  std::vector<int> ticks;
+  report::SelectProgress progress;
+  progress.tick = [&](int record, int) {
+    ticks.push_back(record);
+    return false;
+  };
+  // Five records: no tick, the scan runs to the end.
+  auto all = report::SelectRecords(form_, *data, table, progress);
+  ASSERT_TRUE(all.ok());
+  EXPECT_FALSE(all->stopped);
+  EXPECT_TRUE(ticks.empty());
+  std::vector<Record> many;
+  for (int i = 0; i < 45; ++i) many.push_back(Record(kRide).Text(1, "x"));
+  rpt::WriteRecords("RIDE", many);
+  data = report::ReadRecordFile("RIDE.DAT", form_.recordLength);
+  auto stopped = report::SelectRecords(form_, *data, table, progress);
+  ASSERT_TRUE(stopped.ok());
+  EXPECT_TRUE(stopped->stopped);
+  EXPECT_TRUE(stopped->matches.empty());
+  EXPECT_EQ(ticks, std::vector<int>({20}));
 }
 
 }  // namespace

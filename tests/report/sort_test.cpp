@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "records/record_file.h"
 #include "report/sort.h"
 #include "services/calendar.h"
 #include "services/files.h"
@@ -27,7 +28,9 @@ class Sorting : public ::testing::Test {
   }
   std::vector<int> Sort(report::SortKey k1, report::SortKey k2, std::vector<int> matches,
                         int chunk = report::kMaxChunk) {
-    auto r = report::SortMatches(form_, k1, k2, matches, {.chunk = chunk, .screen = false});
+    auto data = report::ReadRecordFile("LOG.DAT", form_.recordLength);
+    EXPECT_TRUE(data.ok());
+    auto r = report::SortMatches(form_, *data, k1, k2, matches, {.chunk = chunk, .step = {}});
     EXPECT_TRUE(r.ok()) << r.message();
     return matches;
   }
@@ -78,6 +81,23 @@ TEST_F(Sorting, ThreeRunsMergeToTheSameOrderAndLeaveNoRunFiles) {
   const std::vector<int> merged = Sort({4, false}, {3, true}, all, 5);
   EXPECT_EQ(merged, inMemory);
   EXPECT_TRUE(services::MatchingFiles("$QPass*.Tmp").empty());
+}
+
+TEST_F(Sorting, ARunFileThatCannotBeMadeFailsAndLeavesNoRunFiles) {
+  std::vector<Record> records;
+  for (int i = 0; i < 14; ++i) records.push_back(R("01-01-2026", "x", i, 0));
+  Write(records);
+  std::vector<int> all;
+  for (int i = 1; i <= 14; ++i) all.push_back(i);
+  // Something that is not a run file stands where the second one goes.
+  std::filesystem::create_directory("$QPass2.Tmp");
+  auto data = report::ReadRecordFile("LOG.DAT", form_.recordLength);
+  ASSERT_TRUE(data.ok());
+  auto r = report::SortMatches(form_, *data, {3, false}, {}, all, {.chunk = 5, .step = {}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.message().find("$QPass2.Tmp"), std::string::npos) << r.message();
+  EXPECT_FALSE(std::filesystem::exists("$QPass1.Tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory("$QPass2.Tmp"));
 }
 
 TEST_F(Sorting, MoreRecordsThanOneRunHoldsGoThroughTheMerge) {

@@ -45,7 +45,7 @@ TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
   EXPECT_EQ(s.ScreenText().find("Ride 48"), std::string::npos);
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForText("Report Abandoned!"));
-  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS.  Press any other key to run VLTRLOG."));
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to the shell.  Press any other key to run VLTRLOG."));
   s.Send("x");
   ASSERT_TRUE(s.WaitExit().has_value());
   EXPECT_TRUE(book.Returned());
@@ -90,7 +90,7 @@ TEST(VlrptTerminal, DeferToAnExistingFileAndEscWritesNothing) {
   ASSERT_TRUE(s.WaitForText("File ``OLD.TXT'' already exists!"));
   ASSERT_TRUE(s.WaitForText("Overwrite file."));
   s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS."));
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to the shell."));
   s.Send(keys::kEsc);
   EXPECT_EQ(s.WaitExit(), 0);
   EXPECT_EQ(book.File("OLD.TXT"), "old\r\n");
@@ -110,9 +110,8 @@ TEST(VlrptTerminal, AChainedPairRunsInTurn) {
   s.Send(keys::kEnter);
   ASSERT_TRUE(s.WaitForText("Lpt3:"));  // B is done, A ran again, B asks again
   EXPECT_TRUE(book.Has("B.TXT"));
+  // Esc in the destination list goes back to vltrlog, not to the exit prompt.
   s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS."));
-  s.Send(keys::kEnter);
   ASSERT_TRUE(s.WaitExit().has_value());
   EXPECT_TRUE(book.Returned());
 }
@@ -138,7 +137,7 @@ TEST(VlrptTerminal, ACriteriaFormFilledAndStartedWithF2) {
   s.Send("a");
   s.Send(keys::kEnter);
   s.Send(keys::kF2);
-  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to DOS."));
+  ASSERT_TRUE(s.WaitForRow(25, "Press [Esc] to return to the shell."));
   EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nAlpine    20.0 Road  \r\nTotal     20.0\r\n\f");
   s.Send(keys::kEsc);
   EXPECT_EQ(s.WaitExit(), 0);

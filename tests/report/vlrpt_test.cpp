@@ -2,6 +2,7 @@
 // printers, the criteria form, chaining, the messages and the exit prompt.
 #include <gtest/gtest.h>
 
+#include "report/output.h"
 #include "tests/report/logbook.h"
 
 namespace {
@@ -10,7 +11,7 @@ using calctest::Logbook;
 using rpt::ReportBook;
 using rpt::RideList;
 
-const char* kExitPrompt = "    Press [Esc] to return to DOS.  Press any other key to run VLTRLOG.";
+const char* kExitPrompt = "    Press [Esc] to return to the shell.  Press any other key to run VLTRLOG.";
 
 bool Shows(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
@@ -118,6 +119,58 @@ TEST(Vlrpt, DeferredToAnExistingFile) {
   }
 }
 
+TEST(Vlrpt, OnlyThePortNamesAreDevices) {
+  struct Case {
+    const char* destination;
+    report::DestinationKind kind;
+    int unit;
+  } cases[] = {
+      {"Lpt1:", report::DestinationKind::kPrinter, 1},  {"lpt3", report::DestinationKind::kPrinter, 3},
+      {"LPT2:", report::DestinationKind::kPrinter, 2},  {"Com1:", report::DestinationKind::kSerial, 1},
+      {"com4", report::DestinationKind::kSerial, 4},    {"Scrn:", report::DestinationKind::kScreen, 0},
+      {"scrn", report::DestinationKind::kScreen, 0},    {"Complete.txt", report::DestinationKind::kFile, 0},
+      {"Company.txt", report::DestinationKind::kFile, 0}, {"Lpt.txt", report::DestinationKind::kFile, 0},
+      {"Lpt4:", report::DestinationKind::kFile, 0},     {"Com5", report::DestinationKind::kFile, 0},
+      {"Lpt1.txt", report::DestinationKind::kFile, 0},  {"Scrn.txt", report::DestinationKind::kFile, 0},
+      {"out/Lpt1:", report::DestinationKind::kFile, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    const report::Destination d = report::ParseDestination(c.destination);
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(d.unit, c.unit);
+  }
+  // Typed at "Send Report to File:", such a name is a file.
+  for (const char* name : {"Complete.txt", "Company.txt", "Lpt.txt"}) {
+    SCOPED_TRACE(name);
+    ReportBook book;
+    book.Put("LIST.RPT", RideList("Defer"));
+    book.RunWith("LIST", std::string("Enter \"") + name + "\" Enter", "VLTR_COM1=serial.out");
+    EXPECT_EQ(book.File(name).substr(0, 7), "Rides\r\n");
+    EXPECT_FALSE(book.Has("serial.out"));
+    EXPECT_FALSE(book.Has("LPT1.PRN"));
+  }
+}
+
+TEST(Vlrpt, APrintoutSaysWhereItWent) {
+  struct Case {
+    const char* setting;
+    const char* file;
+    const char* said;
+  } cases[] = {
+      {"", "LPT1.PRN", "Printed to LPT1.PRN."},
+      {"VLTR_LPT1=printed.prn", "printed.prn", "Printed to printed.prn."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ReportBook book;
+    book.Put("LIST.RPT", RideList("Lpt1:"));
+    EXPECT_EQ(book.RunWith("LIST", "", c.setting), 3);
+    EXPECT_EQ(book.File(c.file).substr(0, 7), "Rides\r\n");
+    EXPECT_TRUE(Shows(Logbook::RowOf(book.LastScreen(), 4), c.said)) << book.LastScreen();
+  }
+}
+
 TEST(Vlrpt, PrintersAndTheNotReadyPrompt) {
   ReportBook book;
   book.Put("LIST.RPT", RideList("Lpt2:", rpt::Lines({"Init: 27,69", "Uninit: 27,70"})));
@@ -136,15 +189,26 @@ TEST(Vlrpt, PrintersAndTheNotReadyPrompt) {
   EXPECT_TRUE(Shows(screens[1], kExitPrompt));
 }
 
-TEST(Vlrpt, ChainedReportsRunInTurnUntilEsc) {
+TEST(Vlrpt, ChainedReportsRunInTurn) {
   ReportBook book;
   book.Put("A.RPT", RideList("A.TXT", rpt::Lines({"Chain: B"})));
   book.Put("B.RPT", RideList("Defer", rpt::Lines({"Chain: A.RPT"})));
-  // A, then B asks for its destination (a file), A again, B again: Esc there ends.
-  EXPECT_EQ(book.RunWith("A", "Enter \"B.TXT\" Enter Esc \"x\""), 0);
+  // A, then B asks for its destination (a file), A again, B asks again: the script ends.
+  EXPECT_EQ(book.RunWith("A", "Enter \"B.TXT\" Enter"), 3);
   EXPECT_TRUE(book.Has("A.TXT"));
   EXPECT_EQ(book.File("B.TXT").substr(0, 7), "Rides\r\n");
+  EXPECT_TRUE(Shows(book.LastScreen(), "Lpt3:"));
+}
+
+TEST(Vlrpt, TheDestinationListHasACaptionAndEscGoesBackToVltrlog) {
+  ReportBook book;
+  book.Put("LIST.RPT", RideList("Defer"));
+  EXPECT_EQ(book.RunWith("LIST", "Snap Esc"), 0);
+  auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 2), "Send the report to:  Enter chooses, [Esc] returns to VLTRLOG."));
   EXPECT_TRUE(book.Returned());
+  EXPECT_FALSE(Shows(book.LastScreen(), kExitPrompt));
 }
 
 // The criteria form's screen image: row 5 holds the labels.
@@ -264,14 +328,19 @@ TEST(Vlrpt, AReportIsNeverWrittenOverTheLogbooksFilesAndAFullDiskIsTold) {
   struct Case {
     const char* type;
     const char* message;
+    const char* link;  // "s": type is made a symbolic link to RIDE.DAT, "h": a hard link
   } cases[] = {
-      {"RIDE.DAT", "RIDE.DAT is one of the logbook's own files; a report is never written over it."},
-      {"ride.frm", "ride.frm is one of the logbook's own files; a report is never written over it."},
-      {"/dev/full", "/dev/full could not be written: No space left on device"},
+      {"RIDE.DAT", "RIDE.DAT is one of the logbook's own files; a report is never written over it.", ""},
+      {"ride.frm", "ride.frm is one of the logbook's own files; a report is never written over it.", ""},
+      {"/dev/full", "/dev/full cannot be written: No space left on device", ""},
+      {"out.txt", "out.txt leads to the logbook's RIDE.DAT", "s"},
+      {"hard.txt", "RIDE.DAT", "h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     ReportBook book;
+    if (*c.link == 's') std::filesystem::create_symlink("RIDE.DAT", book.Dir() / c.type);
+    if (*c.link == 'h') std::filesystem::create_hard_link(book.Dir() / "RIDE.DAT", book.Dir() / c.type);
     const std::string before = book.File("RIDE.DAT") + book.File("RIDE.FRM");
     book.Put("LIST.RPT", RideList(c.type));
     EXPECT_EQ(book.RunWith("LIST", ""), 3);
@@ -290,26 +359,74 @@ TEST(Vlrpt, AReportIsNeverWrittenOverTheLogbooksFilesAndAFullDiskIsTold) {
 
 namespace {
 
-TEST(Vlrpt, EscWhileWorking) {
-  // Esc waiting when the printing starts: abandoned, what was written stays.
-  {
+TEST(Vlrpt, AnAbandonedReportWritesNothing) {
+  struct Case {
+    const char* what;
+    int rides;           // 25 or more: the search looks for Esc at its 20th record
+    const char* before;  // OUT.TXT before the run; nullptr: none
+  } cases[] = {
+      {"Esc seen by the search, a previous report", 25, "the last report\r\n"},
+      {"Esc seen by the search, no file yet", 25, nullptr},
+      {"Esc seen when printing starts, a previous report", 3, "the last report\r\n"},
+      {"Esc seen when printing starts, no file yet", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ReportBook book;
+    if (c.rides > 3) {
+      const std::string old = std::filesystem::current_path();
+      std::filesystem::current_path(book.Dir());
+      std::vector<rpt::Record> rides(c.rides, rpt::Record(rpt::kRideForm).Text(1, "Ride").Single(2, 5));
+      rpt::WriteRecords("RIDE", rides);
+      std::filesystem::current_path(old);
+    }
+    if (c.before) book.Put("OUT.TXT", c.before);
     book.Put("LIST.RPT", RideList("OUT.TXT"));
     EXPECT_EQ(book.RunWith("LIST", "Esc Snap"), 3);
-    EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\n");
     EXPECT_TRUE(Shows(book.LastScreen(), "Report Abandoned!"));
+    EXPECT_EQ(book.Has("OUT.TXT"), c.before != nullptr);
+    if (c.before) {
+      EXPECT_EQ(book.File("OUT.TXT"), c.before);
+    }
+    // No temporary file is left beside it.
+    for (const auto& e : std::filesystem::directory_iterator(book.Dir()))
+      EXPECT_EQ(e.path().filename().string().rfind(".vlrpt", 0), std::string::npos) << e.path();
   }
-  // Esc seen by the search (every 20th record): no record matches, the fixed parts print.
-  {
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Vlrpt, RecordsPastTheFileLimitAreLeftOutAndSaidSo) {
+  struct Case {
+    int rides;
+    const char* total;  // the miles of the rides printed, one each
+    const char* note;  // on row 7; empty: none
+  } cases[] = {
+      {32767, "Total 32,767.0", ""},
+      {32768, "Total 32,767.0", "RIDE.DAT: 1 record past the 32,767 a file can hold is left out of the report."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rides);
     ReportBook book;
-    const std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(book.Dir());
-    std::vector<rpt::Record> rides(25, rpt::Record(rpt::kRideForm).Text(1, "Ride").Single(2, 5));
-    rpt::WriteRecords("RIDE", rides);
-    std::filesystem::current_path(old);
+    {
+      const std::string old = std::filesystem::current_path();
+      std::filesystem::current_path(book.Dir());
+      std::vector<rpt::Record> rides(c.rides, rpt::Record(rpt::kRideForm).Text(1, "R").Single(2, 1));
+      rpt::WriteRecords("RIDE", rides);
+      std::filesystem::current_path(old);
+    }
     book.Put("LIST.RPT", RideList("OUT.TXT"));
-    EXPECT_EQ(book.RunWith("LIST", "Esc"), 3);
-    EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nTotal      0.0\r\n\f");
+    EXPECT_EQ(book.RunWith("LIST", ""), 3);
+    const std::string out = book.File("OUT.TXT");
+    EXPECT_NE(out.find(c.total), std::string::npos) << out.substr(out.size() - 40);
+    const std::string row7 = Logbook::RowOf(book.LastScreen(), 7);
+    if (*c.note) {
+      EXPECT_TRUE(Shows(row7, c.note)) << row7;
+    } else {
+      EXPECT_EQ(row7.find("left out"), std::string::npos) << row7;
+    }
   }
 }
 

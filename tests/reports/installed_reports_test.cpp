@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -188,11 +189,25 @@ std::vector<std::string> DataLines(const Output& o) {
   return out;
 }
 
-// The line that starts with the label, and the one after it when the label stands alone.
+// Line i and the lines that continue it: a totals text whose figures go on below (they
+// begin with blanks and hold no words), joined by a blank.
+std::string Continued(const Output& o, size_t i) {
+  std::string joined = o.lines.at(i);
+  for (size_t k = i + 1; k < o.lines.size(); ++k) {
+    const std::string& l = o.lines[k];
+    if (l.rfind("          ", 0) != 0 || l.find_first_of("0123456789") == std::string::npos ||
+        std::any_of(l.begin(), l.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+      break;
+    joined += " " + l;
+  }
+  return joined;
+}
+
+// The lines that start with the label, each with the lines that continue it.
 std::vector<std::string> LinesStarting(const Output& o, const std::string& label) {
   std::vector<std::string> out;
-  for (const std::string& l : o.lines)
-    if (l.rfind(label, 0) == 0) out.push_back(l);
+  for (size_t i = 0; i < o.lines.size(); ++i)
+    if (o.lines[i].rfind(label, 0) == 0) out.push_back(Continued(o, i));
   return out;
 }
 
@@ -224,7 +239,7 @@ std::string Tail(const std::string& line, size_t n) {
   return out;
 }
 
-const std::string kExitPrompt = "    Press [Esc] to return to DOS.  Press any other key to run VLTRLOG.";
+const std::string kExitPrompt = "    Press [Esc] to return to the shell.  Press any other key to run VLTRLOG.";
 
 void ExpectCleanRun(const Output& o) {
   EXPECT_EQ(o.outcome.status, 3) << o.outcome.err;
@@ -297,6 +312,46 @@ TEST_F(InstalledReports, ByDateTakesTheDaysOfItsCriteriaForm) {
   const auto since = RidesWhere([&](const Ride& r) { return r.date >= june; });
   ASSERT_GT(since.size(), 3u);
   EXPECT_EQ(DatesAt(DataLines(open), 1), SortedDates(since));
+}
+
+TEST_F(InstalledReports, ByDateTakesDatesAsTheRideFormDoes) {
+  const int from = services::DateToSerial("03-01-2026"), to = services::DateToSerial("03-31-2026");
+  const auto march = RidesWhere([&](const Ride& r) { return r.date >= from && r.date <= to; });
+  struct Case {
+    const char* what;
+    const char* keys;
+  } cases[] = {
+      {"two-digit years and slashes", "\"3/1/26\" Enter \"03-31-26\" Enter F2"},
+      // A day that is no date is refused on row 25; typed again over it, the report runs.
+      {"a refused day retyped", "\"abc\" Enter \"03-31-2026\" Enter F2 Snap \"03-01-2026\" Enter F2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Output o = Run("RIDEDATE", c.keys);
+    ExpectCleanRun(o);
+    EXPECT_EQ(DatesAt(DataLines(o), 1), SortedDates(march));
+    // The heading shows the dates as read, not as typed.
+    EXPECT_EQ(LinesStarting(o, "Rides from 03-01-2026 to 03-31-2026").size(), static_cast<size_t>(o.formFeeds));
+  }
+  const Output refused = Run("RIDEDATE", "\"abc\" Enter \"03-31-2026\" Enter F2 Snap \"03-01-2026\" Enter F2");
+  ASSERT_GE(refused.screens.size(), 2u);
+  EXPECT_NE(refused.screens[0].at(24).find("abc is not a date.  Type it again, or Esc to abandon the report."),
+            std::string::npos)
+      << refused.screens[0].at(24);
+}
+
+TEST_F(InstalledReports, AReportOnALogbookWithoutRidesIsEmpty) {
+  const fs::path empty = Folders().Folder("empty-logbook");
+  const Outcome init = RunCommand(menu_e2e::kVltrlog, {"--init", empty.string()}, "", {kToday});
+  ASSERT_EQ(init.status, 0) << init.err;
+  fs::remove(empty / "RIDE.DAT");  // a record file not made yet, its form there
+  const Outcome o = RunCommand(kVlrpt, {"RIDEQUIK"}, empty.string(),
+                               {"VLTR_KEYS=Enter \"quick.txt\" Enter", kToday});
+  EXPECT_EQ(o.status, 3) << o.err;
+  const std::string text = testdir::ReadFile(empty / "quick.txt");
+  EXPECT_NE(text.find("Quick List of Rides"), std::string::npos) << text;
+  EXPECT_NE(text.find("All rides"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(empty / "RIDE.DAT"));
 }
 
 // The grouped ride reports: one group per value in the order of the stored values, each
@@ -421,7 +476,7 @@ TEST_F(InstalledReports, IntervalsCountsAndMinutes) {
     miles += r.miles;
     speeds += r.speed;
   }
-  const auto totals = o.lines.at(static_cast<size_t>(std::find(o.lines.begin(), o.lines.end(), "All rides:") - o.lines.begin()) + 2);
+  const auto totals = Continued(o, static_cast<size_t>(std::find(o.lines.begin(), o.lines.end(), "All rides:") - o.lines.begin()) + 2);
   EXPECT_EQ(services::SplitWords(totals), (std::vector<std::string>{Number(count, 0), Number(minutes, 0), Number(miles, 2),
                                                       Number(speeds / static_cast<double>(rides.size()), 1)}));
 }
@@ -438,7 +493,7 @@ TEST_F(InstalledReports, HeartZoneMinutes) {
   const double n = static_cast<double>(rides.size());
   const auto at = std::find(o.lines.begin(), o.lines.end(), "All rides:");
   ASSERT_NE(at, o.lines.end());
-  EXPECT_EQ(services::SplitWords(*(at + 2)), (std::vector<std::string>{Number(minutes, 0), Number(z1, 0), Number(z2, 0),
+  EXPECT_EQ(services::SplitWords(Continued(o, static_cast<size_t>(at - o.lines.begin()) + 2)), (std::vector<std::string>{Number(minutes, 0), Number(z1, 0), Number(z2, 0),
                                                        Number(z3, 0), Number(avg / n, 0), Number(max / n, 0)}));
 }
 
