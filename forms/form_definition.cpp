@@ -17,12 +17,6 @@ bool IsNumberKind(int t) {
   return t == ft::kInteger || t == ft::kSingle || t == ft::kDouble || t == ft::kMoney;
 }
 
-void Criteria::Clear() {
-  for (auto& t : text) t.clear();
-  lower.fill(0);
-  upper.fill(0);
-}
-
 int16_t FormWord(const FormTables& s, int column, int word) {
   if (column < 0 || column > kSlots || word < 0 || word >= kFormWords) return 0;
   return s.form[column][word];

@@ -13,6 +13,13 @@
 #include "services/text.h"
 
 namespace forms {
+
+void Criteria::Clear() {
+  for (auto& t : text) t.clear();
+  lower.fill(0);
+  upper.fill(0);
+}
+
 namespace {
 
 using namespace console;

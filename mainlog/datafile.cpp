@@ -140,6 +140,7 @@ bool StoreAsAdditional(forms::FormSession& s) {
   if (!Stored(forms::StoreRecord(s, s.recordCount + 1))) return false;
   ++s.recordCount;
   s.indexesChanged = true;
+  TellSaved(s, "Saved.  The copy is record " + std::to_string(s.recordCount) + ".");
   if (AtIndexCapacity(s)) {
     LimitNotice(s, "500LIMIT");
     return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -280,9 +280,10 @@ services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition,
 }
 
 std::string NumberText(double v) {
+  // Seven significant digits, the shortest form, as a computed text column always was.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7g", v);
-  std::string s = buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7).ptr;
+  std::string s(buf, end);
   return v >= 0 ? " " + s : s;
 }
 

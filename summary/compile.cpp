@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <span>
 
 #include "records/installed.h"
 #include "records/record_file.h"
@@ -81,7 +83,6 @@ class ListFile {
 // What every summary of a run is compiled from, each file read once.
 struct LogbookData {
   std::vector<bool> training;  // by ride type: a MISC.DAT name that begins with "!"
-  records::FileView rides;
   records::FileView goals;
   std::string owner;
   std::map<std::string, ListFile, std::less<>> lists;
@@ -94,19 +95,12 @@ struct LogbookData {
   }
 };
 
-services::Result<LogbookData> ReadLogbook(const Progress& progress) {
+LogbookData ReadLogbook() {
   LogbookData book;
   book.training.push_back(false);
   const ListFile& misc = book.List({"MISC.DAT", records::misc::kLength, records::misc::kMtype});
   for (long n = 1; n <= misc.View().Count(); ++n)
     book.training.push_back(misc.View().Record(n).Char(records::misc::kMtype) == '!');
-  if (progress.step) progress.step("Checking Records in Ride file");
-  if (services::FileExists("RIDE.DAT")) {
-    auto rides = records::ReadWholeFile("RIDE.DAT", rf::kLength);
-    if (!rides) return rides.failure();
-    book.rides = std::move(*rides);
-  }
-  if (progress.tick) progress.tick();
   book.goals = ReadRecords("GOALS.DAT", records::goals::kLength);
   const records::FileView system = ReadRecords("SYSTEM.DAT", records::personal::kLength);
   book.owner = system.Count() < 1 ? std::string(records::personal::kOwner.width, ' ')
@@ -177,6 +171,55 @@ std::string BoundText(double bound) {
 }
 
 using Rides = std::vector<records::RecordView>;
+
+// The rides of each request, their bytes kept while they are compiled.
+class KeptRides {
+ public:
+  void Keep(const uint8_t* ride) { bytes_.insert(bytes_.end(), ride, ride + rf::kLength); }
+  bool Empty() const { return bytes_.empty(); }
+  Rides Views() const {
+    Rides views;
+    for (size_t at = 0; at < bytes_.size(); at += rf::kLength)
+      views.emplace_back(std::span<const uint8_t>(bytes_.data() + at, rf::kLength));
+    return views;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// One pass over the ride file in blocks, keeping each ride for every request it belongs
+// to: the file is never held whole, so a year of a full logbook costs one read of it.
+services::Result<std::vector<KeptRides>> ReadRides(const std::vector<SummaryRequest>& requests,
+                                                   const std::vector<Period>& periods,
+                                                   const Progress& progress) {
+  std::vector<KeptRides> kept(requests.size());
+  if (progress.step) progress.step("Checking Records in Ride file");
+  if (!services::FileExists("RIDE.DAT")) return kept;
+  records::RecordFile file;
+  if (auto opened = file.Open("RIDE.DAT", rf::kLength, /*readOnly=*/true, records::Faults::kReturn); !opened)
+    return opened.failure();
+  int first = periods.empty() ? 0 : periods.front().first, last = first;
+  for (const Period& p : periods) first = std::min(first, p.first), last = std::max(last, p.last);
+  // As many records as a record file holds, as the reports and the export read.
+  const long count = std::min(file.Count(), records::kMaxRecords);
+  constexpr long kBlock = 512;
+  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * rf::kLength);
+  for (long from = 1; from <= count; from += kBlock) {
+    const long n = std::min(kBlock, count - from + 1);
+    if (auto read = file.ReadMany(from, n, block); !read) return read.failure();
+    for (long i = 0; i < n; ++i) {
+      const uint8_t* bytes = block.data() + i * rf::kLength;
+      const int date = records::DecodeInt16(bytes + rf::kRdate.offset);
+      if (date < first || date > last) continue;
+      const records::RecordView ride(std::span<const uint8_t>(bytes, rf::kLength));
+      for (size_t k = 0; k < requests.size(); ++k)
+        if (RideBelongs(ride, requests[k], periods[k])) kept[k].Keep(bytes);
+    }
+    if (progress.tick) progress.tick();
+  }
+  return kept;
+}
 
 // The lines of one printed breakdown, each category with rides, then a dash line.
 void CompileBreakdown(const Breakdown& b, const Rides& rides, LogbookData& book,
@@ -310,14 +353,10 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
                                                  const Progress& progress) {
   auto period = PeriodOfRequest(request);
   if (!period) return period.failure();
-  auto book = ReadLogbook(progress);
-  if (!book) return book.failure();
-  Rides rides;
-  for (long n = 1; n <= book->rides.Count(); ++n) {
-    const records::RecordView ride = book->rides.Record(n);
-    if (RideBelongs(ride, request, *period)) rides.push_back(ride);
-  }
-  return CompileFrom(request, rides, *book, progress);
+  LogbookData book = ReadLogbook();
+  auto kept = ReadRides({request}, {*period}, progress);
+  if (!kept) return kept.failure();
+  return CompileFrom(request, kept->front().Views(), book, progress);
 }
 
 services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled) {
@@ -340,22 +379,16 @@ services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>
     requests.push_back(request);
     periods.push_back(*period);
   }
-  auto book = ReadLogbook(progress);
-  if (!book) return book.failure();
-  // One pass over the rides: each goes to every requested period it lies in.
-  std::vector<Rides> rides(requests.size());
-  for (long n = 1; n <= book->rides.Count(); ++n) {
-    const records::RecordView ride = book->rides.Record(n);
-    for (size_t k = 0; k < requests.size(); ++k)
-      if (RideBelongs(ride, requests[k], periods[k])) rides[k].push_back(ride);
-  }
+  LogbookData book = ReadLogbook();
+  auto rides = ReadRides(requests, periods, progress);
+  if (!rides) return rides.failure();
   std::vector<int> withoutRides;
   for (size_t k = 0; k < requests.size(); ++k) {
-    if (rides[k].empty()) {
+    if ((*rides)[k].Empty()) {
       withoutRides.push_back(requests[k].month);
       continue;
     }
-    const CompiledSummary compiled = CompileFrom(requests[k], rides[k], *book, progress);
+    const CompiledSummary compiled = CompileFrom(requests[k], (*rides)[k].Views(), book, progress);
     if (auto written = WriteSummaryFile(SummaryFileName(requests[k]), compiled); !written)
       return written.failure();
   }

@@ -226,3 +226,19 @@ TEST(Reports2, AGroupedReportWithoutRecordsHasNoLastGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberText, SevenSignificantDigitsWithABlankUnlessNegative) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},           {1234.5, " 1234.5"},        {-0.5, "-0.5"},
+      {0.1 + 0.2, " 0.3"}, {123456789, " 1.234568e+08"}, {1e-5, " 1e-05"},
+      {2.0 / 3, " 0.6666667"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report::NumberText(c.v), c.text) << c.v;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -188,11 +189,25 @@ std::vector<std::string> DataLines(const Output& o) {
   return out;
 }
 
-// The line that starts with the label, and the one after it when the label stands alone.
+// Line i and the lines that continue it: a totals text whose figures go on below (they
+// begin with blanks and hold no words), joined by a blank.
+std::string Continued(const Output& o, size_t i) {
+  std::string joined = o.lines.at(i);
+  for (size_t k = i + 1; k < o.lines.size(); ++k) {
+    const std::string& l = o.lines[k];
+    if (l.rfind("          ", 0) != 0 || l.find_first_of("0123456789") == std::string::npos ||
+        std::any_of(l.begin(), l.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+      break;
+    joined += " " + l;
+  }
+  return joined;
+}
+
+// The lines that start with the label, each with the lines that continue it.
 std::vector<std::string> LinesStarting(const Output& o, const std::string& label) {
   std::vector<std::string> out;
-  for (const std::string& l : o.lines)
-    if (l.rfind(label, 0) == 0) out.push_back(l);
+  for (size_t i = 0; i < o.lines.size(); ++i)
+    if (o.lines[i].rfind(label, 0) == 0) out.push_back(Continued(o, i));
   return out;
 }
 
@@ -461,7 +476,7 @@ TEST_F(InstalledReports, IntervalsCountsAndMinutes) {
     miles += r.miles;
     speeds += r.speed;
   }
-  const auto totals = o.lines.at(static_cast<size_t>(std::find(o.lines.begin(), o.lines.end(), "All rides:") - o.lines.begin()) + 2);
+  const auto totals = Continued(o, static_cast<size_t>(std::find(o.lines.begin(), o.lines.end(), "All rides:") - o.lines.begin()) + 2);
   EXPECT_EQ(services::SplitWords(totals), (std::vector<std::string>{Number(count, 0), Number(minutes, 0), Number(miles, 2),
                                                       Number(speeds / static_cast<double>(rides.size()), 1)}));
 }
@@ -478,7 +493,7 @@ TEST_F(InstalledReports, HeartZoneMinutes) {
   const double n = static_cast<double>(rides.size());
   const auto at = std::find(o.lines.begin(), o.lines.end(), "All rides:");
   ASSERT_NE(at, o.lines.end());
-  EXPECT_EQ(services::SplitWords(*(at + 2)), (std::vector<std::string>{Number(minutes, 0), Number(z1, 0), Number(z2, 0),
+  EXPECT_EQ(services::SplitWords(Continued(o, static_cast<size_t>(at - o.lines.begin()) + 2)), (std::vector<std::string>{Number(minutes, 0), Number(z1, 0), Number(z2, 0),
                                                        Number(z3, 0), Number(avg / n, 0), Number(max / n, 0)}));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/codec.h"
 #include "services/calendar.h"
 #include "summary/breakdowns.h"
 #include "tests/summary/logbook_fixture.h"
@@ -150,8 +151,7 @@ TEST_F(FixtureLogbook, DamagedFilesGiveASummaryAndNoCrash) {
     std::string rec = garbage(280);
     rec[0] = ' ';
     const int day = services::DateToSerial("01-01-1991") + r;
-    rec[1] = static_cast<char>(day & 0xFF);
-    rec[2] = static_cast<char>(day >> 8);
+    records::EncodeInt16(reinterpret_cast<uint8_t*>(&rec[1]), static_cast<int16_t>(day));
     rides += rec;
   }
   testdir::WriteFile("RIDE.DAT", rides + garbage(117));

@@ -27,8 +27,7 @@ class Record {
  public:
   explicit Record(size_t length) : bytes_(length, ' ') {}
   Record& Int(int position, int v) {
-    bytes_[position - 1] = static_cast<char>(v & 0xFF);
-    bytes_[position] = static_cast<char>((v >> 8) & 0xFF);
+    records::EncodeInt16(reinterpret_cast<uint8_t*>(&bytes_[position - 1]), static_cast<int16_t>(v));
     return *this;
   }
   Record& Real(int position, float v) {
