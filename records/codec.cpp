@@ -18,13 +18,13 @@ void RecordView::Load(const Field& f, uint8_t* out, int n) const {
   if (!bytes.empty()) std::memcpy(out, bytes.data(), std::min(bytes.size(), static_cast<size_t>(n)));
 }
 
-int RecordView::Int(const Field& f) const {
+int RecordView::LoadedInt(const Field& f) const {
   uint8_t b[2];
   Load(f, b, 2);
   return DecodeInt16(b);
 }
 
-float RecordView::Single(const Field& f) const {
+float RecordView::LoadedSingle(const Field& f) const {
   uint8_t b[4];
   Load(f, b, 4);
   return DecodeSingle(b);

@@ -118,9 +118,17 @@ class RecordView {
 
   // The field's bytes (fewer when the record is shorter than the layout says).
   std::span<const uint8_t> FieldBytes(const Field& f) const;
-  // A 2-byte field: integer, date serial, record number of a choice.
-  int Int(const Field& f) const;
-  float Single(const Field& f) const;
+  // A 2-byte field: integer, date serial, record number of a choice. A field that lies
+  // whole in the record is decoded in place, here: scanning readers call these per field
+  // of every record.
+  int Int(const Field& f) const {
+    if (Whole(f, 2)) return DecodeInt16(b_.data() + f.offset);
+    return LoadedInt(f);
+  }
+  float Single(const Field& f) const {
+    if (Whole(f, 4)) return DecodeSingle(b_.data() + f.offset);
+    return LoadedSingle(f);
+  }
   double Double(const Field& f) const;
   // The stored number of a numeric kind (integer, single, double, money) as a double; the
   // 2-byte value for the other 2-byte kinds; 0 for text.
@@ -135,6 +143,12 @@ class RecordView {
   bool HasDate(const Field& f) const { return Int(f) > kNoDate; }
 
  private:
+  // The field holds its n bytes and lies whole in the record.
+  bool Whole(const Field& f, int n) const {
+    return f.width >= n && f.offset >= 0 && static_cast<size_t>(f.offset) + static_cast<size_t>(n) <= b_.size();
+  }
+  int LoadedInt(const Field& f) const;
+  float LoadedSingle(const Field& f) const;
   // The first n bytes of the field, zeros where it lacks them.
   void Load(const Field& f, uint8_t* out, int n) const;
   std::span<const uint8_t> b_;
