@@ -8,7 +8,7 @@
 #include "forms/forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::EnterScratchDirectory();
+  fuzzing::FreshFolder();
   fuzzing::FreshConsole();
   fuzzing::WriteFile("FUZZ.FRM", data, size);
   // A record file of two records of some length, whatever the form says.
