@@ -43,7 +43,7 @@ bench: deps
 # libFuzzer binaries (clang): build-fuzz/bin/fuzz_*; tests/fuzz/README.md says how to run each, e.g.
 #   build-fuzz/bin/fuzz_screenlib -runs=1000000 /tmp/found tests/fuzz/corpus/screenlib
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVLTR_FUZZ=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLTR_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 
 # The programs as a distribution builds them, without the tests.

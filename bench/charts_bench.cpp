@@ -12,6 +12,7 @@
 #include "charts/chart.h"
 #include "charts/image.h"
 #include "charts/printout.h"
+#include "charts/textchart.h"
 #include "charts/vlgrph.h"
 
 extern char** environ;
@@ -29,10 +30,8 @@ std::string Read(const fs::path& p) {
 
 const charts::Font& EgaFont() {
   static charts::Font font = [] {
-    charts::Font f;
-    std::string error;
-    charts::CompileFontText(Read(fs::path(VLTR_SOURCE_DIR) / "data/fonts/EGA.GFN.txt"), f, error);
-    return f;
+    auto f = charts::CompileFontText(Read(fs::path(VLTR_SOURCE_DIR) / "data/fonts/EGA.GFN.txt"));
+    return f ? *f : charts::Font{};
   }();
   return font;
 }
@@ -66,7 +65,8 @@ BENCHMARK_CAPTURE(BM_DrawChart, pie, "pie.dat")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawChart, line, "line.dat")->Unit(benchmark::kMillisecond);
 
 void BM_Encode(benchmark::State& state) {
-  charts::ChartScreen cs = Drawn(Fixture("pie.dat"));
+  const charts::ChartData data = Fixture("pie.dat");
+  charts::ChartScreen cs = Drawn(data);
   for (auto _ : state) {
     std::string out;
     switch (state.range(0)) {
@@ -74,13 +74,19 @@ void BM_Encode(benchmark::State& state) {
       case 1: benchmark::DoNotOptimize(charts::EncodeSixel(cs.fb).size()); break;
       case 2: benchmark::DoNotOptimize(charts::EncodeKitty(cs.fb).size()); break;
       case 3: benchmark::DoNotOptimize(charts::EncodeBlocks(cs.fb, 200, 60, true).size()); break;
+      case 5: {  // the text chart of the same data and size, laid out and encoded
+        const charts::TextGrid g = charts::LayoutTextChart(cs, data, 200, 60, {true});
+        benchmark::DoNotOptimize(
+            charts::EncodeTextGrid(g, charts::Palette(cs.fb), charts::ColourDepth::kTrue).size());
+        break;
+      }
       default: benchmark::DoNotOptimize(charts::HpStream(cs.fb, "150").size()); break;
     }
   }
-  static const char* names[] = {"png", "sixel", "kitty", "blocks", "hp"};
+  static const char* names[] = {"png", "sixel", "kitty", "blocks", "hp", "text chart"};
   state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_Encode)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 int Spawn(const std::string& path, const std::vector<std::string>& env) {
   std::vector<std::string> envStrings(env);

@@ -1,18 +1,23 @@
 // The graph compiler on a ride file of 32,765 records (the file limit): the six newest rides
 // of a route ridden only at the start of the file (the whole file walked from the end), and
-// a year of Miles Ridden with every month's summary compiled first. Beside them sqlite3 on
-// the same rows: the same six rides, and the miles summed by month.
+// a year of Miles Ridden with every month's summary compiled first, in the library and as
+// the rider meets it (vllogg and vlgrph, whole processes, headless). Beside them sqlite3 on
+// the same rows: the same six rides, and the miles summed by month (in the library, and the
+// sqlite3 program on a database file).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/ride_logbook.h"
 #include "bench/sqlite_rows.h"
+#include "exchange/summary_lines.h"
 #include "graphdata/compile.h"
 #include "graphdata/graphs.h"
 #include "services/calendar.h"
@@ -45,6 +50,8 @@ struct Logbook {
   Logbook() {
     char tmpl[] = "/tmp/vltr-bench-graphs-XXXXXX";
     dir = mkdtemp(tmpl);
+    for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
+      fs::copy_file(e.path(), dir / e.path().filename());
     std::ofstream rides(dir / "RIDE.DAT", std::ios::binary);
     for (int r = 1; r <= kRides; ++r) {
       const Row row = RowOf(r);
@@ -79,11 +86,57 @@ void BM_RouteSixNewestWalkingTheWholeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteSixNewestWalkingTheWholeFile)->Unit(benchmark::kMillisecond);
 
+// No summary of the year yet.
+void RemoveSummaries(int year) {
+  for (int m = 1; m <= 12; ++m) fs::remove(Book().dir / exchange::SummaryFileName(m, year));
+}
+
+// A program run in the logbook; its exit status.
+int RunIn(const std::vector<std::string>& argv, const std::string& keys) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    setenv("VLTR_KEYS", keys.c_str(), 1);
+    setenv("VLTR_SOUND", "off", 1);
+    setenv("VLTR_IMAGE", "none", 1);
+    unsetenv("VLTR_SCREEN_DUMP");
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Graphs > Miles Ridden, January to December 2000, no summary of the year yet: vllogg
+// compiles the twelve months, writes VLGRPH.DAT and hands over to vlgrph, which draws the
+// chart (VLGRPH.PNG) and waits for a key (the script is used up there: status 3).
+void BM_MilesRiddenWholeProcessNoSummariesYet(benchmark::State& state) {
+  Book();
+  const std::string vllogg = std::string(VLTR_BIN_DIR) + "/vllogg";
+  int status = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveSummaries(2000);
+    fs::remove(Book().dir / "VLGRPH.PNG");
+    state.ResumeTiming();
+    status = RunIn({vllogg, "2"}, "\"1\" Enter \"12\" Enter \"2000\" Enter Enter");
+  }
+  if (status != 3 || !fs::exists(Book().dir / "VLGRPH.PNG") || !fs::exists(Book().dir / "12-2000.SUM"))
+    state.SkipWithError("vllogg and vlgrph did not draw the chart");
+}
+BENCHMARK(BM_MilesRiddenWholeProcessNoSummariesYet)->Unit(benchmark::kMillisecond);
+
 void BM_MilesRiddenCompilingTwelveMonths(benchmark::State& state) {
   Book();
   const graphdata::GraphInfo graph = graphdata::GraphOf(2);
   for (auto _ : state) {
-    for (int m = 1; m <= 12; ++m) (void)summary::WriteStandardSummary(m, 2000);
+    RemoveSummaries(2000);
+    (void)summary::WriteStandardSummaries({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2000);
     graphdata::ItemTable table;
     graphdata::AddMonthItems(table);
     graphdata::CompileSummaries(table, graph, "All Rides", graphdata::kMiles, 1, 12, 2000);
@@ -118,17 +171,53 @@ void RunQuery(benchmark::State& state, const char* sql) {
   }
 }
 
+// The floor: one read of the ride file from the page cache, in blocks as the compiler reads.
+void BM_OneReadOfTheRideFile(benchmark::State& state) {
+  Book();
+  std::vector<char> block(512 * 280);
+  for (auto _ : state) {
+    std::ifstream in("RIDE.DAT", std::ios::binary);
+    long sum = 0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+      sum += block[1];
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_OneReadOfTheRideFile)->Unit(benchmark::kMillisecond);
+
 void BM_SqliteRouteSixNewest(benchmark::State& state) {
   RunQuery(state, "SELECT date, speed FROM rides WHERE route = 7 ORDER BY id DESC LIMIT 6");
 }
 BENCHMARK(BM_SqliteRouteSixNewest)->Unit(benchmark::kMillisecond);
 
 // The same days as the summaries of 2000: 01-01-2000 is day 7306.
-void BM_SqliteMilesByMonth(benchmark::State& state) {
-  RunQuery(state, "SELECT date / 31, SUM(miles) FROM rides WHERE date BETWEEN 7306 AND 7671 "
-                  "GROUP BY date / 31");
-}
+constexpr const char* kMilesByMonth =
+    "SELECT date / 31, SUM(miles) FROM rides WHERE date BETWEEN 7306 AND 7671 GROUP BY date / 31";
+
+void BM_SqliteMilesByMonth(benchmark::State& state) { RunQuery(state, kMilesByMonth); }
 BENCHMARK(BM_SqliteMilesByMonth)->Unit(benchmark::kMillisecond);
+
+// The sqlite3 program, a whole process, on the rows in a database file.
+void BM_Sqlite3ProgramMilesByMonth(benchmark::State& state) {
+  const std::string file = (Book().dir / "rides.db").string();
+  if (!fs::exists(file)) {
+    sqlite3* db = benchbook::RidesTable(
+        file, "CREATE TABLE rides(id INTEGER PRIMARY KEY, date INT, route INT, miles REAL, speed REAL);",
+        "INSERT INTO rides VALUES(?,?,?,?,?)", kRides, [](sqlite3_stmt* st, int r) {
+          const Row row = RowOf(r);
+          sqlite3_bind_int(st, 1, r);
+          sqlite3_bind_int(st, 2, row.date);
+          sqlite3_bind_int(st, 3, row.route);
+          sqlite3_bind_double(st, 4, row.miles);
+          sqlite3_bind_double(st, 5, row.speed);
+        });
+    sqlite3_close(db);
+  }
+  int status = 0;
+  for (auto _ : state) status = RunIn({"sqlite3", file, kMilesByMonth}, "");
+  if (status != 0) state.SkipWithError("sqlite3 failed");
+}
+BENCHMARK(BM_Sqlite3ProgramMilesByMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

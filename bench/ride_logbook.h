@@ -1,19 +1,25 @@
 #pragma once
 // The benchmark logbook: the installed data, four bikes, and a RIDE.DAT of any number of
-// 280-byte rides written by byte position, with rows any baseline can take the same values
-// from.
+// rides written through the declared ride layout, with rows any baseline can take the same
+// values from.
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+
+#include "records/codec.h"
+#include "records/installed.h"
+#include "records/layout.h"
+#include "records/ride_arithmetic.h"
 
 namespace benchbook {
 
 namespace fs = std::filesystem;
 
-constexpr int kLength = 280;
+constexpr int kLength = records::ride::kLength;
 
 struct Row {
   int date, bike, type, route;
@@ -27,11 +33,24 @@ inline Row RowOf(int r, int count) {
   return row;
 }
 
+// A word or a single at a 1-based byte position of a record (for benchmarks of record files
+// of their own), in the records' own little-endian encoding.
 inline void Put16(std::string& rec, int pos, int v) {
-  rec[pos - 1] = static_cast<char>(v & 0xFF);
-  rec[pos] = static_cast<char>((v >> 8) & 0xFF);
+  records::EncodeInt16(reinterpret_cast<uint8_t*>(&rec[static_cast<size_t>(pos) - 1]), static_cast<int16_t>(v));
 }
-inline void PutSingle(std::string& rec, int pos, float v) { std::memcpy(&rec[pos - 1], &v, 4); }
+inline void PutSingle(std::string& rec, int pos, float v) {
+  records::EncodeSingle(reinterpret_cast<uint8_t*>(&rec[static_cast<size_t>(pos) - 1]), v);
+}
+
+// A record of a declared layout as an empty form stores it, with fill() setting its fields.
+template <class Fill>
+std::string Record(records::LayoutView layout, Fill fill) {
+  std::string rec(static_cast<size_t>(layout.length), ' ');
+  const records::MutableRecord r(std::span<uint8_t>(reinterpret_cast<uint8_t*>(rec.data()), rec.size()));
+  records::ClearRecord(layout, r);
+  fill(r);
+  return rec;
+}
 
 // A fresh directory holding the logbook of count rides.
 inline fs::path MakeRideLogbook(int count) {
@@ -39,30 +58,25 @@ inline fs::path MakeRideLogbook(int count) {
   const fs::path dir = mkdtemp(tmpl);
   for (const auto& e : fs::directory_iterator(VLTR_SHARE_DIR))
     fs::copy_file(e.path(), dir / e.path().filename());
+  namespace ride = records::ride;
   std::string bikes;
-  for (const char* name : {"Road", "Gravel", "Commuter", "Tandem"}) {
-    std::string rec(176, ' ');
-    rec.replace(1, std::strlen(name), name);
-    bikes += rec;
-  }
+  for (const char* name : {"Road", "Gravel", "Commuter", "Tandem"})
+    bikes += Record(records::bike::kLayout, [&](const records::MutableRecord& r) { r.SetText(records::bike::kBikename, name); });
   std::ofstream(dir / "BIKE.DAT", std::ios::binary) << bikes;
   std::string all;
   all.reserve(static_cast<size_t>(count) * kLength);
   for (int r = 1; r <= count; ++r) {
-    std::string rec(kLength, '\0');
-    for (int pos : {1, 14, 17, 24, 129, 130, 157, 158}) rec[pos - 1] = ' ';
-    std::memset(&rec[92], ' ', 30);    // company
-    std::memset(&rec[158], ' ', 120);  // notes
     const Row row = RowOf(r, count);
-    Put16(rec, 2, row.date);
-    Put16(rec, 4, row.bike);
-    Put16(rec, 6, 1);
-    Put16(rec, 15, row.type);
-    Put16(rec, 18, row.route);
-    PutSingle(rec, 20, row.miles);
-    PutSingle(rec, 29, row.miles);
-    Put16(rec, 279, 1 + (row.date + 1) % 7);
-    all += rec;
+    all += Record(ride::kLayout, [&](const records::MutableRecord& rec) {
+      rec.SetInt(ride::kRdate, row.date);
+      rec.SetInt(ride::kRbike, row.bike);
+      rec.SetInt(ride::kHours, 1);
+      rec.SetInt(ride::kRtype, row.type);
+      rec.SetInt(ride::kRroute, row.route);
+      rec.SetSingle(ride::kMiles, row.miles);
+      rec.SetSingle(ride::kAvgspeed, row.miles);
+      rec.SetInt(ride::kWeekday, records::WeekdayOfSerial(row.date));
+    });
   }
   std::ofstream(dir / "RIDE.DAT", std::ios::binary) << all;
   return dir;

@@ -85,7 +85,7 @@ void BM_SearchMatchingOnlyTheLastRecord(benchmark::State& state, bool indexed) {
   console::StartHeadlessConsole("Esc");
   mainlog::RunDataFile(p, "Ride");  // the indexes as a session loads them
   forms::FormSession& s = p.forms;
-  forms::OpenForm(s, "RIDE");
+  (void)forms::OpenForm(s, "RIDE");
   forms::LoadIndexes(s);
   s.criteria.Clear();
   s.criteria.text[2] = "#";

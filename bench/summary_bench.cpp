@@ -214,10 +214,10 @@ void Logbook::BuildDatabase() {
       continue;
     }
     std::string join;
-    if (b.listFile == "BIKE.DAT") join = "LEFT JOIN bike n ON n.id = g.v";
-    else if (b.listFile == "ROUTE.DAT") join = "LEFT JOIN route n ON n.id = g.v";
-    else if (b.listFile == "MISC.DAT") join = "LEFT JOIN misc n ON n.id = g.v";
-    else if (b.listFile == "~VLTRLOG.DAT") join = "LEFT JOIN looks n ON n.id = g.v";
+    if (b.list.file == "BIKE.DAT") join = "LEFT JOIN bike n ON n.id = g.v";
+    else if (b.list.file == "ROUTE.DAT") join = "LEFT JOIN route n ON n.id = g.v";
+    else if (b.list.file == "MISC.DAT") join = "LEFT JOIN misc n ON n.id = g.v";
+    else if (b.list.file == "~VLTRLOG.DAT") join = "LEFT JOIN looks n ON n.id = g.v";
     sql += "SELECT g.*" + std::string(join.empty() ? "" : ", n.*") + " FROM (SELECT " + value +
            " AS v, " + sums + " FROM r WHERE " + filter + " GROUP BY v) g " + join +
            " ORDER BY g.v;\n";
@@ -258,7 +258,7 @@ void BM_RecapgenAnnualWholeProcess(benchmark::State& state) {
   Logbook& book = Book();
   fs::current_path(book.dir);
   const std::string keys =
-      "VLTR_KEYS=\"13\" Enter \"" + std::to_string(kYear) + "\" Enter Enter Space Esc";
+      "VLTR_KEYS=\"13\" Enter \"" + std::to_string(kYear) + "\" Enter Enter Space Esc Esc";  // the pager, then the print question
   int status = 0;
   for (auto _ : state) {
     status = Spawn({(book.dir / "recapgen").string()}, {keys, "VLTR_SOUND=off"},

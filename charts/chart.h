@@ -9,6 +9,7 @@
 
 #include "charts/graphics/font.h"
 #include "charts/graphics/framebuffer.h"
+#include "exchange/chart_data.h"
 
 namespace charts {
 
@@ -58,18 +59,8 @@ void SetTextSize(ChartScreen& cs, int points);
 // loaded separately). Text size 12, title colour 6.
 void SetUpScreen(ChartScreen& cs, int detected);
 
-// Chart data of VLGRPH.DAT.
-struct ChartData {
-  int kind = 0;
-  std::string measureCaption;
-  int items = 0, series = 0;
-  int maximum = 0, minimum = 0, step = 0;
-  std::vector<float> values;          // item i of series j at (j * items + i), 0-based
-  std::vector<std::string> category;  // caption, then the item labels
-  std::vector<std::string> legend;    // caption, then the series names (kinds 2 and 5)
-  std::string title;
-  float Value(int item, int series1) const { return values[series1 * items + item]; }
-};
+// Chart data of VLGRPH.DAT, as the graph data compiler writes it.
+using ChartData = exchange::ChartData;
 
 // Reads chart data text (lines ended by CR LF or LF). False with a message when the text
 // ends early or a number is missing; a kind outside 1, 2, 4, 5 reads only the first seven

@@ -1,9 +1,7 @@
 #include "charts/image.h"
 
 #include <png.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sixel.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "services/output_file.h"
 
 namespace charts {
 namespace {
@@ -107,26 +106,12 @@ std::vector<uint8_t> EncodePng(const Framebuffer& fb) {
 }
 
 services::Result<void> WritePng(const Framebuffer& fb, const std::string& path) {
-  const std::string name = path.substr(path.find_last_of('/') + 1);
   std::vector<uint8_t> bytes = EncodePng(fb);
-  if (bytes.empty()) return services::Fail(name + " could not be made; the old picture is kept.");
-  // mkostemp creates with O_EXCL: a name that is taken, or a link, is never written through.
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  int err = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    ::fchmod(fd, 0644);
-    if (!WriteAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
-        ::fsync(fd) != 0)
-      err = errno ? errno : EIO;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(temp.c_str());
-  }
-  if (err != 0)
-    return services::Fail(name + " not written (" + std::strerror(err) +
-                          "); the old picture is kept.");
-  return {};
+  if (bytes.empty()) return services::Fail(path + " could not be made (the old file is kept)");
+  // Drawn anew for every chart: the sync is left to the system (it cost more than the chart).
+  return services::ReplaceFile(path,
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               services::Durability::kCompiled);
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {

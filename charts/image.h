@@ -12,8 +12,9 @@
 namespace charts {
 
 std::vector<uint8_t> EncodePng(const Framebuffer& fb);
-// Writes the PNG through a new file in the same folder (never through a link) renamed over
-// the path, so a failed write keeps the picture that was there; the failure names the file.
+// Writes the PNG as the suite writes every output: never onto a file of the logbook, and
+// through a new file that takes the old one's place, so a failed write keeps the picture
+// that was there; the failure names the file.
 services::Result<void> WritePng(const Framebuffer& fb, const std::string& path);
 // Reads a PNG back as RGB rows (tests); false when it cannot be read.
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);

@@ -44,26 +44,7 @@ std::string TextGrid::RowText(int row) const {
   return out;
 }
 
-std::string FitText(std::string_view text, int width) {
-  std::string t(services::TrimTrailingBlanks(text));
-  if (width <= 0) return {};
-  if (static_cast<int>(t.size()) <= width) return t;
-  // The mark is one cell; it is put in as a byte the grid maps back (code page 437 has
-  // no ellipsis), so the caller writes it with PutFitted.
-  t.resize(static_cast<size_t>(width - 1));
-  return t + '\x01';
-}
-
 namespace {
-
-// Writes a fitted text, the cut mark where FitText put it.
-int PutFitted(TextGrid& g, int row, int col, const std::string& text, int fg, bool bold = false) {
-  for (char c : text) {
-    g.Put(row, col++, c == '\x01' ? kCutMark : console::Cp437ToUnicode(static_cast<uint8_t>(c)),
-          fg, bold);
-  }
-  return col;
-}
 
 std::vector<std::string> TitleLines(std::string_view title) {
   std::vector<std::string> lines;
@@ -82,15 +63,20 @@ constexpr std::string_view kHint = "P prints the chart, any other key returns to
 
 }  // namespace
 
-void PutCentred(TextGrid& g, int row, int left, int width, std::string_view text, int fg,
-                bool bold) {
-  std::string t = FitText(text, width);
-  int col = left + std::max(0, (width - static_cast<int>(t.size())) / 2);
-  PutFitted(g, row, col, t, fg, bold);
+int PutFittedText(TextGrid& g, int row, int col, std::string_view text, int width, int fg,
+                  bool bold) {
+  text = services::TrimTrailingBlanks(text);
+  if (width <= 0) return col;
+  if (static_cast<int>(text.size()) <= width) return g.Text(row, col, text, fg, bold);
+  col = g.Text(row, col, text.substr(0, static_cast<size_t>(width - 1)), fg, bold);
+  g.Put(row, col, kCutMark, fg, bold);
+  return col + 1;
 }
 
-int PutFittedText(TextGrid& g, int row, int col, std::string_view text, int width, int fg) {
-  return PutFitted(g, row, col, FitText(text, width), fg);
+void PutCentred(TextGrid& g, int row, int left, int width, std::string_view text, int fg,
+                bool bold) {
+  const int shown = std::min(width, static_cast<int>(services::TrimTrailingBlanks(text).size()));
+  PutFittedText(g, row, left + std::max(0, (width - shown) / 2), text, width, fg, bold);
 }
 
 int PatternTextColour(const ChartScreen& cs, int k) {

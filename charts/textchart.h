@@ -44,14 +44,13 @@ struct TextStyle {
   bool colour = true;  // false: NO_COLOR or /B
 };
 
-// Chart texts fitted to a width: whole where they fit, else cut with a closing mark.
-std::string FitText(std::string_view text, int width);
-constexpr char32_t kCutMark = U'\u2026';  // shown where a text was shortened
-// A fitted text centred in width columns from left; a fitted text from col (the column
-// after it returned).
+constexpr char32_t kCutMark = U'\u2026';  // ends a text shortened to fit
+// Chart text within width columns from col, whole where it fits, else shortened with the
+// mark; the column after it. The same centred in width columns from left.
+int PutFittedText(TextGrid& g, int row, int col, std::string_view text, int width, int fg,
+                  bool bold = false);
 void PutCentred(TextGrid& g, int row, int left, int width, std::string_view text, int fg,
                 bool bold = false);
-int PutFittedText(TextGrid& g, int row, int col, std::string_view text, int width, int fg);
 // A chart value as text: whole, or with one decimal.
 std::string ValueText(double v);
 

@@ -60,7 +60,9 @@ void LayOutLines(TextGrid& g, const ChartScreen& cs, const ChartData& data, int 
                  TextStyle style) {
   const int n = data.items, s = data.series;
   const bool caption = !services::TrimTrailingBlanks(data.category[0]).empty();
-  const bool legend = s > 1 || (s == 1 && services::Trim(data.legend[1]) != ".");
+  // One series is named "." by the graph data compiler: then only the caption is shown.
+  const bool named = s > 1 || services::Trim(data.legend[1]) != ".";
+  const bool legend = named || !services::Trim(data.legend[0]).empty();
   // Under the axis: the labels, a row of values for each series, the caption, the legend.
   const int below = 1 + s + (caption ? 1 : 0) + (legend ? 1 : 0);
   const int baseline = bottom - below;
@@ -97,7 +99,7 @@ void LayOutLines(TextGrid& g, const ChartScreen& cs, const ChartData& data, int 
   if (caption) PutCentred(g, row++, first, slot * n, data.category[0], style.colour ? 2 : kDefaultColour);
   if (legend) {
     int col = PutFittedText(g, row, 2, data.legend[0], g.Cols() / 3, style.colour ? 2 : kDefaultColour) + 2;
-    for (int j = 0; j < s && col < g.Cols(); ++j) {
+    for (int j = 0; named && j < s && col < g.Cols(); ++j) {
       const int fg = style.colour ? LineSeriesColour(cs, j + 1) : kDefaultColour;
       const char32_t sample = style.colour || j % 3 == 0 ? U'\u28C0' : U'\u2880';
       g.Put(row, col, sample, fg);

@@ -1,5 +1,5 @@
 // A pie in text: a table of shares, each item's label, value, percentage and a bar as long
-// as its share, in the slice's colour.
+// as its share (the largest the whole width), in the slice's colour.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,8 +23,11 @@ std::string Percent(double share) {
 void LayOutPie(TextGrid& g, const ChartScreen& cs, const ChartData& data, int top, int bottom,
                TextStyle style) {
   const int n = static_cast<int>(data.category.size()) - 1;
-  double total = 0;
-  for (int i = 0; i < n; ++i) total += std::max(0.0f, data.values[i]);
+  double total = 0, largest = 0;
+  for (int i = 0; i < n; ++i) {
+    total += std::max(0.0f, data.values[i]);
+    largest = std::max<double>(largest, data.values[i]);
+  }
   if (!(total > 0)) return;  // nothing to share: the title alone, as on the picture
   int labels = 5, values = std::max<int>(5, static_cast<int>(services::Trim(data.measureCaption).size()));
   for (int i = 0; i < n; ++i) {
@@ -50,7 +53,9 @@ void LayOutPie(TextGrid& g, const ChartScreen& cs, const ChartData& data, int to
     PutFittedText(g, row, 2, data.category[i + 1], labels, kDefaultColour);
     right(row, valueCol + values - 1, ValueText(data.values[i]), false);
     right(row, percentCol + 5, Percent(share), false);
-    const int e = static_cast<int>(std::lround(share * barCells * 8));
+    // The largest share takes the whole width: the bars compare the items; the
+    // percentages give the whole.
+    const int e = static_cast<int>(std::lround(share * total / largest * barCells * 8));
     for (int k = 0; k < e / 8; ++k) g.Put(row, barCol + k, fill, fg);
     if (e % 8) g.Put(row, barCol + e / 8, static_cast<char32_t>(U'\u2590' - e % 8), fg);
   }

@@ -35,6 +35,8 @@ namespace {
 void ShowTextChart(const ChartScreen& cs, const ChartView& view) {
   int cols, rows;
   TerminalCells(cols, rows);
+  // A window smaller than the text screen shows the terminal layer's request to enlarge it.
+  if (cols < console::kCols || rows < console::kRows) return;
   TextGrid grid = LayoutTextChart(cs, *view.data, cols, rows, view.style);
   PutKeyLine(grid, view.message);
   const char* ct = std::getenv("COLORTERM");
@@ -77,9 +79,10 @@ console::KeyEvent WaitChartKey(const ChartScreen& cs, const ChartView& view) {
 services::Result<ChartData> PrepareChart(ChartScreen& cs, int detected) {
   SetUpScreen(cs, detected);
   const char* fontName = (detected == 1 || detected == 4) ? "CGA.GFN" : "EGA.GFN";
+  auto font = LoadFontFile(fontName);
+  if (!font) return services::Fail(std::string("Font file ") + fontName + ": " + font.message() + ".");
+  cs.font = std::move(*font);
   std::string why;
-  if (!LoadFontFile(fontName, cs.font, why))
-    return services::Fail(std::string("Font file ") + fontName + ": " + why + ".");
   ChartData data;
   if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why))
     return services::Fail("Chart data file VLGRPH.DAT: " + why + ".");

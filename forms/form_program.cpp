@@ -7,6 +7,11 @@
 
 namespace forms {
 
+void TellFailure(const services::Failure& failure) {
+  if (failure.number == kShownByTrap) return;
+  services::TellAndWait(failure.message + "  Press a key.");
+}
+
 bool OpenFormProgram(FormProgram& p, const FormProgramFiles& files) {
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   p.library = services::LoadLibrary(files.library, services::LibraryWordsForFile(files.library));
@@ -21,10 +26,12 @@ bool OpenFormProgram(FormProgram& p, const FormProgramFiles& files) {
   }
   // A missing record file went through the error trap; a damaged form, or a record file
   // that ends in part of a record, is told here.
-  std::string notice;
-  const int opened = OpenForm(s, files.form, &notice);
-  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
-  if (opened < 0) return false;
+  const auto opened = OpenForm(s, files.form);
+  if (!opened) {
+    TellFailure(opened.failure());
+    return false;
+  }
+  if (!opened->notice.empty()) services::TellAndWait(opened->notice + "  Press a key.");
   if (FieldCount(s) < files.fieldsNeeded) {
     services::TellAndWait(std::string(files.fieldsMissing) + "  Press a key.");
     return false;

@@ -30,6 +30,9 @@ struct FormProgramFiles {
   std::string_view fieldsMissing = {};
 };
 
+// A failure of the engine told on row 25, with a key wait, unless the error trap told it.
+void TellFailure(const services::Failure& failure);
+
 // Loads the general and the program's library and opens the form in the start-up colours.
 // False, after telling why on row 25 and waiting for a key, when the form is missing, cannot
 // be opened, lacks fields or has no background screen in the library.

@@ -43,12 +43,12 @@ int16_t IndexKey(const FormSession& s, int f, int slot) {
   return static_cast<int16_t>(CellInt(s, f, slot));
 }
 
-std::string IndexFileName(const FormSession& s, int column, int f) {
+std::string IndexFileName(const FormTables& s, int column, int f) {
   std::string name = FieldName(s, column, f);
   return SafeBaseName(name) ? name + ".NDX" : std::string();
 }
 
-int IndexSlotOf(const FormSession& s, int id) {
+int IndexSlotOf(const LoadedIndexes& s, int id) {
   if (id == 0) return 0;
   for (int k = 1; k <= kSlots; ++k)
     if (s.indexes[k].id == id) return k;
@@ -180,7 +180,7 @@ bool SaveIndexes(FormSession& s, int count) {
   return saved;
 }
 
-int SeekIndex(const FormSession& s, int k, int key, int mode, int direction, int count, int& r) {
+int SeekIndex(const LoadedIndexes& s, int k, int key, int mode, int direction, int count, int& r) {
   if (k < 1 || k > kSlots || s.indexes[k].id == 0) {
     r = 0;
     return 0;

@@ -28,13 +28,13 @@ bool SaveIndex(FormSession& s, int k, int id, int count);
 bool SaveIndexes(FormSession& s, int count);
 // Moves r to the next record whose key satisfies mode (0 equal, 1 at least, -1 at most),
 // or to 0. Never reads past the slot's entries.
-int SeekIndex(const FormSession& s, int k, int key, int mode, int direction, int count, int& r);
+int SeekIndex(const LoadedIndexes& s, int k, int key, int mode, int direction, int count, int& r);
 // The index slot with the identifier, or 0.
-int IndexSlotOf(const FormSession& s, int id);
+int IndexSlotOf(const LoadedIndexes& s, int id);
 // Key upkeep of StoreRecord: field f's key of slot 1's buffer into entry r.
 void UpdateIndexKey(FormSession& s, int f, int r);
 
 // Index file name for field f of a column: its field name + ".NDX".
-std::string IndexFileName(const FormSession& s, int column, int f);
+std::string IndexFileName(const FormTables& s, int column, int f);
 
 }  // namespace forms

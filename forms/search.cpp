@@ -9,11 +9,17 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/index.h"
-#include "forms/services.h"
 #include "services/calendar.h"
 #include "services/text.h"
 
 namespace forms {
+
+void Criteria::Clear() {
+  for (auto& t : text) t.clear();
+  lower.fill(0);
+  upper.fill(0);
+}
+
 namespace {
 
 using namespace console;

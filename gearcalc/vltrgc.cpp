@@ -119,12 +119,19 @@ void FullFileNotice(Calculator& c) {
 
 enum class Outcome { kDone, kNotDone, kLeave };
 
+// Whether a set was written; when not, the rider is told why (unless the trap did).
+bool Stored(const services::Result<void>& written) {
+  if (written) return true;
+  forms::TellFailure(written.failure());
+  return false;
+}
+
 // F2. A write that the error trap abandoned leaves the form as it was, still changed.
 Outcome Save(Calculator& c) {
   forms::FormSession& s = c.form;
   if (!c.newSetShown) {
     // Writing a stored set back appends nothing, so a full file does not stop it.
-    if (!forms::StoreRecord(s, c.currentGearSet)) return Outcome::kNotDone;
+    if (!Stored(forms::StoreRecord(s, c.currentGearSet))) return Outcome::kNotDone;
     s.formChanged = false;
     return Outcome::kDone;
   }
@@ -133,7 +140,7 @@ Outcome Save(Calculator& c) {
     return Outcome::kLeave;
   }
   const int r = c.gearSetCount + 1;
-  if (!forms::StoreRecord(s, r)) return Outcome::kNotDone;
+  if (!Stored(forms::StoreRecord(s, r))) return Outcome::kNotDone;
   c.gearSetCount = r;
   ShowBlankForm(c);
   c.currentGearSet = r;  // the blank form stands after the set just saved
@@ -149,7 +156,7 @@ Outcome SaveAsNew(Calculator& c) {
     FullFileNotice(c);
     return Outcome::kLeave;
   }
-  if (!forms::StoreRecord(c.form, c.gearSetCount + 1)) return Outcome::kNotDone;
+  if (!Stored(forms::StoreRecord(c.form, c.gearSetCount + 1))) return Outcome::kNotDone;
   ++c.gearSetCount;
   c.form.formChanged = false;
   return Outcome::kDone;
@@ -220,7 +227,7 @@ void DeleteSet(Calculator& c) {
   if (!forms::ReadRecord(s, 1, r)) return;
   forms::SetCellText(s, field::kTitle1, 1, "!");
   s.record[1][0] = '!';
-  if (!forms::WriteRecord(s, 1, r)) return;
+  if (!Stored(forms::WriteRecord(s, 1, r))) return;
   console::BeepError();
   if (r == c.gearSetCount) {
     --c.gearSetCount;  // the next new set takes its place

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "records/installed.h"
 #include "records/record_file.h"
 #include "forms/forms.h"
 #include "graphdata/summary_file.h"
@@ -15,47 +16,42 @@
 namespace graphdata {
 namespace {
 
-int16_t IntAt(const uint8_t* record, int at) {
-  return static_cast<int16_t>(record[at] | (record[at + 1] << 8));
-}
+namespace rf = records::ride;
 
 // A stored real; what is no number (a damaged record) reads as 0.
-float SingleAt(const uint8_t* record, int at) {
-  float v;
-  std::memcpy(&v, record + at, sizeof v);
-  return std::isfinite(v) ? v : 0.0f;
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// A record file read whole. One that is not there yet while its form is (a new logbook)
+// holds no records and is not created; one missing with its form is a fault of the
+// installation, reported by the error trap (which abandons to the fixed exit).
+records::FileView ReadForCompiling(std::string_view name, int length) {
+  const records::FileView none({}, length);
+  const std::string form = std::string(name.substr(0, name.rfind('.'))) + ".FRM";
+  if (!services::FileExists(name) && services::FileExists(form)) return none;
+  records::RecordFile file;
+  if (!file.Open(name, length, /*readOnly=*/true)) return none;
+  auto all = file.ReadAll();
+  return all ? std::move(*all) : none;
 }
 
-bool Deleted(const uint8_t* record) { return record[0] == '!'; }
-
-// Opens a record file for reading. One that is not there yet while its form is (a new
-// logbook) holds no records and is not created; one missing with its form is a fault of the
-// installation, reported by the error trap (which abandons to the fixed exit).
-records::RecordFile OpenForReading(std::string_view name, int length) {
-  records::RecordFile file;
-  const std::string form = std::string(name.substr(0, name.rfind('.'))) + ".FRM";
-  if (!services::FileExists(name) && services::FileExists(form)) return file;
-  (void)file.Open(name, length, /*readOnly=*/true);
-  return file;
+bool IsWholeSummaryFile(const std::string& name) {
+  auto lines = services::ReadTextLines(name);
+  return lines && exchange::IsWholeSummary(*lines);
 }
 
 }  // namespace
 
 void CompileGoals(ItemTable& table, int graph, int year) {
-  records::RecordFile file = OpenForReading(kGoalsFile, goals::kRecordLength);
-  const long count = file.Count();
-  std::vector<uint8_t> record(goals::kRecordLength);
-  for (long r = 1; r <= count; ++r) {
-    if (!file.Read(r, record)) return;
-    const uint8_t* p = record.data();
-    if (Deleted(p)) continue;
-    const std::string yearText(reinterpret_cast<const char*>(p + goals::kYearAt), goals::kYearWidth);
-    if (forms::Val(yearText) != year) continue;
+  namespace gf = records::goals;
+  const records::FileView goals = ReadForCompiling(kGoalsFile, gf::kLength);
+  for (long r = 1; r <= goals.Count(); ++r) {
+    const records::RecordView p = goals.Record(r);
+    if (p.Deleted()) continue;
+    if (forms::Val(p.Text(gf::kGyear)) != year) continue;
     for (int m = 1; m <= 12; ++m) {
       Item* item = FindOrAppendItem(table, MonthAbbreviation(m));
       if (!item) return;
-      item->a = graph == 1 ? static_cast<float>(IntAt(p, goals::MileageAt(m)))
-                           : SingleAt(p, goals::SpeedAt(m));
+      item->a = graph == 1 ? static_cast<float>(p.Int(gf::MilesOf(m))) : Finite(p.Single(gf::SpeedOf(m)));
       item->count = 1;
     }
     return;
@@ -63,7 +59,7 @@ void CompileGoals(ItemTable& table, int graph, int year) {
 }
 
 void CompileRouteRides(ItemTable& table, int graph, int route) {
-  records::RecordFile file = OpenForReading(kRideFile, ride::kRecordLength);
+  const records::FileView rides = ReadForCompiling(kRideFile, rf::kLength);
   table.items.assign(kRouteSlots, Item{});
   // Every live ride of the route, by date and, on one day, by place in the file: rides
   // imported from an archive stand after newer rides typed before them.
@@ -71,27 +67,20 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
     int date;
     Item item;
   };
-  std::vector<RouteRide> rides;
-  constexpr long kBlock = 256;
-  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * ride::kRecordLength);
-  const long count = file.Count();
-  for (long first = 1; first <= count; first += kBlock) {
-    const long n = std::min(kBlock, count - first + 1);
-    if (!file.ReadMany(first, n, block)) break;
-    for (long i = 0; i < n; ++i) {
-      const uint8_t* p = block.data() + static_cast<size_t>(i) * ride::kRecordLength;
-      if (Deleted(p) || IntAt(p, ride::kRouteAt) != route) continue;
-      Item item;
-      item.label = services::SerialToDate(IntAt(p, ride::kDateAt)).substr(0, 5);
-      item.a = graph == 15 ? SingleAt(p, ride::kSpeedAt) : static_cast<float>(IntAt(p, ride::kPowerAt));
-      item.count = 1;
-      rides.push_back({IntAt(p, ride::kDateAt), std::move(item)});
-    }
+  std::vector<RouteRide> onRoute;
+  for (long r = 1; r <= rides.Count(); ++r) {
+    const records::RecordView p = rides.Record(r);
+    if (p.Deleted() || p.Int(rf::kRroute) != route) continue;
+    Item item;
+    item.label = services::SerialToDate(p.Int(rf::kRdate)).substr(0, 5);
+    item.a = graph == 15 ? Finite(p.Single(rf::kAvgspeed)) : static_cast<float>(p.Int(rf::kAvgpower));
+    item.count = 1;
+    onRoute.push_back({p.Int(rf::kRdate), std::move(item)});
   }
-  std::stable_sort(rides.begin(), rides.end(),
+  std::stable_sort(onRoute.begin(), onRoute.end(),
                    [](const RouteRide& x, const RouteRide& y) { return x.date < y.date; });
   int slot = kRouteSlots;
-  for (auto r = rides.rbegin(); r != rides.rend() && slot >= 1; ++r, --slot)
+  for (auto r = onRoute.rbegin(); r != onRoute.rend() && slot >= 1; ++r, --slot)
     table.items[static_cast<size_t>(slot - 1)] = r->item;
   // No ride on the route: six bars of 1 would read as rides at 1 mph.
   if (slot == kRouteSlots) {
@@ -103,9 +92,11 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
 }
 
 void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
-                      const Measure& m, int firstMonth, int lastMonth, int year) {
+                      const Measure& m, int firstMonth, int lastMonth, int year,
+                      const std::vector<int>& withoutRides) {
   for (int month = firstMonth; month <= lastMonth; ++month) {
-    const std::string name = SummaryFileName(month, year);
+    if (std::find(withoutRides.begin(), withoutRides.end(), month) != withoutRides.end()) continue;
+    const std::string name = exchange::SummaryFileName(month, year);
     if (!services::FileExists(name)) continue;
     auto lines = services::ReadTextLines(name);
     if (!lines) continue;
@@ -121,14 +112,11 @@ void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view
 }
 
 std::vector<std::string> RouteNames() {
-  records::RecordFile file = OpenForReading(kRouteFile, route::kRecordLength);
-  const long count = file.Count();
-  std::vector<uint8_t> all(static_cast<size_t>(count) * route::kRecordLength);
+  const records::FileView routes = ReadForCompiling(kRouteFile, records::route::kLength);
   std::vector<std::string> names;
-  if (count == 0 || !file.ReadMany(1, count, all)) return names;
-  for (long r = 0; r < count; ++r) {
-    const auto* p = reinterpret_cast<const char*>(all.data()) + r * route::kRecordLength;
-    std::string name(p + route::kNameAt, route::kNameWidth);
+  for (long r = 1; r <= routes.Count(); ++r) {
+    std::string name(routes.Record(r).Text(records::route::kRtname));
+    name.resize(static_cast<size_t>(records::route::kRtname.width), ' ');
     for (char& c : name)
       if (c == '\0') c = ' ';  // a record never written holds zeros
     names.push_back(std::move(name));
@@ -163,10 +151,11 @@ std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
     if (!ec && changed > newest) newest = changed;
   }
   for (int m = firstMonth; m <= lastMonth; ++m) {
-    const std::string name = SummaryFileName(m, year);
+    const std::string name = exchange::SummaryFileName(m, year);
     if (services::FileExists(name)) {
       const auto written = fs::last_write_time(services::ResolveDosName(name), ec);
-      if (!ec && written >= newest) continue;
+      // A file cut short (a full disk, a crash) is as good as none.
+      if (!ec && written >= newest && IsWholeSummaryFile(name)) continue;
     }
     months.push_back(m);
   }

@@ -9,22 +9,6 @@
 
 namespace graphdata {
 
-// Record layouts read here (0-based offsets).
-namespace goals {
-constexpr int kRecordLength = 85;
-constexpr int kYearAt = 1, kYearWidth = 4;
-inline constexpr int MileageAt(int month) { return 6 * month - 1; }
-inline constexpr int SpeedAt(int month) { return 6 * month + 1; }
-}  // namespace goals
-namespace ride {
-constexpr int kRecordLength = 280;
-constexpr int kDateAt = 1, kRouteAt = 17, kSpeedAt = 28, kPowerAt = 126;
-}  // namespace ride
-namespace route {
-constexpr int kRecordLength = 425;
-constexpr int kNameAt = 1, kNameWidth = 15;
-}  // namespace route
-
 constexpr std::string_view kGoalsFile = "GOALS.DAT";
 constexpr std::string_view kRideFile = "RIDE.DAT";
 constexpr std::string_view kRouteFile = "ROUTE.DAT";
@@ -48,9 +32,11 @@ void CompileGoals(ItemTable& table, int graph, int year);
 void CompileRouteRides(ItemTable& table, int graph, int route);
 
 // The other graphs: the matching lines of the standard summary files of the months first
-// to last of the year; a month without a file contributes nothing.
+// to last of the year; a month without a file contributes nothing, and neither does one
+// of withoutRides (its rides are gone since its summary was written).
 void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view keyText,
-                      const Measure& m, int firstMonth, int lastMonth, int year);
+                      const Measure& m, int firstMonth, int lastMonth, int year,
+                      const std::vector<int>& withoutRides = {});
 
 // The route names of ROUTE.DAT in record order (every record), for the route list; none
 // while the file is not written yet.
@@ -60,9 +46,9 @@ std::vector<std::string> RouteNames();
 // each value as a percentage of their total. False when the pie's total is 0.
 bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind);
 
-// The months of first..last of the year whose standard summary file is missing or older
-// than the ride file or the goals and list files it is compiled from (none when there is
-// no ride file).
+// The months of first..last of the year whose standard summary file is missing, not whole
+// (cut short: no closing lines) or older than the ride file or the goals and list files it
+// is compiled from (none when there is no ride file).
 std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year);
 
 }  // namespace graphdata

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/chart_data.h"
+#include "exchange/summary_lines.h"
+
 namespace graphdata {
 
 constexpr int kGraphCount = 16;
@@ -12,21 +15,19 @@ constexpr int kGraphCount = 16;
 enum class Source { kGoals, kSummaries, kRides };
 
 // Chart kinds as the chart data file numbers them.
-namespace kind {
-constexpr int kBar1 = 1, kBar2 = 2, kPie = 4, kLine = 5;
-}
+namespace kind = exchange::chart_kind;
 
 struct Measure {
-  std::string_view menuText;  // "Miles"
-  std::string_view caption;   // chart data line 2: "Miles"
-  int firstColumn, width;     // where a summary line holds the value
-  int unit;                   // rounding unit of the value axis
+  std::string_view menuText;       // "Miles"
+  std::string_view caption;        // chart data line 2: "Miles"
+  exchange::ReadColumns columns;   // where a summary line holds the value
+  int unit;                        // rounding unit of the value axis
 };
 
-constexpr Measure kMiles{"Miles", "Miles", 33, 8, 10};
-constexpr Measure kRides{"No. of Rides", "# of Rides", 27, 3, 10};
-constexpr Measure kAvgSpeed{"Avg Speed", "Avg Speed", 73, 7, 1};
-constexpr Measure kPowerAvg{"Power Avg", "Power Output", 73, 7, 10};
+constexpr Measure kMiles{"Miles", "Miles", exchange::kReadMiles, 10};
+constexpr Measure kRides{"No. of Rides", "# of Rides", exchange::kReadRides, 10};
+constexpr Measure kAvgSpeed{"Avg Speed", "Avg Speed", exchange::kReadSpeed, 1};
+constexpr Measure kPowerAvg{"Power Avg", "Power Output", exchange::kReadSpeed, 10};
 
 // The chart kind of a chart-kind menu text by its first letter: B gives the digit that ends
 // the text, P the pie, L the line chart; 0 for anything else.

@@ -9,9 +9,6 @@
 
 namespace graphdata {
 
-// "03-1990.SUM" for month 3 of 1990.
-std::string SummaryFileName(int month, int year);
-
 // The measure's columns of a line read as a number; 0 when the line is shorter or holds none.
 double ValueField(std::string_view line, const Measure& m);
 
@@ -21,8 +18,8 @@ struct SummaryMatch {
   double goal = 0;   // with a goal line: the value field of the line after
 };
 
-// The lines of one summary file that belong to a graph: each line but the last (the file
-// ends with a blank line that carries no data) that begins with the key text and whose
+// The lines of one summary file that belong to a graph: none when the file is not whole
+// (exchange::IsWholeSummary); otherwise each line but the last (the blank that closes it) that begins with the key text and whose
 // value field is not 0. With goalLine the line after a match is its goal line and is not
 // itself looked at.
 std::vector<SummaryMatch> MatchSummaryLines(const std::vector<std::string>& lines,

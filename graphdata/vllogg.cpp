@@ -66,15 +66,18 @@ std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth
   return d.titlePrefix;
 }
 
-void CompileMissingMonths(int firstMonth, int lastMonth, int year) {
-  for (int m : MonthsToCompile(firstMonth, lastMonth, year)) {
-    ShowBoxNote("  Compiling the summary for " + services::Trim(summary::MonthSlice(m)) + " " +
-                std::to_string(year) + " ...");
-    console::Refresh();
-    if (auto done = summary::WriteStandardSummary(m, year); !done)
-      services::TellAndWait(done.message() + "  Press a key.");
-  }
+std::vector<int> CompileMissingMonths(int firstMonth, int lastMonth, int year) {
+  const std::vector<int> months = MonthsToCompile(firstMonth, lastMonth, year);
+  if (months.empty()) return {};
+  ShowBoxNote("  Compiling the summaries of " + std::to_string(year) + " ...");
+  console::Refresh();
+  auto done = summary::WriteStandardSummaries(months, year);
   ShowBoxNote("");
+  if (!done) {
+    services::TellAndWait(done.message());
+    return {};
+  }
+  return *done;
 }
 
 Outcome CompileGraph(int graph, const console::StartupState& startup) {
@@ -106,7 +109,7 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
     period = *asked;
   }
 
-  ChartFile chart;
+  ChartTexts chart;
   chart.title = ChartTitle(d, periodKind, period.firstMonth, period.lastMonth, period.year, route.name);
   chart.legendCaption = d.legendCaption;
 
@@ -124,16 +127,18 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   chart.seriesB = info.seriesB;
 
   services::SetTrapStep(step::kCompile);
-  ItemTable& table = chart.table;
+  ItemTable table;
   switch (info.source) {
     case Source::kGoals: CompileGoals(table, graph, period.year); break;
     case Source::kRides: CompileRouteRides(table, graph, route.route); break;
-    case Source::kSummaries:
-      CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
+    case Source::kSummaries: {
+      const std::vector<int> withoutRides =
+          CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
       if (info.monthItems) AddMonthItems(table);
       CompileSummaries(table, info, d.keyText, *measure, period.firstMonth, period.lastMonth,
-                       period.year);
+                       period.year, withoutRides);
       break;
+    }
   }
   if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
 
@@ -151,11 +156,17 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   FitLabels(table, LabelWidth(table, pie, startup.cgaDisplay));
 
   services::SetTrapStep(step::kScaling);
-  if (!pie) chart.axis = ScaleAxis(table, measure->unit, info.goalLine);
+  const Axis axis = pie ? Axis{} : ScaleAxis(table, measure->unit, info.goalLine);
 
   services::SetTrapStep(step::kWriting);
-  if (auto written = WriteChartFile(chart); !written) {
-    services::TellAndWait(written.message() + ".  Press a key to return to VLTRLOG.");
+  const exchange::ChartData data = ChartDataOf(chart, axis, table);
+  // Only what vlgrph can draw is handed to it; the chart before stays.
+  if (auto drawable = CheckDrawable(data); !drawable) {
+    services::TellAndWait(drawable.message());
+    return Outcome::kNotWritten;
+  }
+  if (auto written = exchange::WriteChartData(data); !written) {
+    services::TellAndWait(written.message());
     return Outcome::kNotWritten;
   }
   return Outcome::kChart;

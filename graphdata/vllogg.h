@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/startup.h"
 #include "graphdata/chart_file.h"
@@ -32,10 +33,11 @@ int GraphNumberOfTail(std::string_view tail);
 std::string ChartTitle(const GraphDefinition& d, PeriodKind kind, int firstMonth, int lastMonth,
                        int year, const std::string& routeName);
 
-// Compiles the months of the period whose summary file is missing or older than the ride
-// file with recapgen's code (the same MM-YYYY.SUM), with a progress line in the box; a month
-// that cannot be compiled is told.
-void CompileMissingMonths(int firstMonth, int lastMonth, int year);
+// Compiles the months of the period whose summary file is missing, cut short or older than
+// the files it is made of, with recapgen's code (the same MM-YYYY.SUM) and one read of the
+// ride file, with a progress line in the box; a summary that cannot be written is told.
+// The months among them without rides (they get no file).
+std::vector<int> CompileMissingMonths(int firstMonth, int lastMonth, int year);
 
 // How a run ends: the chart handed to vlgrph, abandoned (the "whoops" line), or back to
 // vltrlog after a message (nothing to chart, or the chart data file not written).

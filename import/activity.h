@@ -18,7 +18,13 @@ struct TrackPoint {
   std::optional<int> heartRate, cadence, power;
 };
 
+// What the recording (or the archive's list) says the activity was.
+enum class Sport { kUnstated, kRide, kOther };
+
 struct Activity {
+  Sport sport = Sport::kUnstated;
+  std::string sportName;  // as the file names it, for the message about a passed-over one
+  std::string name;       // the rider's own name for it, when the file carries one
   std::optional<double> start;        // seconds since 1970-01-01 UTC
   std::optional<double> timerTime;    // seconds the device's timer ran
   std::optional<double> elapsedTime;  // seconds from start to finish
@@ -30,6 +36,7 @@ struct Activity {
   std::optional<int> avgCadence, maxCadence;
   std::optional<int> avgPower, maxPower;
   std::optional<int> calories;
+  std::optional<double> work;  // joules
   std::optional<int> laps;
   std::optional<bool> indoor;
   std::string device;  // who recorded it, as the file names it
@@ -40,6 +47,9 @@ struct Activity {
 struct Recording {
   std::vector<Activity> activities;
   std::string error;  // empty when read
+  // Read whole but holding nothing to log (a route without times): inside a folder or an
+  // archive such a file is passed over, not failed.
+  bool nothingTimed = false;
 };
 
 }  // namespace rideimport

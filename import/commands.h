@@ -1,17 +1,21 @@
 #pragma once
-// vltrlog's command-line import and export, run in the logbook (the current directory).
+// vltrlog's command-line import, run in the logbook (the current directory); --export is
+// export/command.h.
 #include <string>
 #include <vector>
 
+#include "services/logbook.h"
+
 namespace rideimport {
 
-// vltrlog --import FILE...: one ride per activity of each file appended to RIDE.DAT, a
-// line per ride on standard output, a progress bar on a terminal for many files. Returns
-// the exit status: 0 when every file was imported or already logged, 1 otherwise.
-int RunImport(const std::vector<std::string>& files);
+// What --import says when started outside a logbook.
+using services::kNotALogbook;
 
-// vltrlog --export NAME [--output FILE]: NAME.DAT as CSV on standard output or into FILE
-// (written whole or not at all). Returns the exit status.
-int RunExport(const std::string& name, const std::string& outputFile);
+// vltrlog --import [--all-sports] [--quiet] PATH...: one ride per activity of each
+// recording met in the paths (files, folders, .gz files, archives) appended to RIDE.DAT, a
+// line per ride on standard output, a status line on a terminal, a closing table. Returns
+// the exit status: 0 when every ride found was imported or already logged, 1 when a file
+// failed, 2 for a usage error.
+int RunImport(const std::vector<std::string>& args);
 
 }  // namespace rideimport

@@ -4,6 +4,7 @@
 
 #include "import/fit_decoder.h"
 #include "import/fit_profile.h"
+#include "import/sport.h"
 #include "import/track_figures.h"
 
 namespace rideimport {
@@ -13,9 +14,6 @@ using fit::Message;
 namespace mesg = fit::mesg;
 
 constexpr double kSemicircle = 180.0 / 2147483648.0;  // degrees per semicircle
-
-// Sub-sports of a ride on a trainer: indoor cycling, virtual activity.
-bool IndoorSubSport(int s) { return s == 6 || s == 58; }
 
 const char* ManufacturerName(int m) {
   switch (m) {
@@ -56,7 +54,7 @@ double Unix(double fitTime) { return fitTime + fit::kEpochOffset; }
 std::string Device(const std::vector<Message>& msgs) {
   for (const Message& m : msgs) {
     if (m.global != mesg::kFileId) continue;
-    if (const fit::Field* n = m.Find(8); n && n->isText) return n->text;
+    if (const fit::Field* n = m.Find(8); n && n->isText) return std::string(m.Text(*n));
     auto maker = Int(m, 1);
     auto product = Int(m, 2);
     std::string name;
@@ -70,22 +68,35 @@ std::string Device(const std::vector<Message>& msgs) {
   return {};
 }
 
+// A record's point, its fields taken in one pass (a file holds thousands of records).
 TrackPoint Point(const Message& r, double time) {
   TrackPoint p;
   p.time = time;
-  auto lat = r.Value(0), lon = r.Value(1);
+  std::optional<double> lat, lon, altitude, enhancedAltitude, speed, enhancedSpeed;
+  auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
+  for (const fit::Field& f : r.Fields()) {
+    if (f.isText || f.count == 0) continue;
+    const double v = r.Values(f)[0];
+    switch (f.number) {
+      case 0: lat = v; break;
+      case 1: lon = v; break;
+      case 2: altitude = v; break;
+      case 3: p.heartRate = whole(v); break;
+      case 4: p.cadence = whole(v); break;
+      case 5: p.distance = v; break;
+      case 6: speed = v; break;
+      case 7: p.power = whole(v); break;
+      case 73: enhancedSpeed = v; break;
+      case 78: enhancedAltitude = v; break;
+      default: break;
+    }
+  }
   if (lat && lon) {
     p.latitude = *lat * kSemicircle;
     p.longitude = *lon * kSemicircle;
   }
-  p.altitude = r.Value(78);
-  if (!p.altitude) p.altitude = r.Value(2);
-  p.distance = r.Value(5);
-  p.speed = r.Value(73);
-  if (!p.speed) p.speed = r.Value(6);
-  p.heartRate = Int(r, 3);
-  p.cadence = Int(r, 4);
-  p.power = Int(r, 7);
+  p.altitude = enhancedAltitude ? enhancedAltitude : altitude;
+  p.speed = enhancedSpeed ? enhancedSpeed : speed;
   return p;
 }
 
@@ -110,7 +121,14 @@ Activity FromSession(const Message& s) {
   a.ascent = s.Value(22);
   a.descent = s.Value(23);
   a.laps = Int(s, 26);
-  if (auto sub = Int(s, 6); sub && IndoorSubSport(*sub)) a.indoor = true;
+  a.work = s.Value(48);
+  const std::optional<int> sport = Int(s, 5), subSport = Int(s, 6);
+  if (sport || subSport) {
+    const SportOf of = SportOfFit(sport.value_or(0), subSport.value_or(0));
+    a.sport = of.sport;
+    if (sport) a.sportName = FitSportName(*sport);
+    if (of.indoor) a.indoor = true;
+  }
   return a;
 }
 
@@ -126,6 +144,7 @@ Recording ReadFit(std::span<const uint8_t> bytes) {
   const std::string device = Device(d.messages);
   std::vector<TrackPoint> points;
   std::vector<const Message*> sessions, laps;
+  points.reserve(d.messages.size());
   bool unsetClock = false;
   for (const Message& m : d.messages) {
     if (m.global == mesg::kRecord) {

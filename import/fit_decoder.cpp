@@ -42,14 +42,20 @@ BaseType TypeOf(int baseType) {
 
 struct FieldDef {
   int number, size, baseType;
+  int offset = 0;  // in the message's bytes
+  BaseType type{};
+  const ProfileField* profile = nullptr;  // nullptr: not kept
 };
 
 struct Definition {
   bool defined = false;
   bool bigEndian = false;
+  bool keep = false;  // a message the import reads
   int global = 0;
   std::vector<FieldDef> fields;
-  int developerBytes = 0;  // developer fields: skipped whole
+  int bytes = 0;           // of a data message, developer fields (skipped whole) included
+  int timestampAt = -1;    // offset of a whole timestamp, or -1
+  bool hasTimestamp = false;  // a kept timestamp field
 };
 
 uint64_t ReadUnsigned(const uint8_t* p, int size, bool bigEndian) {
@@ -103,9 +109,7 @@ class Reader {
       error_ = "damaged: bytes after the end of the data";
       return Fail();
     }
-    Decoded d;
-    d.messages = std::move(messages_);
-    return d;
+    return std::move(decoded_);
   }
 
  private:
@@ -171,98 +175,116 @@ class Reader {
     if (arch > 1) return Damaged("damaged: a definition of unknown byte order");
     d.bigEndian = arch == 1;
     d.global = static_cast<int>(ReadUnsigned(&bytes_[p + 2], 2, d.bigEndian));
+    const std::span<const ProfileField* const> profile = ProfileFields(d.global);
+    d.keep = !profile.empty();
     const int n = bytes_[p + 4];
     p += 5;
     if (end - p < static_cast<size_t>(3 * n)) return Damaged("damaged: a definition is cut off");
-    for (int i = 0; i < n; ++i, p += 3) d.fields.push_back({bytes_[p], bytes_[p + 1], bytes_[p + 2]});
+    d.fields.reserve(n);
+    for (int i = 0; i < n; ++i, p += 3) {
+      FieldDef f{bytes_[p], bytes_[p + 1], bytes_[p + 2]};
+      f.offset = d.bytes;
+      f.type = TypeOf(f.baseType);
+      if (d.keep && f.size > 0) f.profile = profile[f.number];
+      if (f.number == kTimestampField && f.size == 4 && !f.type.isText) {
+        d.timestampAt = f.offset;
+        d.hasTimestamp = d.hasTimestamp || f.profile != nullptr;
+      }
+      d.bytes += f.size;
+      d.fields.push_back(f);
+    }
     if (developer) {
       if (end - p < 1) return Damaged("damaged: a definition is cut off");
       const int m = bytes_[p++];
       if (end - p < static_cast<size_t>(3 * m)) return Damaged("damaged: a definition is cut off");
-      for (int i = 0; i < m; ++i, p += 3) d.developerBytes += bytes_[p + 1];
+      for (int i = 0; i < m; ++i, p += 3) d.bytes += bytes_[p + 1];
     }
     d.defined = true;
     definitions_[local] = std::move(d);
     return true;
   }
 
+  // The field's values (or its text) appended to the store; false when it holds none.
+  static bool Put(Store& st, Field& f, const FieldDef& fd, const uint8_t* at, bool bigEndian) {
+    if (fd.type.isText) {
+      f.isText = true;
+      f.first = static_cast<uint32_t>(st.text.size());
+      const char* c = reinterpret_cast<const char*>(at);
+      f.count = static_cast<uint32_t>(strnlen(c, static_cast<size_t>(fd.size)));
+      st.text.append(c, f.count);
+      return f.count > 0;
+    }
+    f.first = static_cast<uint32_t>(st.values.size());
+    const ProfileField& pf = *fd.profile;
+    for (int i = 0; i + fd.type.size <= fd.size; i += fd.type.size)
+      if (auto v = ElementValue(at + i, fd.type, bigEndian)) st.values.push_back(*v / pf.scale - pf.offset);
+    f.count = static_cast<uint32_t>(st.values.size() - f.first);
+    return f.count > 0;
+  }
+
   bool DataMessage(size_t& p, size_t end, int local, std::optional<uint32_t> compressedTime) {
     const Definition& d = definitions_[local];
     if (!d.defined) return Damaged("damaged: a message of an undefined type");
-    Message m;
-    m.global = d.global;
-    const bool keep = MessageName(d.global) != nullptr;
+    if (end - p < static_cast<size_t>(d.bytes)) return Damaged("damaged: a message is cut off");
+    const uint8_t* base = &bytes_[p];
+    p += d.bytes;
+    if (d.timestampAt >= 0) lastTimestamp_ = static_cast<uint32_t>(ReadUnsigned(base + d.timestampAt, 4, d.bigEndian));
+    if (!d.keep) return true;
+    Store& st = *decoded_.store;
+    const uint32_t firstField = static_cast<uint32_t>(st.fields.size());
     for (const FieldDef& fd : d.fields) {
-      if (end - p < static_cast<size_t>(fd.size)) return Damaged("damaged: a message is cut off");
-      const uint8_t* at = &bytes_[p];
-      p += fd.size;
-      const BaseType t = TypeOf(fd.baseType);
-      if (fd.number == kTimestampField && fd.size == 4 && !t.isText) {
-        lastTimestamp_ = static_cast<uint32_t>(ReadUnsigned(at, 4, d.bigEndian));
-      }
-      if (!keep) continue;
-      const ProfileField* pf = FindProfileField(d.global, fd.number);
-      if (!pf || fd.size == 0) continue;
+      if (!fd.profile) continue;
       Field f;
-      f.number = fd.number;
-      f.name = pf->name;
-      if (t.isText) {
-        f.isText = true;
-        const char* c = reinterpret_cast<const char*>(at);
-        f.text.assign(c, strnlen(c, static_cast<size_t>(fd.size)));
-        if (f.text.empty()) continue;
-      } else {
-        for (int i = 0; i + t.size <= fd.size; i += t.size)
-          if (auto v = ElementValue(at + i, t, d.bigEndian)) f.values.push_back(*v / pf->scale - pf->offset);
-        if (f.values.empty()) continue;
-      }
-      m.fields.push_back(std::move(f));
+      f.number = static_cast<uint16_t>(fd.number);
+      f.name = fd.profile->name;
+      if (Put(st, f, fd, base + fd.offset, d.bigEndian)) st.fields.push_back(f);
     }
-    if (end - p < static_cast<size_t>(d.developerBytes)) return Damaged("damaged: a message is cut off");
-    p += d.developerBytes;
-    if (!keep) return true;
-    if (compressedTime && !m.Find(kTimestampField)) {
+    if (compressedTime && !d.hasTimestamp) {
       Field f;
       f.number = kTimestampField;
       f.name = "timestamp";
-      f.values.push_back(*compressedTime);
-      m.fields.push_back(std::move(f));
+      f.first = static_cast<uint32_t>(st.values.size());
+      f.count = 1;
+      st.values.push_back(*compressedTime);
+      st.fields.push_back(f);
     }
-    messages_.push_back(std::move(m));
+    decoded_.messages.emplace_back(d.global, &st, firstField, static_cast<uint32_t>(st.fields.size()) - firstField);
     return true;
   }
 
   std::span<const uint8_t> bytes_;
   std::array<Definition, 16> definitions_;
   uint32_t lastTimestamp_ = 0;
-  std::vector<Message> messages_;
+  Decoded decoded_;
   std::string error_;
 };
 
 }  // namespace
 
 const Field* Message::Find(int number) const {
-  for (const Field& f : fields)
+  for (const Field& f : Fields())
     if (f.number == number) return &f;
   return nullptr;
 }
 
 std::optional<double> Message::Value(int number) const {
   const Field* f = Find(number);
-  if (!f || f->values.empty()) return std::nullopt;
-  return f->values.front();
+  if (!f || f->isText || f->count == 0) return std::nullopt;
+  return store_->values[f->first];
 }
 
 uint16_t Crc(std::span<const uint8_t> bytes, uint16_t crc) {
-  static constexpr uint16_t kTable[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00,
-                                          0x2800, 0xE401, 0xA001, 0x6C00, 0x7800, 0xB401,
-                                          0x5000, 0x9C01, 0x8801, 0x4400};
-  for (uint8_t b : bytes) {
-    uint16_t t = kTable[crc & 0xF];
-    crc = static_cast<uint16_t>(((crc >> 4) & 0x0FFF) ^ t ^ kTable[b & 0xF]);
-    t = kTable[crc & 0xF];
-    crc = static_cast<uint16_t>(((crc >> 4) & 0x0FFF) ^ t ^ kTable[(b >> 4) & 0xF]);
-  }
+  // CRC-16 with the reflected polynomial 0xA001, a byte at a time.
+  static constexpr std::array<uint16_t, 256> kTable = [] {
+    std::array<uint16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      uint16_t c = static_cast<uint16_t>(b);
+      for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>(c & 1 ? (c >> 1) ^ 0xA001 : c >> 1);
+      t[b] = c;
+    }
+    return t;
+  }();
+  for (uint8_t b : bytes) crc = static_cast<uint16_t>((crc >> 8) ^ kTable[(crc ^ b) & 0xFF]);
   return crc;
 }
 

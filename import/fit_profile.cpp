@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace rideimport::fit {
 namespace {
@@ -78,6 +79,7 @@ constexpr ProfileField kFields[] = {
     {kSession, 23, "totalDescent", 1, 0},
     {kSession, 25, "firstLapIndex", 1, 0},
     {kSession, 26, "numLaps", 1, 0},
+    {kSession, 48, "totalWork", 1, 0},
     {kSession, 124, "enhancedAvgSpeed", 1000, 0},
     {kSession, 125, "enhancedMaxSpeed", 1000, 0},
 };
@@ -86,10 +88,40 @@ constexpr ProfileField kFields[] = {
 
 std::span<const ProfileField> Profile() { return kFields; }
 
+namespace {
+
+constexpr int kMessagesRead[] = {kFileId, kSession, kLap, kRecord, kDeviceInfo};
+constexpr int kSlots = std::size(kMessagesRead);
+
+int SlotOf(int message) {
+  for (int i = 0; i < kSlots; ++i)
+    if (kMessagesRead[i] == message) return i;
+  return -1;
+}
+
+using FieldIndex = std::array<std::array<const ProfileField*, 256>, kSlots>;
+
+const FieldIndex& Index() {
+  static const FieldIndex index = [] {
+    FieldIndex x{};
+    for (const ProfileField& f : kFields) x[SlotOf(f.message)][f.number] = &f;
+    return x;
+  }();
+  return index;
+}
+
+}  // namespace
+
+std::span<const ProfileField* const> ProfileFields(int message) {
+  const int slot = SlotOf(message);
+  if (slot < 0) return {};
+  return Index()[slot];
+}
+
 const ProfileField* FindProfileField(int message, int number) {
-  for (const ProfileField& f : kFields)
-    if (f.message == message && f.number == number) return &f;
-  return nullptr;
+  const std::span<const ProfileField* const> fields = ProfileFields(message);
+  if (fields.empty() || number < 0 || number > 255) return nullptr;
+  return fields[number];
 }
 
 const char* MessageName(int message) {

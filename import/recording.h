@@ -1,12 +1,14 @@
 #pragma once
-// A recording file read whole: FIT, TCX or GPX, told by its name's ending and, failing
-// that, by its content.
+// A recording read whole: FIT, TCX or GPX.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "import/activity.h"
 
 namespace rideimport {
 
-Recording ReadRecordingFile(const std::string& path);
+// format is "fit", "tcx" or "gpx" (sources.h: RecordingFormat).
+Recording ReadRecording(const std::string& format, const std::vector<uint8_t>& bytes);
 
 }  // namespace rideimport

@@ -58,6 +58,7 @@ std::optional<std::array<int, 3>> ZoneSeconds(const std::vector<TrackPoint>& pts
 RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
                         const std::optional<HeartZones>& zones) {
   RideEntry e;
+  e.refused = "an activity's start is outside the dates the log can hold";
   if (!a.start) return e;
   const time_t start = static_cast<time_t>(std::floor(*a.start));
   std::tm local{};
@@ -69,12 +70,21 @@ RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
   if (serial == services::kNotADate || services::SerialToDate(static_cast<services::DaySerial>(serial)) != date)
     return e;
   e.date = date;
+  e.refused.clear();
   e.startHour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   e.amPm = local.tm_hour < 12 ? 'A' : 'P';
 
-  // The hours field holds two digits: a longer time is no ride of the log.
+  // The hours field holds two digits: a longer ride is left out, since a time cut to fit
+  // would give it a wrong speed.
   constexpr double kLongest = 99 * 3600 + 59 * 60 + 59;
-  const long ride = std::lround(Sane(a.timerTime, kLongest).value_or(0));
+  const long ride = std::lround(Sane(a.timerTime).value_or(0));
+  if (ride > kLongest) {
+    char why[96];
+    std::snprintf(why, sizeof why, "the ride lasts %ld:%02ld:%02ld, longer than the 99:59:59 the ride form holds",
+                  ride / 3600, ride / 60 % 60, ride % 60);
+    e.refused = why;
+    return e;
+  }
   e.hours = static_cast<int>(ride / 3600);
   e.minutes = static_cast<int>(ride / 60 % 60);
   e.seconds = static_cast<int>(ride % 60);
@@ -96,11 +106,14 @@ RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
   e.avgPower = Sane(a.avgPower);
   e.maxPower = Sane(a.maxPower);
   e.calories = Sane(a.calories);
+  if (auto j = Sane(a.work)) e.kilojoules = Sane(std::optional<int>(static_cast<int>(std::lround(std::min(*j / 1000, 1e6)))));
   e.laps = Sane(a.laps);
   e.indoor = a.indoor;
   if (zones) e.zoneSeconds = ZoneSeconds(a.points, *zones);
-  e.fileNote = "Imported from " + fileName;
-  if (!a.device.empty()) e.deviceNote = "Recorded by " + a.device;
+  size_t line = 0;
+  if (!a.name.empty()) e.notes[line++] = a.name;
+  e.notes[line++] = "Imported from " + fileName;
+  if (!a.device.empty()) e.notes[line] = "Recorded by " + a.device;
   return e;
 }
 

@@ -28,12 +28,18 @@ struct RideEntry {
   std::optional<double> miles, maxSpeed;
   std::optional<int> climbed, descent, highPoint;  // feet
   std::optional<int> avgHr, maxHr, cadence, maxCadence, avgPower, maxPower, calories, laps;
+  std::optional<int> kilojoules;
   std::optional<std::array<int, 3>> zoneSeconds;  // easy, aerobic, hard
   std::optional<bool> indoor;
-  std::string fileNote, deviceNote;  // UTF-8; the notes keep what their width holds
+  // UTF-8, a line each; the notes keep what their width holds. The rider's name for the
+  // ride (from the recording or the archive's list) comes first when there is one.
+  std::array<std::string, 3> notes;
+  // Why the activity cannot be a ride of the log (its start is no log date, it lasts
+  // longer than the form holds); empty when it can.
+  std::string refused;
 };
 
-// The ride of an activity, or an empty date text when its start cannot be a log date.
+// The ride of an activity; refused says when it cannot be one.
 RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
                         const std::optional<HeartZones>& zones);
 

@@ -31,11 +31,14 @@ class RideStore {
   bool IsLogged(const RideEntry& e) const;
   // Records that can still be added before the file is full.
   int Room() const;
-  // Appends the rides; false only when a write failed and the error trap has said so.
-  bool Append(const std::vector<RideEntry>& rides);
+  // Appends the rides in turn; how many were written (fewer only when a write failed and
+  // the error trap has said so).
+  size_t Append(const std::vector<RideEntry>& rides);
+  // Why the last append stopped short.
+  const std::string& WriteFailure() const { return writeFailure_; }
 
   // The same ride: date and start hour equal, miles and ride time (or the time with stops)
-  // within 2 % or the rounding of the form's fields.
+  // within 2 %.
   struct Key {
     int date = 0, startHour = 0;
     char amPm = 'A';
@@ -50,6 +53,7 @@ class RideStore {
   std::unique_ptr<Session> s_;
   std::vector<Key> logged_;
   std::optional<HeartZones> zones_;
+  std::string writeFailure_;
 };
 
 }  // namespace rideimport

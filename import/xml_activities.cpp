@@ -6,8 +6,10 @@
 #include <pugixml.hpp>
 
 #include "import/iso_time.h"
+#include "import/sport.h"
 #include "import/track_figures.h"
 #include "import/xml_nodes.h"
+#include "services/text.h"
 
 namespace rideimport {
 namespace {
@@ -114,7 +116,12 @@ Activity TcxActivity(const pugi::xml_node& act) {
   if (!a.start) a.start = ParseIsoTime(Child(act, "Id").child_value());
   const pugi::xml_node creator = Child(act, "Creator");
   a.device = Child(creator, "Name").child_value();
-  if (std::string_view(act.attribute("Sport").value()) == "Biking" && a.points.size() > 1) {
+  const std::string_view sport = act.attribute("Sport").value();
+  const SportOf of = SportOfText(sport);
+  a.sport = of.sport;
+  a.sportName = sport;
+  if (of.indoor) a.indoor = true;
+  if (of.sport == Sport::kRide && a.points.size() > 1) {
     bool positions = std::any_of(a.points.begin(), a.points.end(),
                                  [](const TrackPoint& p) { return p.latitude.has_value(); });
     if (!positions) a.indoor = true;
@@ -163,6 +170,14 @@ Recording ReadGpx(std::string_view text) {
     if (LocalName(trk) != "trk") continue;
     Activity a;
     a.device = creator;
+    const std::string_view type = Child(trk, "type").child_value();
+    const SportOf of = SportOfText(type);
+    a.sport = of.sport;
+    a.sportName = type;
+    if (of.indoor) a.indoor = true;
+    a.name = services::Trim(Child(trk, "name").child_value());
+    if (a.name.empty()) a.name = services::Trim(Child(Child(root, "metadata"), "name").child_value());
+    if (a.name == "Untitled") a.name.clear();  // what Garmin Connect writes for no name
     for (pugi::xml_node seg = trk.first_child(); seg; seg = seg.next_sibling()) {
       if (LocalName(seg) != "trkseg") continue;
       for (pugi::xml_node pt = seg.first_child(); pt; pt = pt.next_sibling()) {
@@ -189,7 +204,10 @@ Recording ReadGpx(std::string_view text) {
     CompleteFromPoints(a);
     rec.activities.push_back(std::move(a));
   }
-  if (rec.activities.empty()) rec.error = "holds no track with times";
+  if (rec.activities.empty()) {
+    rec.error = "holds no track with times";
+    rec.nothingTimed = true;
+  }
   return rec;
 }
 

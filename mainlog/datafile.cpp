@@ -16,6 +16,7 @@
 #include "services/screenlib.h"
 #include "console/tones.h"
 #include "forms/editor.h"
+#include "forms/form_program.h"
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
@@ -55,7 +56,7 @@ std::string RideRange(const forms::FormSession& s, int f, double v) {
 // The weekday name beside a ride's date follows the record shown.
 void AfterShowing(forms::FormSession& s) {
   if (s.name != "RIDE") return;
-  int w = s.currentRecord <= s.recordCount ? forms::CellInt(s, ride::kWeekday, 1) : 0;
+  int w = s.currentRecord <= s.recordCount ? forms::CellInt(s, kRideWeekday, 1) : 0;
   ShowDayName(w);
 }
 
@@ -81,6 +82,13 @@ void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::WaitAnyKey();
 }
 
+// Whether a record was written; when not, the rider is told why (unless the trap did).
+bool Stored(const services::Result<void>& written) {
+  if (written) return true;
+  forms::TellFailure(written.failure());
+  return false;
+}
+
 // A word on row 25 that the form was stored; the key line comes back at the next key.
 void TellSaved(forms::FormSession& s, const std::string& text) {
   services::ShowNotice(text);
@@ -98,7 +106,7 @@ bool StoreForm(forms::FormSession& s) {
   const bool isNew = s.newRecord || s.currentRecord > s.recordCount;
   if (isNew && s.recordCount < forms::kMaxRecords) {
     const int r = s.recordCount + 1;
-    if (!forms::StoreRecord(s, r)) return false;
+    if (!Stored(forms::StoreRecord(s, r))) return false;
     s.recordCount = r;
     s.currentRecord = r;
     s.indexesChanged = true;  // the new key is in the index: saved at the end in any case
@@ -115,7 +123,7 @@ bool StoreForm(forms::FormSession& s) {
     LimitNotice(s, "32KLIMIT");
     return true;
   }
-  if (forms::StoreRecord(s, s.currentRecord)) {
+  if (Stored(forms::StoreRecord(s, s.currentRecord))) {
     s.indexesChanged = true;
     TellSaved(s, "Saved.");
   }
@@ -129,9 +137,10 @@ bool StoreAsAdditional(forms::FormSession& s) {
     LimitNotice(s, "32KLIMIT");
     return true;
   }
-  if (!forms::StoreRecord(s, s.recordCount + 1)) return false;
+  if (!Stored(forms::StoreRecord(s, s.recordCount + 1))) return false;
   ++s.recordCount;
   s.indexesChanged = true;
+  TellSaved(s, "Saved.  The copy is record " + std::to_string(s.recordCount) + ".");
   if (AtIndexCapacity(s)) {
     LimitNotice(s, "500LIMIT");
     return true;
@@ -180,7 +189,7 @@ void Delete(forms::FormSession& s) {
   const int r = s.currentRecord;
   if (!forms::ReadRecord(s, 1, r)) return;
   s.record[1][0] = '!';
-  if (!forms::WriteRecord(s, 1, r)) return;
+  if (!Stored(forms::WriteRecord(s, 1, r))) return;
   console::BeepError();
   s.formChanged = false;
   if (r == s.recordCount) {
@@ -340,10 +349,16 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   s.formChanged = false;
   s.criteria.Clear();
   // A form or screen that cannot be used says so and waits, so the menu does not cover it.
-  std::string notice;
-  const int opened = forms::OpenForm(s, name, &notice);
-  if (!notice.empty()) services::TellAndWait(notice + "  Press a key.");
-  if (opened < 0) return;
+  const auto opened = forms::OpenForm(s, name);
+  if (!opened) {
+    // A missing form goes to the error trap, as every missing file of a session does.
+    if (opened.failure().number == services::kFileNotFoundError)
+      services::TrapError(services::kFileNotFoundError, name + ".FRM");
+    else
+      forms::TellFailure(opened.failure());
+    return;
+  }
+  if (!opened->notice.empty()) services::TellAndWait(opened->notice + "  Press a key.");
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;

@@ -5,16 +5,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/calendar.h"
 #include "services/files.h"
 #include "forms/forms.h"
 #include "forms/index.h"
+#include "mainlog/sample_data.h"
+#include "records/installed.h"
+#include "records/layout.h"
+#include "records/record_file.h"
 #include "records/ride_arithmetic.h"
 
 namespace mainlog {
 namespace {
+
+using namespace sample;
 
 // A small seeded generator (splitmix64): the same sequence on every machine.
 struct Random {
@@ -31,114 +38,59 @@ struct Random {
   bool Chance(double p) { return Unit() < p; }
 };
 
-// One record file of the sample, opened through the engine; records are filled field by
-// field into slot 1's buffer and written whole.
+namespace bike = records::bike;
+namespace events = records::events;
+namespace goals = records::goals;
+namespace misc = records::misc;
+namespace personal = records::personal;
+namespace ride = records::ride;
+namespace riders = records::riders;
+namespace route = records::route;
+
+// The hours, minutes and seconds of the three heart zones of a ride.
+const records::Field* const kZones[3][3] = {{&ride::kZ1hours, &ride::kZ1min, &ride::kZ1sec},
+                                            {&ride::kZ2hours, &ride::kZ2min, &ride::kZ2sec},
+                                            {&ride::kZ3hours, &ride::kZ3min, &ride::kZ3sec}};
+
+// One record file of the sample: records are filled field by field and appended whole.
 class Writer {
  public:
-  explicit Writer(const char* name) {
-    ok_ = forms::OpenForm(s_, name) >= 0;
-    count_ = ok_ ? s_.recordCount : 0;
+  explicit Writer(records::LayoutView layout) : layout_(layout), bytes_(static_cast<size_t>(layout.length)) {
+    ok_ = file_.Open(std::string(layout.file) + ".DAT", layout.length).ok();
+    count_ = ok_ ? static_cast<int>(file_.Count()) : 0;
   }
   bool ok() const { return ok_; }
   // Starts a record: text fields blank, numbers 0, dates empty.
-  void Begin() { forms::ClearRecord(s_); }
-  void Num(int f, double v) {
-    switch (forms::FieldWord(s_, 1, f, forms::dw::kType)) {
-      case forms::ft::kSingle: forms::SetCellSingle(s_, f, 1, v); break;
-      case forms::ft::kDouble:
-      case forms::ft::kMoney: forms::SetCellDouble(s_, f, 1, v); break;
-      default: forms::SetCellInt(s_, f, 1, static_cast<int>(std::lround(v))); break;
-    }
-  }
-  void Text(int f, const std::string& t) { forms::SetCellText(s_, f, 1, t); }
-  void Date(int f, int serial) { forms::SetCellInt(s_, f, 1, serial); }
+  void Begin() const { records::ClearRecord(layout_, Record()); }
+  // By the field's kind; integers rounded.
+  void Num(const records::Field& f, double v) const { Record().SetNumber(f, v); }
+  void Text(const records::Field& f, const std::string& t) const { Record().SetText(f, t); }
+  void Date(const records::Field& f, int serial) const { Record().SetInt(f, serial); }
   void End() {
-    s_.record[1][0] = ' ';
-    forms::WriteRecord(s_, 1, ++count_);
+    if (file_.Write(count_ + 1, bytes_)) ++count_;
   }
   // The index files of the form, made from the records written.
   void Finish() {
-    (void)s_.file[1].Flush();
-    const int n = forms::FieldCount(s_, 1);
+    (void)file_.Flush();
+    file_.Close();
+    forms::FormSession s;
+    if (!forms::OpenForm(s, layout_.file)) return;
+    const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)
-      if (forms::FieldWord(s_, 1, f, forms::dw::kIndexed) != 0)
-        forms::RebuildIndex(s_, f, forms::IndexFileName(s_, 1, f), count_);
-    forms::CloseForm(s_);
+      if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0)
+        forms::RebuildIndex(s, f, forms::IndexFileName(s, 1, f), count_);
+    forms::CloseForm(s);
   }
   int count() const { return count_; }
 
  private:
-  forms::FormSession s_;
+  records::MutableRecord Record() const { return records::MutableRecord(bytes_); }
+  records::LayoutView layout_;
+  mutable std::vector<uint8_t> bytes_;
+  records::RecordFile file_;
   bool ok_ = false;
   int count_ = 0;
 };
-
-struct Route {
-  const char* name;
-  const char* start;
-  const char* finish;
-  double miles;
-  int climb;
-  int hills;
-  const char* surface;
-  char traffic, rating, terrain, loop;
-  const char* code;
-  const char* directions[3];
-};
-
-const Route kRoutes[] = {
-    {"River Loop", "Home", "Home", 24.5, 650, 5, "Asphalt", 'L', '8', 'R', 'Y', "RL",
-     {"Left on Mill St to the river path", "North along the river to Carver Bridge",
-      "Back on Orchard Rd"}},
-    {"Lake Circuit", "Home", "Home", 31.2, 1100, 8, "Asphalt", 'M', '7', 'R', 'Y', "LC",
-     {"East on Route 9 to the lake", "Clockwise round the lake", "Home by Station Rd"}},
-    {"Ridge Climb", "Home", "Ridge top", 18.7, 2100, 35, "Asphalt", 'L', '9', 'H', 'N', "RC",
-     {"West on Hollow Rd to the ridge foot", "Six switchbacks to the lookout",
-      "Same way down, care on the bends"}},
-    {"Town Commute", "Home", "Office", 8.4, 220, 3, "Asphalt", 'H', '5', 'F', 'N', "TC",
-     {"Mill St, then the bike lane on Main", "Across the square to Depot St", ""}},
-    {"Valley Century", "Town square", "Town square", 62.0, 2800, 15, "Asphalt", 'L', '9', 'R',
-     'Y', "VC", {"South through the valley farms", "Lunch at the Cedar Falls store",
-                 "Back along the west bank"}},
-    {"Orchard Roads", "Home", "Home", 36.5, 900, 6, "Asphalt", 'L', '8', 'R', 'Y', "OR",
-     {"North to the orchards", "Loop of Apple Hill and Pear Lane", "Home by the mill"}},
-    {"Quarry Hills", "Home", "Home", 27.3, 1850, 25, "Chip seal", 'L', '7', 'H', 'Y', "QH",
-     {"Out past the quarry", "Three climbs on Granite Rd", "Fast run home"}},
-    {"Coast Road", "Harbor", "Lighthouse", 45.0, 1200, 7, "Asphalt", 'M', '9', 'R', 'N', "CR",
-     {"Harbor to the coast road", "North with the sea on the left", "Ferry back"}},
-    {"Airfield Laps", "Airfield gate", "Airfield gate", 15.0, 80, 0, "Asphalt", 'L', '6', 'F',
-     'Y', "AL", {"The perimeter road, 3 miles a lap", "", ""}},
-    {"Forest Gravel", "Trailhead", "Trailhead", 22.8, 1400, 20, "Gravel", 'L', '8', 'H', 'Y',
-     "FG", {"Fire road 12 into the forest", "Left at the ranger hut", "Back by the creek"}},
-    {"Canal Path", "Lock 3", "Lock 9", 19.6, 120, 0, "Packed dirt", 'L', '6', 'F', 'N', "CP",
-     {"Towpath east from Lock 3", "Turn at Lock 9", ""}},
-    {"Trainer", "Basement", "Basement", 0, 0, 0, "Indoor", 'L', '5', 'F', 'Y', "TR",
-     {"Indoor trainer sessions", "", ""}},
-};
-constexpr int kRouteCount = sizeof kRoutes / sizeof kRoutes[0];
-enum RouteNo { kRiver = 1, kLake, kRidge, kCommute, kCentury, kOrchard, kQuarry, kCoast,
-               kAirfield, kForest, kCanal, kTrainer };
-
-// MISC: ride types (training types start with "!") beside weather kinds.
-struct Misc {
-  const char* type;
-  const char* weather;
-  const char* desc;
-};
-const Misc kMisc[] = {
-    {"!Intervals", "Sunny", "Training: hard efforts, rests"},
-    {"!Tempo", "Cloudy", "Training: steady, fairly hard"},
-    {"!Hill repeat", "Overcast", "Training: same climb again"},
-    {"!Long steady", "Windy", "Training: long, easy endurance"},
-    {"Recovery", "Rain", "Easy spin, legs only"},
-    {"Commute", "Drizzle", "To work and back"},
-    {"Group ride", "Hot", "With the club"},
-    {"Race", "Cold", "Racing an event"},
-    {"!Indoor", "Fog", "Training on the trainer"},
-};
-enum TypeNo { kIntervals = 1, kTempo, kHills, kLong, kRecovery, kCommuting, kGroup, kRace,
-              kIndoor };
-enum WeatherNo { kSunny = 1, kCloudy, kOvercast, kWindy, kRain, kDrizzle, kHot, kCold, kFog };
 
 struct Ride {
   int date;
@@ -160,84 +112,60 @@ bool AnyRecords() {
 }
 
 void WriteSystem() {
-  Writer w("SYSTEM");
+  Writer w(personal::kLayout);
   if (!w.ok()) return;
   w.Begin();
-  w.Text(1, "Jordan Avery");
-  w.Text(2, "14 Millbrook Lane");
-  w.Text(3, "Cedar Falls");
-  w.Text(4, "OR");
-  w.Text(5, "974011234");
-  w.Text(6, "5415550142");
-  w.Date(7, services::DateToSerial("06-09-1984"));
-  w.Num(8, 168.5);
-  w.Num(9, 70.5);
-  w.Num(10, 52);
-  w.Num(11, 186);
-  w.Num(12, 168);
-  w.Num(13, 245);
-  w.Text(14, "CAT3");
-  w.Text(15, "E");
+  w.Text(personal::kOwner, "Jordan Avery");
+  w.Text(personal::kStreet, "14 Millbrook Lane");
+  w.Text(personal::kCity, "Cedar Falls");
+  w.Text(personal::kState, "OR");
+  w.Text(personal::kZip, "974011234");
+  w.Text(personal::kPhone, "5415550142");
+  w.Date(personal::kBirth, services::DateToSerial("06-09-1984"));
+  w.Num(personal::kSweight, 168.5);
+  w.Num(personal::kHeight, 70.5);
+  w.Num(personal::kSresthr, 52);
+  w.Num(personal::kSmaxhr, 186);
+  w.Num(personal::kSthreshr, 168);
+  w.Num(personal::kFtp, 245);
+  w.Text(personal::kLicence, "CAT3");
+  w.Text(personal::kPrinter, "E");
   w.End();
   w.Finish();
 }
 
 void WriteMisc() {
-  Writer w("MISC");
+  Writer w(misc::kLayout);
   if (!w.ok()) return;
   for (const Misc& m : kMisc) {
     w.Begin();
-    w.Text(1, m.type);
-    w.Text(2, m.weather);
-    w.Text(3, m.desc);
+    w.Text(misc::kMtype, m.type);
+    w.Text(misc::kMweather, m.weather);
+    w.Text(misc::kMdesc, m.desc);
     w.End();
   }
   w.Finish();
 }
 
-struct Bike {
-  const char* name;
-  const char* make;
-  const char* model;
-  int year;
-  const char* bought;
-  double price, frame;
-  const char* wheels;
-  double weight;
-  const char* rings;
-  const char* cogs;
-  double startOdo;
-  const char* serial;
-  const char* note;
-};
-const Bike kBikes[] = {
-    {"Road bike", "Larkspur", "Tempest SL", 2021, "04-17-2021", 2450, 56, "700x25", 18.2,
-     "50/34", "11-30 11-speed", 4210, "LK21T5604412", "Race wheels, rides"},
-    {"Gravel bike", "Fieldcraft", "Ranger 2", 2023, "09-02-2023", 1890, 56, "700x40", 22.6,
-     "40", "10-44 12-speed", 860, "FC23R2-0981", "Tubeless, 35 psi"},
-    {"Commuter", "Cityline", "Porter 8", 2018, "03-11-2018", 720, 57, "700x35", 27.9, "42",
-     "8-speed hub", 6130, "CL18P8-55120", "Fenders and rack"},
-};
-
 void WriteBikes(const std::vector<Ride>& rides) {
-  Writer w("BIKE");
+  Writer w(bike::kLayout);
   if (!w.ok()) return;
   for (const Bike& b : kBikes) {
     w.Begin();
-    w.Text(1, b.name);
-    w.Text(2, b.make);
-    w.Text(3, b.model);
-    w.Text(4, std::to_string(b.year));
-    w.Date(5, services::DateToSerial(b.bought));
-    w.Num(6, b.price);
-    w.Num(7, b.frame);
-    w.Text(8, b.wheels);
-    w.Num(9, b.weight);
-    w.Text(10, b.rings);
-    w.Text(11, b.cogs);
-    w.Num(12, b.startOdo);
-    w.Text(13, b.serial);
-    w.Text(14, b.note);
+    w.Text(bike::kBikename, b.name);
+    w.Text(bike::kMake, b.make);
+    w.Text(bike::kModel, b.model);
+    w.Text(bike::kByear, std::to_string(b.year));
+    w.Date(bike::kBought, services::DateToSerial(b.bought));
+    w.Num(bike::kPrice, b.price);
+    w.Num(bike::kFramesiz, b.frame);
+    w.Text(bike::kWheels, b.wheels);
+    w.Num(bike::kBweight, b.weight);
+    w.Text(bike::kChainrng, b.rings);
+    w.Text(bike::kCogs, b.cogs);
+    w.Num(bike::kStartodo, b.startOdo);
+    w.Text(bike::kSerial, b.serial);
+    w.Text(bike::kBnote1, b.note);
     w.End();
   }
   (void)rides;
@@ -245,11 +173,11 @@ void WriteBikes(const std::vector<Ride>& rides) {
 }
 
 void WriteRoutes(const std::vector<Ride>& rides) {
-  Writer w("ROUTE");
+  Writer w(route::kLayout);
   if (!w.ok()) return;
   for (int k = 1; k <= kRouteCount; ++k) {
     const Route& r = kRoutes[k - 1];
-    int first = forms::kNoDate, times = 0;
+    int first = records::kNoDate, times = 0;
     double best = 0;
     for (const Ride& ride : rides) {
       if (ride.route != k) continue;
@@ -257,28 +185,29 @@ void WriteRoutes(const std::vector<Ride>& rides) {
       best = std::max(best, records::AverageSpeed(ride.h, ride.m, ride.s, ride.miles));
     }
     w.Begin();
-    w.Text(1, r.name);
-    w.Text(2, r.start);
-    w.Text(3, r.finish);
-    w.Num(4, r.miles);
-    w.Num(5, r.climb);
-    w.Num(6, r.hills);
-    w.Text(7, r.surface);
-    w.Text(8, std::string(1, r.traffic));
-    w.Text(9, std::string(1, r.rating));
-    w.Date(10, first);
-    w.Num(11, times);
-    w.Num(12, std::round(best * 10) / 10);
-    for (int d = 0; d < 3; ++d) w.Text(13 + d, r.directions[d]);
-    w.Text(21, std::string(1, r.loop));
-    w.Text(22, r.code);
+    w.Text(route::kRtname, r.name);
+    w.Text(route::kRtstart, r.start);
+    w.Text(route::kRtfinish, r.finish);
+    w.Num(route::kRtmiles, r.miles);
+    w.Num(route::kRtclimb, r.climb);
+    w.Num(route::kRthills, r.hills);
+    w.Text(route::kSurface, r.surface);
+    w.Text(route::kTraffic, std::string(1, r.traffic));
+    w.Text(route::kRating, std::string(1, r.rating));
+    w.Date(route::kRtfirst, first);
+    w.Num(route::kRttimes, times);
+    w.Num(route::kRtbest, std::round(best * 10) / 10);
+    const records::Field* directions[] = {&route::kRtdir1, &route::kRtdir2, &route::kRtdir3};
+    for (int d = 0; d < 3; ++d) w.Text(*directions[d], r.directions[d]);
+    w.Text(route::kRtloop, std::string(1, r.loop));
+    w.Text(route::kRtcode, r.code);
     w.End();
   }
   w.Finish();
 }
 
 void WriteEvents(int today) {
-  Writer w("EVENTS");
+  Writer w(events::kLayout);
   if (!w.ok()) return;
   struct Event {
     const char* name;
@@ -308,26 +237,26 @@ void WriteEvents(int today) {
   };
   for (const Event& e : events) {
     w.Begin();
-    w.Text(1, e.name);
-    w.Date(2, today + e.offset);
-    w.Text(3, e.place);
-    w.Num(4, e.miles);
-    w.Text(5, e.kind);
-    w.Num(6, e.fee);
-    w.Date(7, today + e.offset - 30);
-    w.Text(8, std::string(1, e.entered));
-    w.Text(9, e.contact);
-    w.Text(10, e.phone);
-    w.Text(11, e.result);
-    w.Text(12, e.time);
-    w.Text(13, e.note);
+    w.Text(events::kEvname, e.name);
+    w.Date(events::kEvdate, today + e.offset);
+    w.Text(events::kEvplace, e.place);
+    w.Num(events::kEvmiles, e.miles);
+    w.Text(events::kEvkind, e.kind);
+    w.Num(events::kEvfee, e.fee);
+    w.Date(events::kEventry, today + e.offset - 30);
+    w.Text(events::kEntered, std::string(1, e.entered));
+    w.Text(events::kContact, e.contact);
+    w.Text(events::kEvphone, e.phone);
+    w.Text(events::kResult, e.result);
+    w.Text(events::kEvtime, e.time);
+    w.Text(events::kEvnote1, e.note);
     w.End();
   }
   w.Finish();
 }
 
 void WriteRiders() {
-  Writer w("RIDERS");
+  Writer w(riders::kLayout);
   if (!w.ok()) return;
   struct Rider {
     const char *last, *first, *street, *city, *state, *zip, *phone, *club, *birth, *bike;
@@ -346,25 +275,25 @@ void WriteRiders() {
   };
   for (const Rider& r : riders) {
     w.Begin();
-    w.Text(1, r.last);
-    w.Text(2, r.first);
-    w.Text(3, r.street);
-    w.Text(4, r.city);
-    w.Text(5, r.state);
-    w.Text(6, r.zip);
-    w.Text(7, r.phone);
-    w.Text(8, r.club);
-    w.Date(9, services::DateToSerial(r.birth));
-    w.Text(10, r.bike);
-    w.Text(11, std::string(1, r.level));
-    w.Text(12, r.note);
+    w.Text(riders::kLastname, r.last);
+    w.Text(riders::kFirstnam, r.first);
+    w.Text(riders::kRstreet, r.street);
+    w.Text(riders::kRcity, r.city);
+    w.Text(riders::kRstate, r.state);
+    w.Text(riders::kRzip, r.zip);
+    w.Text(riders::kRphone, r.phone);
+    w.Text(riders::kRclub, r.club);
+    w.Date(riders::kRbirth, services::DateToSerial(r.birth));
+    w.Text(riders::kRbike, r.bike);
+    w.Text(riders::kRlevel, std::string(1, r.level));
+    w.Text(riders::kRnotes, r.note);
     w.End();
   }
   w.Finish();
 }
 
 void WriteGoals(int year) {
-  Writer w("GOALS");
+  Writer w(goals::kLayout);
   if (!w.ok()) return;
   const int miles[2][12] = {{150, 150, 250, 300, 400, 450, 450, 450, 350, 300, 200, 150},
                             {180, 180, 280, 330, 420, 480, 500, 480, 380, 320, 220, 180}};
@@ -372,17 +301,17 @@ void WriteGoals(int year) {
                                {0, 16.0, 16.5, 17.0, 17.5, 18.0, 18.5, 18.5, 18.0, 17.0, 16.5, 0}};
   for (int k = 0; k < 2; ++k) {
     w.Begin();
-    w.Text(1, std::to_string(year - 1 + k));
+    w.Text(goals::kGyear, std::to_string(year - 1 + k));
     double total = 0, sum = 0;
     int n = 0;
     for (int m = 0; m < 12; ++m) {
-      w.Num(2 * (m + 1), miles[k][m]);
-      w.Num(2 * (m + 1) + 1, speed[k][m]);
+      w.Num(goals::MilesOf(m + 1), miles[k][m]);
+      w.Num(goals::SpeedOf(m + 1), speed[k][m]);
       total += miles[k][m];
       if (speed[k][m] != 0) sum += speed[k][m], ++n;
     }
-    w.Num(26, total);
-    w.Num(27, n ? sum / n : 0);
+    w.Num(goals::kGtotal, total);
+    w.Num(goals::kGaverage, n ? sum / n : 0);
     w.End();
   }
   w.Finish();
@@ -455,135 +384,173 @@ std::vector<Ride> PlanRides(int today, Random& rnd) {
   return rides;
 }
 
-int WriteRides(const std::vector<Ride>& rides, Random& rnd) {
-  Writer w("RIDE");
-  if (!w.ok()) return 0;
+// What the parts of a ride's record are worked out from.
+struct RideFacts {
+  const Ride& r;
+  const Route& route;
+  double season;  // 1 in July, -1 in January
+  bool indoor;
+  int seconds;
+  double speed;
+};
+
+// Time, start, type, grade, route and distance; the effort (1 to 9) and the climbing.
+std::pair<int, int> WriteStart(const Writer& w, const RideFacts& x, int sameDay, Random& rnd) {
+  const Ride& r = x.r;
+  w.Date(ride::kRdate, r.date);
+  w.Num(ride::kRbike, r.bike);
+  w.Num(ride::kHours, r.h);
+  w.Num(ride::kMinutes, r.m);
+  w.Num(ride::kSeconds, r.s);
+  // Started: commutes at 7 in the morning and 5 in the afternoon, training after work,
+  // weekend rides in the morning.
+  int hour = 8;
+  char ampm = 'A';
+  if (r.type == kCommuting) hour = sameDay ? 5 : 7, ampm = sameDay ? 'P' : 'A';
+  else if (r.type == kIntervals || r.type == kTempo || r.type == kHills || x.indoor)
+    hour = 6, ampm = 'P';
+  else hour = rnd.Int(7, 9);
+  w.Num(ride::kStarthr, hour);
+  w.Text(ride::kAmpm, std::string(1, ampm));
+  w.Num(ride::kRtype, r.type);
+  const int effort = std::clamp(
+      r.type == kRace ? 9 : r.type == kRecovery || r.type == kCommuting ? rnd.Int(2, 4)
+                                                                       : rnd.Int(5, 8),
+      1, 9);
+  w.Text(ride::kGrade, effort >= 7 ? "A" : effort >= 5 ? "B" : "C");
+  w.Num(ride::kRroute, r.route);
+  w.Num(ride::kMiles, r.miles);
+  w.Text(ride::kTerrain, std::string(1, x.route.terrain));
+  w.Num(ride::kHills, x.route.hills);
+  const int climbed = static_cast<int>(x.route.climb * rnd.Range(0.95, 1.05));
+  w.Num(ride::kClimbed, climbed);
+  w.Num(ride::kAvgspeed, x.speed);
+  return {effort, climbed};
+}
+
+// Wind, temperature and weather; the weather.
+int WriteConditions(const Writer& w, const RideFacts& x, Random& rnd) {
+  const int wind = x.indoor ? 0 : rnd.Int(0, 18);
+  w.Num(ride::kWindspd, wind);
+  w.Num(ride::kWinddir, x.indoor ? 0 : wind < 3 ? 9 : rnd.Int(1, 8));
+  const int temp = x.indoor ? 64 : static_cast<int>(std::lround(58 + 24 * x.season + rnd.Range(-8, 8)));
+  w.Num(ride::kTemp, temp);
+  int weather = kSunny;
+  if (!x.indoor) {
+    double u = rnd.Unit();
+    if (x.season < 0 && u < 0.25) weather = kRain;
+    else if (x.season < 0 && u < 0.35) weather = temp < 40 ? kCold : kDrizzle;
+    else if (u < 0.5) weather = kCloudy;
+    else if (u < 0.6) weather = kOvercast;
+    else if (x.season > 0.6 && u < 0.75) weather = kHot;
+    else if (u < 0.78 && wind < 6) weather = kFog;
+    w.Num(ride::kWeather1, weather);
+    if (wind >= 13) w.Num(ride::kWeather2, kWindy);
+  }
+  return weather;
+}
+
+// Heart rate, zones and intervals; the average heart rate.
+int WriteHeart(const Writer& w, const RideFacts& x, Random& rnd) {
+  const Ride& r = x.r;
+  const int avgHr = r.type == kRace ? rnd.Int(160, 168)
+                    : r.type == kRecovery || r.type == kCommuting ? rnd.Int(112, 124)
+                    : r.type == kIntervals || r.type == kHills ? rnd.Int(145, 156)
+                                                                : rnd.Int(132, 148);
+  w.Num(ride::kMaxhr, std::min(195, avgHr + rnd.Int(18, 30)));
+  w.Num(ride::kAvghr, avgHr);
+  double hard = r.type == kRace ? 0.55 : r.type == kIntervals || r.type == kHills ? 0.3
+                : r.type == kRecovery || r.type == kCommuting ? 0.0 : 0.1;
+  double easy = r.type == kRecovery || r.type == kCommuting ? 0.8 : 0.25;
+  int zone[3];
+  zone[0] = static_cast<int>(x.seconds * easy);
+  zone[2] = static_cast<int>(x.seconds * hard);
+  zone[1] = x.seconds - zone[0] - zone[2];
+  for (int z = 0; z < 3; ++z) {
+    w.Num(*kZones[z][0], zone[z] / 3600);
+    w.Num(*kZones[z][1], zone[z] / 60 % 60);
+    w.Num(*kZones[z][2], zone[z] % 60);
+  }
+  if (r.type == kIntervals || (x.indoor && rnd.Chance(0.5))) {
+    w.Num(ride::kIntcount, rnd.Int(4, 8));
+    w.Num(ride::kIntlen, 60 * rnd.Int(2, 5));
+  } else if (r.type == kHills) {
+    w.Num(ride::kIntcount, rnd.Int(4, 6));
+    w.Num(ride::kIntlen, 60 * rnd.Int(4, 8));
+  }
+  return avgHr;
+}
+
+// The bike's odometer and the rider's weight, carried from ride to ride.
+struct Carried {
   double odometer[4] = {0, kBikes[0].startOdo, kBikes[1].startOdo, kBikes[2].startOdo};
   double weight = 171.0;
+};
+
+// Position, power, body and bike, the rest of the ride and its note.
+void WriteTheRest(const Writer& w, const RideFacts& x, int effort, int climbed, int avgHr, int weather,
+                  Carried& carried, Random& rnd) {
+  const Ride& r = x.r;
+  const bool indoor = x.indoor;
+  const double speed = x.speed;
+  w.Num(ride::kPosition, r.type == kRace ? 3 : r.type == kCommuting ? 5 : indoor ? 2 : r.type == kLong ? 7 : 2);
+  w.Num(ride::kDrafting, r.type == kGroup ? rnd.Int(30, 50) : r.type == kRace ? rnd.Int(40, 60) : rnd.Int(0, 8));
+  w.Num(ride::kSleep, rnd.Int(6, 9));
+  w.Num(ride::kMaxspeed, indoor ? speed + 4 : speed + rnd.Range(8, 18));
+  const int cadence = rnd.Int(82, 94);
+  w.Num(ride::kCadence, cadence);
+  w.Num(ride::kMaxcad, cadence + rnd.Int(22, 38));
+  const int avgPower = static_cast<int>(std::lround(40 + 8.0 * speed + (avgHr - 120) * 1.5 +
+                                                    rnd.Range(-10, 10)));
+  const int kJ = static_cast<int>(std::lround(avgPower * x.seconds / 1000.0));
+  w.Num(ride::kCalories, std::lround(kJ * 1.05));
+  w.Num(ride::kResthr, rnd.Int(48, 56));
+  carried.weight = std::max(162.0, carried.weight - 0.02 + rnd.Range(-0.3, 0.3));
+  w.Num(ride::kWeight, std::round(carried.weight * 10) / 10);
+  if (r.type == kGroup) w.Text(ride::kCompany, "Valley Cycling Club");
+  else if (r.type == kLong && rnd.Chance(0.4)) w.Text(ride::kCompany, "Sam Ortiz");
+  w.Num(ride::kKjoules, kJ);
+  w.Num(ride::kMaxpower, avgPower + rnd.Int(250, 650));
+  w.Num(ride::kAvgpower, avgPower);
+  w.Text(ride::kEffort, std::to_string(effort));
+  w.Text(ride::kFeel, rnd.Chance(0.7) ? "G" : rnd.Chance(0.8) ? "F" : "P");
+  carried.odometer[r.bike] += r.miles;
+  w.Num(ride::kOdometer, std::round(carried.odometer[r.bike] * 10) / 10);
+  w.Num(ride::kElevmax, 420 + x.route.climb / 2);
+  w.Num(ride::kFlats, !indoor && rnd.Chance(0.03) ? 1 : 0);
+  w.Num(ride::kLaps, r.route == kAirfield ? 5 : 0);
+  const int elapsed = x.seconds / 60 + (indoor ? 0 : rnd.Int(4, 30));
+  w.Num(ride::kElapsedh, elapsed / 60);
+  w.Num(ride::kElapsedm, elapsed % 60);
+  w.Num(ride::kHumidity, static_cast<int>(std::lround(60 - 15 * x.season + rnd.Range(-15, 15))));
+  w.Num(ride::kClimbs, x.route.hills / 5);
+  w.Num(ride::kDescent, static_cast<int>(climbed * rnd.Range(0.95, 1.0)));
+  w.Num(ride::kWater, std::max(1, x.seconds / 3600 + (x.season > 0.5 ? 1 : 0)));
+  w.Num(ride::kHrrecov, rnd.Int(22, 36));
+  w.Num(ride::kThreshhr, 168);
+  w.Text(ride::kIndoor, indoor ? "Y" : "N");
+  w.Text(ride::kRace, r.type == kRace ? "Y" : "N");
+  if (r.type == kLong && rnd.Chance(0.3)) w.Text(ride::kNote1, "Steady all day, ate every hour.");
+  else if (r.type == kHills && rnd.Chance(0.3)) w.Text(ride::kNote1, "Felt strong on the last climb.");
+  else if (weather == kRain) w.Text(ride::kNote1, "Wet roads, took it easy on the bends.");
+  w.Num(ride::kWeekday, records::RideWeekday(DateText(r.date)));
+}
+
+int WriteRides(const std::vector<Ride>& rides, Random& rnd) {
+  Writer w(ride::kLayout);
+  if (!w.ok()) return 0;
+  Carried carried;
   int lastDate = 0, sameDay = 0;
   for (const Ride& r : rides) {
-    const Route& route = kRoutes[r.route - 1];
-    const int month = Month(r.date);
-    const double season = std::cos((month - 7) * 3.14159265 / 6);
-    const bool indoor = r.route == kTrainer;
-    const int seconds = r.h * 3600 + r.m * 60 + r.s;
-    const double speed = records::AverageSpeed(r.h, r.m, r.s, r.miles);
+    const RideFacts x{r, kRoutes[r.route - 1], std::cos((Month(r.date) - 7) * 3.14159265 / 6), r.route == kTrainer,
+                      r.h * 3600 + r.m * 60 + r.s, records::AverageSpeed(r.h, r.m, r.s, r.miles)};
     sameDay = r.date == lastDate ? sameDay + 1 : 0;
     lastDate = r.date;
     w.Begin();
-    w.Date(1, r.date);
-    w.Num(2, r.bike);
-    w.Num(3, r.h);
-    w.Num(4, r.m);
-    w.Num(5, r.s);
-    // Started: commutes at 7 in the morning and 5 in the afternoon, training after work,
-    // weekend rides in the morning.
-    int hour = 8;
-    char ampm = 'A';
-    if (r.type == kCommuting) hour = sameDay ? 5 : 7, ampm = sameDay ? 'P' : 'A';
-    else if (r.type == kIntervals || r.type == kTempo || r.type == kHills || indoor)
-      hour = 6, ampm = 'P';
-    else hour = rnd.Int(7, 9);
-    w.Num(6, hour);
-    w.Text(7, std::string(1, ampm));
-    w.Num(8, r.type);
-    const int effort = std::clamp(
-        r.type == kRace ? 9 : r.type == kRecovery || r.type == kCommuting ? rnd.Int(2, 4)
-                                                                         : rnd.Int(5, 8),
-        1, 9);
-    w.Text(9, effort >= 7 ? "A" : effort >= 5 ? "B" : "C");
-    w.Num(10, r.route);
-    w.Num(11, r.miles);
-    w.Text(12, std::string(1, route.terrain));
-    w.Num(13, route.hills);
-    const int climbed = static_cast<int>(route.climb * rnd.Range(0.95, 1.05));
-    w.Num(14, climbed);
-    w.Num(15, speed);
-    // Conditions.
-    const int wind = indoor ? 0 : rnd.Int(0, 18);
-    w.Num(16, wind);
-    w.Num(17, indoor ? 0 : wind < 3 ? 9 : rnd.Int(1, 8));
-    const int temp = indoor ? 64 : static_cast<int>(std::lround(58 + 24 * season + rnd.Range(-8, 8)));
-    w.Num(18, temp);
-    int weather = kSunny;
-    if (!indoor) {
-      double u = rnd.Unit();
-      if (season < 0 && u < 0.25) weather = kRain;
-      else if (season < 0 && u < 0.35) weather = temp < 40 ? kCold : kDrizzle;
-      else if (u < 0.5) weather = kCloudy;
-      else if (u < 0.6) weather = kOvercast;
-      else if (season > 0.6 && u < 0.75) weather = kHot;
-      else if (u < 0.78 && wind < 6) weather = kFog;
-      w.Num(19, weather);
-      if (wind >= 13) w.Num(20, kWindy);
-    }
-    // Heart rate, zones and intervals.
-    const int avgHr = r.type == kRace ? rnd.Int(160, 168)
-                      : r.type == kRecovery || r.type == kCommuting ? rnd.Int(112, 124)
-                      : r.type == kIntervals || r.type == kHills ? rnd.Int(145, 156)
-                                                                  : rnd.Int(132, 148);
-    w.Num(24, std::min(195, avgHr + rnd.Int(18, 30)));
-    w.Num(25, avgHr);
-    double hard = r.type == kRace ? 0.55 : r.type == kIntervals || r.type == kHills ? 0.3
-                  : r.type == kRecovery || r.type == kCommuting ? 0.0 : 0.1;
-    double easy = r.type == kRecovery || r.type == kCommuting ? 0.8 : 0.25;
-    int zone[3];
-    zone[0] = static_cast<int>(seconds * easy);
-    zone[2] = static_cast<int>(seconds * hard);
-    zone[1] = seconds - zone[0] - zone[2];
-    for (int z = 0; z < 3; ++z) {
-      w.Num(26 + 3 * z, zone[z] / 3600);
-      w.Num(27 + 3 * z, zone[z] / 60 % 60);
-      w.Num(28 + 3 * z, zone[z] % 60);
-    }
-    if (r.type == kIntervals || (indoor && rnd.Chance(0.5))) {
-      w.Num(22, rnd.Int(4, 8));
-      w.Num(23, 60 * rnd.Int(2, 5));
-    } else if (r.type == kHills) {
-      w.Num(22, rnd.Int(4, 6));
-      w.Num(23, 60 * rnd.Int(4, 8));
-    }
-    w.Num(35, r.type == kRace ? 3 : r.type == kCommuting ? 5 : indoor ? 2 : r.type == kLong ? 7 : 2);
-    w.Num(36, r.type == kGroup ? rnd.Int(30, 50) : r.type == kRace ? rnd.Int(40, 60) : rnd.Int(0, 8));
-    w.Num(37, rnd.Int(6, 9));
-    w.Num(38, indoor ? speed + 4 : speed + rnd.Range(8, 18));
-    const int cadence = rnd.Int(82, 94);
-    w.Num(39, cadence);
-    w.Num(40, cadence + rnd.Int(22, 38));
-    const int avgPower = static_cast<int>(std::lround(40 + 8.0 * speed + (avgHr - 120) * 1.5 +
-                                                      rnd.Range(-10, 10)));
-    const int kJ = static_cast<int>(std::lround(avgPower * seconds / 1000.0));
-    w.Num(41, std::lround(kJ * 1.05));
-    w.Num(42, rnd.Int(48, 56));
-    weight = std::max(162.0, weight - 0.02 + rnd.Range(-0.3, 0.3));
-    w.Num(43, std::round(weight * 10) / 10);
-    if (r.type == kGroup) w.Text(44, "Valley Cycling Club");
-    else if (r.type == kLong && rnd.Chance(0.4)) w.Text(44, "Sam Ortiz");
-    w.Num(45, kJ);
-    w.Num(46, avgPower + rnd.Int(250, 650));
-    w.Num(47, avgPower);
-    w.Text(48, std::to_string(effort));
-    w.Text(49, rnd.Chance(0.7) ? "G" : rnd.Chance(0.8) ? "F" : "P");
-    odometer[r.bike] += r.miles;
-    w.Num(50, std::round(odometer[r.bike] * 10) / 10);
-    w.Num(51, 420 + route.climb / 2);
-    w.Num(52, !indoor && rnd.Chance(0.03) ? 1 : 0);
-    w.Num(53, r.route == kAirfield ? 5 : 0);
-    const int elapsed = seconds / 60 + (indoor ? 0 : rnd.Int(4, 30));
-    w.Num(54, elapsed / 60);
-    w.Num(55, elapsed % 60);
-    w.Num(56, static_cast<int>(std::lround(60 - 15 * season + rnd.Range(-15, 15))));
-    w.Num(57, route.hills / 5);
-    w.Num(58, static_cast<int>(climbed * rnd.Range(0.95, 1.0)));
-    w.Num(59, std::max(1, seconds / 3600 + (season > 0.5 ? 1 : 0)));
-    w.Num(60, rnd.Int(22, 36));
-    w.Num(61, 168);
-    w.Text(62, indoor ? "Y" : "N");
-    w.Text(63, r.type == kRace ? "Y" : "N");
-    if (r.type == kLong && rnd.Chance(0.3)) w.Text(64, "Steady all day, ate every hour.");
-    else if (r.type == kHills && rnd.Chance(0.3)) w.Text(64, "Felt strong on the last climb.");
-    else if (weather == kRain) w.Text(64, "Wet roads, took it easy on the bends.");
-    w.Num(67, records::RideWeekday(DateText(r.date)));
+    const auto [effort, climbed] = WriteStart(w, x, sameDay, rnd);
+    const int weather = WriteConditions(w, x, rnd);
+    const int avgHr = WriteHeart(w, x, rnd);
+    WriteTheRest(w, x, effort, climbed, avgHr, weather, carried, rnd);
     w.End();
   }
   const int n = w.count();

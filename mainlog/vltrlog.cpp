@@ -18,6 +18,7 @@
 #include "mainlog/datafile.h"
 #include "mainlog/launcher.h"
 #include "mainlog/logbook.h"
+#include "mainlog/menu_memory.h"
 #include "services/logbook.h"
 #include "mainlog/menu_table.h"
 #include "mainlog/program.h"
@@ -31,11 +32,12 @@ constexpr const char* kUsage =
     "       vltrlog --init DIR      make DIR a logbook (copies the installed data)\n"
     "       vltrlog --init --sample DIR   the same, with a sample log of rides\n"
     "       vltrlog --keys          show what each key becomes (Esc twice leaves)\n"
-    "       vltrlog --import FILE...      add the rides of FIT, TCX or GPX recordings\n"
+    "       vltrlog --import [--all-sports] [--quiet] PATH...   add the rides of FIT, TCX\n"
+    "                               or GPX recordings, folders, .gz files and .zip archives\n"
     "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n"
-    "Example:  vltrlog --import ~/rides/*.fit   then   vltrlog --export RIDE --output rides.csv\n"
+    "Example:  vltrlog --import ~/export.zip   then   vltrlog --export RIDE --output rides.csv\n"
     "Imported rides take their date and start hour in the local time zone (TZ).\n";
 
 // The trap's generic path closes the data-file session's files.
@@ -101,7 +103,11 @@ void MenuPass(Vltrlog& p) {
         RunDataFile(p, kFileNames[p.item]);
       }
       break;
-    default: Launch(p.startup.colours, p.menu, p.item); break;
+    default:
+      RememberMenuPlace(p.menu, p.item);
+      Launch(p.startup.colours, p.menu, p.item);
+      ForgetMenuPlace();  // still here: nothing was started
+      break;
   }
 }
 
@@ -113,14 +119,19 @@ int RunMenu(int argc, char** argv) {
                  "then start vltrlog in DIR.\n");
     return 1;
   }
-  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   Vltrlog p;
-  console::StartConsole("vltrlog");
-  services::InstallErrorTrap({.policy = services::TrapPolicy::kResumeAtMenu,
-                             .waitOnNotFound = true,
-                             .numberSteps = false,
-                             .closeAll = [&p] { CloseAllFiles(p); }});
-  p.startup = console::RunStartup(console::CommandTail(argc, argv));
+  const auto program = services::StartProgram(
+      argc, argv,
+      {"vltrlog", kUsage,
+       {.policy = services::TrapPolicy::kResumeAtMenu,
+        .waitOnNotFound = true,
+        .numberSteps = false,
+        .closeAll = [&p] { CloseAllFiles(p); }},
+       services::LogbookAccess::kWrite});
+  if (!program) return 0;
+  p.startup = program->startup;
+  // Back from another program: the menu opens where the rider left it.
+  RecallMenuPlace(p.table, p.menu, p.item);
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
   // A library that cannot be read, is damaged or holds no banner would leave a blank screen
   // unexplained.

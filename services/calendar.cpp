@@ -77,8 +77,8 @@ DaySerial DateToSerial(std::string_view text) {
   return static_cast<DaySerial>(serial);
 }
 
-std::string SerialToDate(int serial) {
-  if (serial < kFirstSerial || serial > kLastSerial) return std::string(10, '%');
+bool SerialToDay(int serial, CalendarDay& out) {
+  if (serial < kFirstSerial || serial > kLastSerial) return false;
   const int s = serial;
   int y = 80 + (s - 1) * 4 / 1461;
   while (y > 0 && YearStart(y) + 1 > s) --y;
@@ -88,12 +88,20 @@ std::string SerialToDate(int serial) {
   int month = 12;
   while (month > 1 && MonthStart[month - 1] + (leap && month > 2 ? 1 : 0) > dayOfYear) --month;
   const int day = dayOfYear - MonthStart[month - 1] - (leap && month > 2 ? 1 : 0) + 1;
+  out = {1900 + y, month, day};
+  return true;
+}
+
+std::string SerialToDate(int serial) {
+  CalendarDay d;
+  if (!SerialToDay(serial, d)) return std::string(10, '%');
   // Written digit by digit: reports print one for every ride.
-  const int yy = y % 100;
-  const char text[10] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
-                         static_cast<char>('0' + day / 10),   static_cast<char>('0' + day % 10),   '-',
-                         y >= 100 ? '2' : '1',                y >= 100 ? '0' : '9',
-                         static_cast<char>('0' + yy / 10),    static_cast<char>('0' + yy % 10)};
+  const int yy = d.year % 100;
+  const bool twenty = d.year >= 2000;
+  const char text[10] = {static_cast<char>('0' + d.month / 10), static_cast<char>('0' + d.month % 10), '-',
+                         static_cast<char>('0' + d.day / 10),   static_cast<char>('0' + d.day % 10),   '-',
+                         twenty ? '2' : '1',                    twenty ? '0' : '9',
+                         static_cast<char>('0' + yy / 10),      static_cast<char>('0' + yy % 10)};
   return std::string(text, 10);
 }
 

@@ -49,7 +49,8 @@ void ForEachFile(const std::string& dir, F&& f) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
-    if (!IsRegularFile(dir + name)) continue;
+    // The entry's own type answers for a plain file; a link or an unknown type is looked at.
+    if (e->d_type != DT_REG && !IsRegularFile(dir + name)) continue;
     if (!f(name)) break;
   }
   ::closedir(d);
@@ -141,7 +142,13 @@ std::optional<std::vector<uint8_t>> LoadImage(std::string_view name) {
   std::string path = ResolveDosName(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::vector<uint8_t> block(kImageMaxBlock);
+  // Sized by the file where it tells its size: most images are far below the 64K a block
+  // may hold, and every form and library is loaded this way.
+  struct stat st;
+  size_t room = kImageMaxBlock;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+    room = std::min(room, static_cast<size_t>(std::max<off_t>(st.st_size - static_cast<off_t>(kImageHeader), 0)));
+  std::vector<uint8_t> block(room);
   size_t got = 0;
   off_t at = kImageHeader;
   while (got < block.size()) {

@@ -203,11 +203,13 @@ Result<void> CheckOutputTarget(std::string_view pathView) {
   return {};
 }
 
-Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode) {
+Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode,
+                                    Durability durability) {
   const std::string path(pathView);
   if (auto ok = CheckOutputTarget(path); !ok) return ok.failure();
   OutputFile out;
   out.shown_ = path;
+  out.sync_ = durability == Durability::kSynced;
   struct stat st;
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode))
@@ -243,7 +245,8 @@ Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode) 
 OutputFile::~OutputFile() { Abandon(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), error_(other.error_), kept_(other.kept_), shown_(std::move(other.shown_)),
+    : fd_(other.fd_), error_(other.error_), kept_(other.kept_), sync_(other.sync_),
+      shown_(std::move(other.shown_)),
       target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
   other.fd_ = -1;
   other.temp_.clear();
@@ -255,6 +258,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     fd_ = other.fd_;
     error_ = other.error_;
     kept_ = other.kept_;
+    sync_ = other.sync_;
     shown_ = std::move(other.shown_);
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
@@ -295,12 +299,13 @@ Result<void> OutputFile::Finish() {
     if (::close(fd) != 0 && errno != EINTR) return Failed(errno);
     return {};
   }
-  if (::fdatasync(fd_) != 0) return Failed(errno);
+  if (sync_ && ::fdatasync(fd_) != 0) return Failed(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) return Failed(errno);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return Failed(errno);
   temp_.clear();
+  if (!sync_) return {};
   // The new name is pushed to the disk too, so a crash finds the new file or the old one.
   const int dir = ::open(ParentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -325,8 +330,8 @@ int OutputFile::Release() {
   return fd;
 }
 
-Result<void> ReplaceFile(std::string_view path, std::string_view bytes) {
-  auto out = OutputFile::Open(path, OutputMode::kReplace);
+Result<void> ReplaceFile(std::string_view path, std::string_view bytes, Durability durability) {
+  auto out = OutputFile::Open(path, OutputMode::kReplace, durability);
   if (!out) return out.failure();
   if (auto ok = out->Write(bytes); !ok) return ok;
   return out->Finish();

@@ -29,6 +29,12 @@ enum class OutputMode {
   kReplace,  // reports, CSV, summaries, chart data, images: the whole file anew, or the old one
 };
 
+// How a replacement takes its place: kSynced pushes its bytes and its new name to the disk
+// first; kCompiled leaves that to the system, for files compiled anew from the log whenever
+// they are found missing or cut short (summaries, chart data), where a sync of each one
+// would cost more than compiling it.
+enum class Durability { kSynced, kCompiled };
+
 // A file with no write permission bit is read-only for everyone, the superuser included.
 bool ReadOnlyMode(const struct stat& st);
 
@@ -44,7 +50,8 @@ class OutputFile {
  public:
   // Messages name the output as `path` is given. A failure of the system carries its error
   // number (errno then tells the cause); a refused output carries 0.
-  static Result<OutputFile> Open(std::string_view path, OutputMode mode);
+  static Result<OutputFile> Open(std::string_view path, OutputMode mode,
+                                 Durability durability = Durability::kSynced);
 
   OutputFile() = default;
   ~OutputFile();  // an output never finished is abandoned
@@ -71,12 +78,14 @@ class OutputFile {
   int fd_ = -1;
   int error_ = 0;
   Kept kept_ = Kept::kWritten;
+  bool sync_ = true;
   std::string shown_;   // the name as the caller gave it
   std::string target_;  // where a replacement ends up
   std::string temp_;    // the replacement being written; empty when written directly
 };
 
 // The whole of a file replaced by bytes, or the old file kept and the failure told.
-Result<void> ReplaceFile(std::string_view path, std::string_view bytes);
+Result<void> ReplaceFile(std::string_view path, std::string_view bytes,
+                         Durability durability = Durability::kSynced);
 
 }  // namespace services

@@ -36,6 +36,13 @@ bool ScreenPager::WaitForKey() {
   return !k.IsChar(console::ch::kEsc);
 }
 
+bool ScreenPager::End() {
+  if (stopped_ || shown_ == 0) return !stopped_;
+  if (!WaitForKey()) stopped_ = true;
+  shown_ = 0;
+  return !stopped_;
+}
+
 bool ScreenPager::Write(std::string_view text) {
   if (stopped_) return false;
   const int lines = ScreenLines(text);

@@ -21,6 +21,9 @@ class ScreenPager {
   // Esc has stopped the pager, and nothing more is shown after that.
   bool Write(std::string_view text);
   bool Stopped() const { return stopped_; }
+  // After the last piece: waits on the screen shown as on a full one, so its last page can
+  // be read (not when stopped or when nothing was shown); false for Esc.
+  bool End();
 
  private:
   // Waits on the full screen with the prompt on row 25; false for Esc.

@@ -2,10 +2,11 @@
 // The breakdowns of a summary: which ride field each one reads, how, and into which
 // categories (ranges with bounds, or one category per distinct value named through a list).
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "records/codec.h"
 
 namespace summary {
 
@@ -19,15 +20,19 @@ enum class ValueKind {
   kHeartZone,        // % of the heart-zone time in the first two zones
 };
 
+// Where the names of a distinct value's record numbers are.
+struct NameList {
+  std::string_view file;  // "BIKE.DAT"; empty: the value is its own name
+  int recordLength = 0;
+  records::Field name{};
+};
+
 struct Breakdown {
   std::string_view name;
   std::vector<double> bounds;  // empty: one category per distinct value
-  int position;                // 1-based in the ride record
+  records::Field field;        // of the ride (the first of the fields a kind reads)
   ValueKind kind;
-  std::string_view listFile = {};  // names of a distinct value's record number, or none
-  int namePosition = 0;
-  int nameLength = 0;
-  int listRecordLength = 0;
+  NameList list = {};
   bool zeroNotEntered = false;  // a value of 0 means not entered: the ride is left out
   bool printed = true;
 };
@@ -40,6 +45,6 @@ const std::vector<Breakdown>& Breakdowns();
 size_t RangeCategory(const Breakdown& b, double value);
 
 // The value of a ride for a breakdown, or nothing when the ride is left out of it.
-std::optional<double> BreakdownValue(const Breakdown& b, const uint8_t* ride);
+std::optional<double> BreakdownValue(const Breakdown& b, const records::RecordView& ride);
 
 }  // namespace summary

@@ -4,16 +4,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <span>
 
+#include "records/installed.h"
 #include "records/record_file.h"
 #include "services/calendar.h"
 #include "services/files.h"
+#include "services/output_file.h"
 #include "summary/breakdowns.h"
-#include "summary/ride_record.h"
 
 namespace summary {
 namespace {
+
+namespace rf = records::ride;
 
 constexpr std::string_view kMonthSlices =
     "  January February    March    April      May     June     July   AugustSeptember  "
@@ -24,18 +29,13 @@ constexpr std::array<std::string_view, kKindCount> kKindNames = {
     "Selected Route",        "Selected Weather Type", "Selected Day of Week"};
 
 constexpr std::array<KindList, kKindCount> kKindLists = {{
-    {"", 0, 0, 0, 0},
-    {"BIKE.DAT", 176, 2, 12, 4},
-    {"MISC.DAT", 51, 2, 12, 15},
-    {"ROUTE.DAT", 425, 2, 15, 18},
-    {"MISC.DAT", 51, 14, 8, 39},
-    {"~VLTRLOG.DAT", 23, 15, 9, 279},
+    {{}, {}},
+    {{"BIKE.DAT", records::bike::kLength, records::bike::kBikename}, rf::kRbike},
+    {{"MISC.DAT", records::misc::kLength, records::misc::kMtype}, rf::kRtype},
+    {{"ROUTE.DAT", records::route::kLength, records::route::kRtname}, rf::kRroute},
+    {{"MISC.DAT", records::misc::kLength, records::misc::kMweather}, rf::kWeather1},
+    {{"~VLTRLOG.DAT", records::lookup::kLength, records::lookup::kLday}, rf::kWeekday},
 }};
-
-constexpr int kMiscLength = 51;
-constexpr int kGoalsLength = 85;
-constexpr int kSystemLength = 129;
-constexpr int kOwnerLength = 30;
 
 const std::string kColumnHead1 =
     "                         ---- Total ----    -------------- Training ------------";
@@ -43,8 +43,8 @@ const std::string kColumnHead2 =
     "                         Rides    Miles     Rides    Miles     Hours   Avg Speed";
 
 // Text read from a record: control bytes become blanks so the summary stays plain text.
-std::string PlainText(const uint8_t* bytes, size_t length) {
-  std::string s(reinterpret_cast<const char*>(bytes), length);
+std::string PlainText(std::string_view bytes) {
+  std::string s(bytes);
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   return s;
@@ -55,55 +55,58 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-// All records of a record file in one block; none when the file is missing.
-struct RecordBlock {
-  int length = 0;
-  long count = 0;
-  std::vector<uint8_t> bytes;
-  const uint8_t* Record(long n) const { return bytes.data() + (n - 1) * length; }
-};
-
-RecordBlock ReadAllRecords(std::string_view name, int length, const Progress* progress = nullptr) {
-  RecordBlock block;
-  block.length = length;
-  if (!services::FileExists(name)) return block;
-  records::RecordFile file;
-  if (!file.Open(name, length, /*readOnly=*/true)) return block;
-  block.count = file.Count();
-  block.bytes.resize(static_cast<size_t>(block.count) * static_cast<size_t>(length));
-  constexpr long kChunk = 2048;
-  for (long first = 1; first <= block.count; first += kChunk) {
-    const long n = std::min(kChunk, block.count - first + 1);
-    std::span<uint8_t> out(block.bytes.data() + (first - 1) * length,
-                           static_cast<size_t>(n * length));
-    if (!file.ReadMany(first, n, out)) {
-      block.count = first - 1;
-      break;
-    }
-    if (progress && progress->tick) progress->tick();
-  }
-  return block;
+// All records of a record file in one read, at most as many as a record file holds (the
+// rule the reports and the export keep too). A file not there yet is empty; so is one that
+// cannot be read, except the ride file (see ReadRides).
+records::FileView ReadRecords(std::string_view name, int length) {
+  if (!services::FileExists(name)) return records::FileView({}, length);
+  auto view = records::ReadWholeFile(name, length);
+  return view ? std::move(*view) : records::FileView({}, length);
 }
 
 // A name from a list file by record number; a number that names no record says so.
 class ListFile {
  public:
-  ListFile(std::string_view name, int length) : block_(ReadAllRecords(name, length)) {}
-  std::string Name(int record, int position, int length) const {
+  ListFile(std::string_view name, int length) : view_(ReadRecords(name, length)) {}
+  std::string Name(int record, const records::Field& field) const {
     if (record == 0) return "(none)";
-    if (record < 0 || record > block_.count || position + length - 1 > block_.length)
+    if (record < 0 || record > view_.Count() || field.offset + field.width > view_.RecordLength())
       return "(no #" + std::to_string(record) + ")";
-    return TrimRight(PlainText(block_.Record(record) + position - 1, static_cast<size_t>(length)));
+    return TrimRight(PlainText(view_.Record(record).Text(field)));
   }
+  const records::FileView& View() const { return view_; }
 
  private:
-  RecordBlock block_;
+  records::FileView view_;
 };
 
-std::string OwnerName() {
-  RecordBlock system = ReadAllRecords("SYSTEM.DAT", kSystemLength);
-  if (system.count < 1) return std::string(kOwnerLength, ' ');
-  return PlainText(system.Record(1) + 1, kOwnerLength);
+// What every summary of a run is compiled from, each file read once.
+struct LogbookData {
+  std::vector<bool> training;  // by ride type: a MISC.DAT name that begins with "!"
+  records::FileView goals;
+  std::string owner;
+  std::map<std::string, ListFile, std::less<>> lists;
+
+  const ListFile& List(const NameList& names) {
+    auto at = lists.find(names.file);
+    if (at == lists.end())
+      at = lists.emplace(std::string(names.file), ListFile(names.file, names.recordLength)).first;
+    return at->second;
+  }
+};
+
+LogbookData ReadLogbook() {
+  LogbookData book;
+  book.training.push_back(false);
+  const ListFile& misc = book.List({"MISC.DAT", records::misc::kLength, records::misc::kMtype});
+  for (long n = 1; n <= misc.View().Count(); ++n)
+    book.training.push_back(misc.View().Record(n).Char(records::misc::kMtype) == '!');
+  book.goals = ReadRecords("GOALS.DAT", records::goals::kLength);
+  const records::FileView system = ReadRecords("SYSTEM.DAT", records::personal::kLength);
+  book.owner = system.Count() < 1 ? std::string(records::personal::kOwner.width, ' ')
+                                  : PlainText(system.Record(1).Text(records::personal::kOwner));
+  book.owner.resize(static_cast<size_t>(records::personal::kOwner.width), ' ');
+  return book;
 }
 
 struct Goals {
@@ -112,21 +115,21 @@ struct Goals {
 };
 
 // The goals of the first record (not deleted) of the summary's year.
-Goals GoalsOf(int month, int year) {
+Goals GoalsOf(const records::FileView& goals, int month, int year) {
+  namespace gf = records::goals;
   Goals g;
-  RecordBlock goals = ReadAllRecords("GOALS.DAT", kGoalsLength);
   const std::string yearText = std::to_string(year);
-  for (long n = 1; n <= goals.count; ++n) {
-    const uint8_t* r = goals.Record(n);
-    if (r[0] == '!') continue;
-    std::string text = PlainText(r + 1, 4);
+  for (long n = 1; n <= goals.Count(); ++n) {
+    const records::RecordView r = goals.Record(n);
+    if (r.Deleted()) continue;
+    std::string text = PlainText(r.Text(gf::kGyear));
     while (!text.empty() && text.front() == ' ') text.erase(text.begin());
     if (TrimRight(text) != yearText) continue;
     const int first = month == kAnnual ? 1 : month, last = month == kAnnual ? 12 : month;
     int speedGoals = 0;  // a speed goal of 0 is a month without one
     for (int m = first; m <= last; ++m) {
-      g.miles += IntegerAt(r, 6 * m);
-      const double speed = RealAt(r, 6 * m + 2);
+      g.miles += r.Int(gf::MilesOf(m));
+      const double speed = r.Single(gf::SpeedOf(m));
       g.speed += speed;
       if (speed != 0) ++speedGoals;
     }
@@ -136,30 +139,29 @@ Goals GoalsOf(int month, int year) {
   return g;
 }
 
-void AddRide(Totals& t, const uint8_t* ride, const std::vector<bool>& training) {
-  const double miles = RealAt(ride, ride::kMiles);
+void AddRide(Totals& t, const records::RecordView& ride, const std::vector<bool>& training) {
+  const double miles = ride.Single(rf::kMiles);
   t.rides += 1;
   t.miles += miles;
-  const int type = IntegerAt(ride, ride::kRideType);
+  const int type = ride.Int(rf::kRtype);
   if (type > 0 && static_cast<size_t>(type) < training.size() && training[type]) {
     t.trainingRides += 1;
     t.trainingMiles += miles;
-    t.trainingHours += IntegerAt(ride, ride::kHours) + IntegerAt(ride, ride::kMinutes) / 60.0 +
-                       IntegerAt(ride, ride::kSeconds) / 3600.0;
+    t.trainingHours += ride.Int(rf::kHours) + ride.Int(rf::kMinutes) / 60.0 +
+                       ride.Int(rf::kSeconds) / 3600.0;
   }
 }
 
-bool RideBelongs(const uint8_t* ride, const SummaryRequest& request, const Period& period) {
-  if (ride[0] == '!') return false;
-  const int date = IntegerAt(ride, ride::kDate);
+bool RideBelongs(const records::RecordView& ride, const SummaryRequest& request,
+                 const Period& period) {
+  if (ride.Deleted()) return false;
+  const int date = ride.Int(rf::kRdate);
   if (date < period.first || date > period.last) return false;
   if (request.kind == SummaryKind::kStandard) return true;
-  const KindList& list = ListOfKind(request.kind);
   if (request.kind == SummaryKind::kWeather)
-    return IntegerAt(ride, ride::kWeather1) == request.item ||
-           IntegerAt(ride, ride::kWeather2) == request.item ||
-           IntegerAt(ride, ride::kWeather3) == request.item;
-  return IntegerAt(ride, list.ridePosition) == request.item;
+    return ride.Int(rf::kWeather1) == request.item || ride.Int(rf::kWeather2) == request.item ||
+           ride.Int(rf::kWeather3) == request.item;
+  return ride.Int(ListOfKind(request.kind).rideField) == request.item;
 }
 
 std::string BoundText(double bound) {
@@ -168,16 +170,70 @@ std::string BoundText(double bound) {
   return buf;
 }
 
+using Rides = std::vector<records::RecordView>;
+
+// The rides of each request, their bytes kept while they are compiled.
+class KeptRides {
+ public:
+  // Room for `rides` at most, taken from the system only as it is filled.
+  void Reserve(long rides) { bytes_.reserve(static_cast<size_t>(rides) * rf::kLength); }
+  void Keep(const uint8_t* ride) { bytes_.insert(bytes_.end(), ride, ride + rf::kLength); }
+  bool Empty() const { return bytes_.empty(); }
+  Rides Views() const {
+    Rides views;
+    for (size_t at = 0; at < bytes_.size(); at += rf::kLength)
+      views.emplace_back(std::span<const uint8_t>(bytes_.data() + at, rf::kLength));
+    return views;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// One pass over the ride file in blocks, keeping each ride for every request it belongs
+// to: the file is never held whole, so a year of a full logbook costs one read of it.
+services::Result<std::vector<KeptRides>> ReadRides(const std::vector<SummaryRequest>& requests,
+                                                   const std::vector<Period>& periods,
+                                                   const Progress& progress) {
+  std::vector<KeptRides> kept(requests.size());
+  if (progress.step) progress.step("Checking Records in Ride file");
+  if (!services::FileExists("RIDE.DAT")) return kept;
+  records::RecordFile file;
+  if (auto opened = file.Open("RIDE.DAT", rf::kLength, /*readOnly=*/true, records::Faults::kReturn); !opened)
+    return opened.failure();
+  int first = periods.empty() ? 0 : periods.front().first, last = first;
+  for (const Period& p : periods) first = std::min(first, p.first), last = std::max(last, p.last);
+  // As many records as a record file holds, as the reports and the export read.
+  const long count = std::min(file.Count(), records::kMaxRecords);
+  for (KeptRides& k : kept) k.Reserve(count);
+  constexpr long kBlock = 512;
+  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * rf::kLength);
+  for (long from = 1; from <= count; from += kBlock) {
+    const long n = std::min(kBlock, count - from + 1);
+    if (auto read = file.ReadMany(from, n, block); !read) return read.failure();
+    for (long i = 0; i < n; ++i) {
+      const uint8_t* bytes = block.data() + i * rf::kLength;
+      const int date = records::DecodeInt16(bytes + rf::kRdate.offset);
+      if (date < first || date > last) continue;
+      const records::RecordView ride(std::span<const uint8_t>(bytes, rf::kLength));
+      for (size_t k = 0; k < requests.size(); ++k)
+        if (RideBelongs(ride, requests[k], periods[k])) kept[k].Keep(bytes);
+    }
+    if (progress.tick) progress.tick();
+  }
+  return kept;
+}
+
 // The lines of one printed breakdown, each category with rides, then a dash line.
-void CompileBreakdown(const Breakdown& b, const std::vector<const uint8_t*>& rides,
-                      const std::vector<bool>& training, std::vector<std::string>& lines) {
+void CompileBreakdown(const Breakdown& b, const Rides& rides, LogbookData& book,
+                      std::vector<std::string>& lines) {
   const std::string name(b.name);
   if (!b.bounds.empty()) {
     std::vector<Totals> categories(b.bounds.size());
-    for (const uint8_t* ride : rides) {
+    for (const records::RecordView& ride : rides) {
       const std::optional<double> v = BreakdownValue(b, ride);
       if (!v) continue;
-      AddRide(categories[RangeCategory(b, *v)], ride, training);
+      AddRide(categories[RangeCategory(b, *v)], ride, book.training);
     }
     for (size_t k = 0; k < categories.size(); ++k) {
       if (categories[k].rides == 0) continue;
@@ -187,22 +243,75 @@ void CompileBreakdown(const Breakdown& b, const std::vector<const uint8_t*>& rid
     }
   } else {
     std::map<double, Totals> categories;  // ordered by value
-    for (const uint8_t* ride : rides) {
+    for (const records::RecordView& ride : rides) {
       const std::optional<double> v = BreakdownValue(b, ride);
-      if (v) AddRide(categories[*v], ride, training);
+      if (v) AddRide(categories[*v], ride, book.training);
     }
-    std::optional<ListFile> list;
-    if (!b.listFile.empty()) list.emplace(b.listFile, b.listRecordLength);
+    const ListFile* list = b.list.file.empty() ? nullptr : &book.List(b.list);
     for (const auto& [value, totals] : categories) {
       std::string label = name + "=";
       const int n = static_cast<int>(value);
-      if (list) label += list->Name(n, b.namePosition, b.nameLength);
+      if (list) label += list->Name(n, b.list.name);
       else if (b.kind == ValueKind::kChar) label += n <= ' ' ? "(none)" : std::string(1, static_cast<char>(n));
       else label += std::to_string(n);
       lines.push_back(TotalLine(label, totals));
     }
   }
-  lines.push_back(std::string(kColumnHead1.size(), '-'));
+  lines.push_back(exchange::DashLine());
+}
+
+// The period of a request, or why there is none.
+services::Result<Period> PeriodOfRequest(const SummaryRequest& request) {
+  if (request.month < 1 || request.month > kAnnual)
+    return services::Fail("There is no month " + std::to_string(request.month) + ".");
+  const Period period = PeriodOf(request.month, request.year);
+  if (period.first == services::kNotADate || period.last < period.first)
+    return services::Fail("The year " + std::to_string(request.year) +
+                          " is outside the calendar (1900 to 2064).");
+  return period;
+}
+
+// The summary of the rides that belong to the request.
+CompiledSummary CompileFrom(const SummaryRequest& request, const Rides& rides, LogbookData& book,
+                            const Progress& progress) {
+  CompiledSummary out;
+  out.rides = static_cast<long>(rides.size());
+  if (rides.empty()) return out;
+  Totals all;
+  for (const records::RecordView& ride : rides) AddRide(all, ride, book.training);
+
+  std::vector<std::string>& lines = out.lines;
+  lines.push_back(std::string(39, '<') + std::string(39, '>'));
+  lines.push_back("<<<<<<<<<<<<<<<<< Report for " + book.owner + " >>>>>>>>>>>>>>>>>>");
+  lines.push_back("");
+  if (request.month == kAnnual)
+    lines.push_back("                         --- Annual Summary for the year of " +
+                    std::to_string(request.year) + " ---");
+  else
+    lines.push_back("                         --- Monthly Summary for the month of " +
+                    MonthSlice(request.month) + " " + std::to_string(request.year) + " ---");
+  if (request.kind != SummaryKind::kStandard)
+    lines.push_back("    ---- " + std::string(KindName(request.kind)) + ": " + request.itemName +
+                    " ----");
+  out.titleLines = static_cast<int>(lines.size());
+  lines.push_back("");
+  lines.push_back(kColumnHead1);
+  lines.push_back(kColumnHead2);
+  out.headerLines = static_cast<int>(lines.size());
+  lines.push_back(TotalLine(exchange::kAllRidesLabel, all));
+  if (request.kind == SummaryKind::kStandard) {
+    const Goals g = GoalsOf(book.goals, request.month, request.year);
+    lines.push_back(exchange::GoalsLine(g.miles, g.speed));
+  }
+  lines.push_back(exchange::DashLine());
+
+  for (const Breakdown& b : Breakdowns()) {
+    if (!b.printed) continue;
+    if (progress.step) progress.step("Compiling totals for " + std::string(b.name));
+    CompileBreakdown(b, rides, book, lines);
+  }
+  lines.push_back("");
+  return out;
 }
 
 }  // namespace
@@ -214,10 +323,9 @@ const KindList& ListOfKind(SummaryKind kind) { return kKindLists[static_cast<siz
 std::vector<ListName> ListNames(SummaryKind kind) {
   const KindList& list = ListOfKind(kind);
   std::vector<ListName> names;
-  RecordBlock block = ReadAllRecords(list.file, list.recordLength);
-  for (long n = 1; n <= block.count; ++n) {
-    std::string name = TrimRight(PlainText(block.Record(n) + list.namePosition - 1,
-                                           static_cast<size_t>(list.nameLength)));
+  const records::FileView view = ReadRecords(list.names.file, list.names.recordLength);
+  for (long n = 1; n <= view.Count(); ++n) {
+    std::string name = TrimRight(PlainText(view.Record(n).Text(list.names.name)));
     if (!name.empty()) names.push_back({static_cast<int>(n), name});
   }
   return names;
@@ -240,120 +348,60 @@ Period PeriodOf(int month, int year) {
 }
 
 std::string SummaryFileName(const SummaryRequest& request) {
-  if (request.kind != SummaryKind::kStandard) return "TEMP.SUM";
-  char name[64];
-  std::snprintf(name, sizeof name, "%02d-%04d.SUM", request.month, request.year);
-  return name;
-}
-
-std::string PictureNumber(double value, int digits, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = std::floor(std::fabs(value) * scale + 0.5);
-  const bool negative = value < 0 && scaled != 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s%.*f", negative ? "-" : "", decimals, scaled / scale);
-  std::string text = buf;
-  const size_t width = static_cast<size_t>(digits + (decimals > 0 ? decimals + 1 : 0));
-  if (text.size() > width) return "%" + text;
-  return std::string(width - text.size(), ' ') + text;
-}
-
-std::string TotalLine(std::string_view label, const Totals& t) {
-  std::string line(label.substr(0, 24));
-  line.resize(24, ' ');
-  const bool noTraining = t.trainingHours == 0 || t.trainingMiles == 0;
-  const double speed = noTraining ? 0 : std::floor(t.trainingMiles / t.trainingHours * 100 + 0.5) / 100;
-  line += " " + PictureNumber(t.rides, 4, 0);
-  line += "   " + PictureNumber(t.miles, 5, 2);
-  line += "    " + PictureNumber(t.trainingRides, 4, 0);
-  line += "   " + PictureNumber(noTraining ? 0 : t.trainingMiles, 5, 2);
-  line += "   " + PictureNumber(noTraining ? 0 : t.trainingHours, 4, 2);
-  line += "    " + PictureNumber(speed, 2, 3);
-  return line;
+  if (request.kind != SummaryKind::kStandard) return std::string(exchange::kSelectedSummaryFile);
+  return exchange::SummaryFileName(request.month, request.year);
 }
 
 services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
                                                  const Progress& progress) {
-  if (request.month < 1 || request.month > kAnnual)
-    return services::Fail("There is no month " + std::to_string(request.month) + ".");
-  const Period period = PeriodOf(request.month, request.year);
-  if (period.first == services::kNotADate || period.last < period.first)
-    return services::Fail("The year " + std::to_string(request.year) +
-                          " is outside the calendar (1900 to 2064).");
-
-  // Training ride types: a MISC.DAT name that begins with "!".
-  std::vector<bool> training(1, false);
-  {
-    RecordBlock misc = ReadAllRecords("MISC.DAT", kMiscLength);
-    for (long n = 1; n <= misc.count; ++n) training.push_back(misc.Record(n)[1] == '!');
-  }
-
-  if (progress.step) progress.step("Checking Records in Ride file");
-  RecordBlock rideFile = ReadAllRecords("RIDE.DAT", ride::kLength, &progress);
-  CompiledSummary out;
-  Totals all;
-  std::vector<const uint8_t*> rides;
-  for (long n = 1; n <= rideFile.count; ++n) {
-    const uint8_t* r = rideFile.Record(n);
-    if (!RideBelongs(r, request, period)) continue;
-    rides.push_back(r);
-    AddRide(all, r, training);
-  }
-  out.rides = static_cast<long>(rides.size());
-  if (rides.empty()) return out;
-
-  std::vector<std::string>& lines = out.lines;
-  lines.push_back(std::string(39, '<') + std::string(39, '>'));
-  lines.push_back("<<<<<<<<<<<<<<<<< Report for " + OwnerName() + " >>>>>>>>>>>>>>>>>>");
-  lines.push_back("");
-  if (request.month == kAnnual)
-    lines.push_back("                         --- Annual Summary for the year of " +
-                    std::to_string(request.year) + " ---");
-  else
-    lines.push_back("                         --- Monthly Summary for the month of " +
-                    MonthSlice(request.month) + " " + std::to_string(request.year) + " ---");
-  if (request.kind != SummaryKind::kStandard)
-    lines.push_back("    ---- " + std::string(KindName(request.kind)) + ": " + request.itemName +
-                    " ----");
-  out.titleLines = static_cast<int>(lines.size());
-  lines.push_back("");
-  lines.push_back(kColumnHead1);
-  lines.push_back(kColumnHead2);
-  out.headerLines = static_cast<int>(lines.size());
-  lines.push_back(TotalLine("All Rides", all));
-  if (request.kind == SummaryKind::kStandard) {
-    const Goals g = GoalsOf(request.month, request.year);
-    std::string goals = "Goals";
-    goals.resize(24, ' ');
-    goals += "        " + PictureNumber(g.miles, 5, 2) + std::string(33, ' ') +
-             PictureNumber(g.speed, 2, 3);
-    lines.push_back(goals);
-  }
-  lines.push_back(std::string(kColumnHead1.size(), '-'));
-
-  for (const Breakdown& b : Breakdowns()) {
-    if (!b.printed) continue;
-    if (progress.step) progress.step("Compiling totals for " + std::string(b.name));
-    CompileBreakdown(b, rides, training, lines);
-  }
-  lines.push_back("");
-  return out;
+  auto period = PeriodOfRequest(request);
+  if (!period) return period.failure();
+  LogbookData book = ReadLogbook();
+  auto kept = ReadRides({request}, {*period}, progress);
+  if (!kept) return kept.failure();
+  return CompileFrom(request, kept->front().Views(), book, progress);
 }
 
 services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled) {
-  if (!services::WriteTextLines(name, compiled.lines, /*append=*/false))
-    return services::Fail("The summary file " + name + " could not be written.");
-  return {};
+  std::string text;
+  for (const std::string& line : compiled.lines) text += line + "\r\n";
+  // A summary cut short by a crash counts as missing and is compiled again: no sync.
+  return services::ReplaceFile(services::ResolveDosName(name), text, services::Durability::kCompiled);
+}
+
+services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>& months, int year,
+                                                          const Progress& progress) {
+  std::vector<SummaryRequest> requests;
+  std::vector<Period> periods;
+  for (int month : months) {
+    SummaryRequest request;
+    request.month = month;
+    request.year = year;
+    auto period = PeriodOfRequest(request);
+    if (!period) return period.failure();
+    requests.push_back(request);
+    periods.push_back(*period);
+  }
+  LogbookData book = ReadLogbook();
+  auto rides = ReadRides(requests, periods, progress);
+  if (!rides) return rides.failure();
+  std::vector<int> withoutRides;
+  for (size_t k = 0; k < requests.size(); ++k) {
+    if ((*rides)[k].Empty()) {
+      withoutRides.push_back(requests[k].month);
+      continue;
+    }
+    const CompiledSummary compiled = CompileFrom(requests[k], (*rides)[k].Views(), book, progress);
+    if (auto written = WriteSummaryFile(SummaryFileName(requests[k]), compiled); !written)
+      return written.failure();
+  }
+  return withoutRides;
 }
 
 services::Result<void> WriteStandardSummary(int month, int year, const Progress& progress) {
-  SummaryRequest request;
-  request.month = month;
-  request.year = year;
-  auto compiled = CompileSummary(request, progress);
-  if (!compiled) return compiled.failure();
-  if (compiled->rides == 0) return {};
-  return WriteSummaryFile(SummaryFileName(request), *compiled);
+  auto written = WriteStandardSummaries({month}, year, progress);
+  if (!written) return written.failure();
+  return {};
 }
 
 }  // namespace summary

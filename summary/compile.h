@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/summary_lines.h"
+#include "records/codec.h"
+#include "summary/breakdowns.h"
 #include "services/result.h"
 
 namespace summary {
@@ -23,11 +26,8 @@ std::string_view KindName(SummaryKind kind);
 
 // Where the items of a selected kind are listed, and where a ride names its item.
 struct KindList {
-  std::string_view file;  // "BIKE.DAT"
-  int recordLength;
-  int namePosition;       // 1-based, the status byte at 1
-  int nameLength;
-  int ridePosition;       // of the item's record number in a ride (weather: 39, 41, 43)
+  NameList names;
+  records::Field rideField;  // the item's record number in a ride (weather: the first of three)
 };
 const KindList& ListOfKind(SummaryKind kind);  // not for kStandard
 
@@ -80,7 +80,8 @@ struct CompiledSummary {
 services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
                                                  const Progress& progress = {});
 
-// Writes the compiled lines to the summary file (created anew, CR LF line ends).
+// Writes the compiled lines to the summary file (CR LF line ends), replacing the one before
+// only once the whole file is written: a full disk leaves the old file and says so.
 services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled);
 
 // Compiles the standard summary of `month` (1-12, or 13 for the whole year) of `year` from
@@ -88,14 +89,15 @@ services::Result<void> WriteSummaryFile(const std::string& name, const CompiledS
 // period without rides writes no file, as recapgen does, and is not a failure.
 services::Result<void> WriteStandardSummary(int month, int year, const Progress& progress = {});
 
-// The printed picture of a total line: the label in columns 1-24, rides 26-29, miles 33-40,
-// training rides 45-48, training miles 52-59, training hours 63-69, speed 74-79.
-struct Totals {
-  double rides = 0, miles = 0, trainingRides = 0, trainingMiles = 0, trainingHours = 0;
-};
-std::string TotalLine(std::string_view label, const Totals& totals);
-// A number in a picture field of `digits` places before the point and `decimals` after,
-// rounded half up and right-justified; one that does not fit is written whole after "%".
-std::string PictureNumber(double value, int digits, int decimals);
+// The same for several months of a year from one read of the logbook (the ride file read
+// once, its rides sorted into their months in one pass). The months without rides, which
+// got no file; a failure to write stops at that month.
+services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>& months, int year,
+                                                          const Progress& progress = {});
+
+// The lines' pictures are the summary file's own (exchange/summary_lines).
+using exchange::PictureNumber;
+using exchange::TotalLine;
+using exchange::Totals;
 
 }  // namespace summary

@@ -11,6 +11,7 @@
 #include "picklist/pick_list.h"
 #include "services/printer.h"
 #include "services/program.h"
+#include "services/screen_pager.h"
 #include "summary/compile.h"
 #include "services/calendar.h"
 
@@ -21,8 +22,8 @@ constexpr const char* kUsage =
     "Usage: recapgen [/B]\n"
     "The monthly and annual summaries of the logbook in the current directory: asks for the\n"
     "month (13 for the whole year), the year and the kind of summary, writes MM-YYYY.SUM (or\n"
-    "TEMP.SUM for a selected bike, ride type, route, weather or day) and prints it on printer\n"
-    "1. Esc returns to vltrlog. /B chooses the monochrome colours.\n";
+    "TEMP.SUM for a selected bike, ride type, route, weather or day), shows it on the screen\n"
+    "and prints it on printer 1. Esc returns to vltrlog. /B chooses the monochrome colours.\n";
 
 constexpr int kPageLines = 58;
 constexpr int kContinuedPageStart = 10;
@@ -115,13 +116,13 @@ std::optional<SummaryRequest> AskRequest(const console::ColourSet& colours) {
     const KindList& list = ListOfKind(request.kind);
     const std::vector<ListName> names = ListNames(request.kind);
     if (names.empty()) {
-      services::TellAndWait(std::string(list.file) + " holds no names to choose from.  Press a key.");
+      services::TellAndWait(std::string(list.names.file) + " holds no names to choose from.  Press a key.");
       return std::nullopt;
     }
     std::vector<std::string> items(1);
     for (const ListName& n : names) items.push_back(n.name);
     console::Locate(8, 30);
-    const std::optional<int> item = picklist::PickModal(items, list.nameLength + 2, 24, colours);
+    const std::optional<int> item = picklist::PickModal(items, list.names.name.width + 2, 24, colours);
     if (!item || *item < 1 || *item > static_cast<int>(names.size())) return std::nullopt;
     // The chosen name's own record number, whatever blank records come before it.
     request.item = names[static_cast<size_t>(*item - 1)].record;
@@ -157,8 +158,25 @@ Progress ScreenProgress() {
   return p;
 }
 
+// The summary on the screen as soon as it is compiled, a screenful at a time: any key pages
+// on (after the last page too), Esc goes straight to the print question.
+void ShowOnScreen(const CompiledSummary& compiled) {
+  console::ClearScreen();
+  console::Locate(1, 1);
+  services::ScreenPager pager;
+  for (const std::string& line : compiled.lines) {
+    // A line of the full 80 columns ends at the screen's edge, which moves on by itself.
+    const bool full = line.size() >= static_cast<size_t>(console::kCols);
+    if (!pager.Write(full ? line.substr(0, console::kCols) : line + "\r\n")) return;
+  }
+  (void)pager.End();
+}
+
 // The completion prompt until Esc or a printout.
 void OfferPrintout(const SummaryRequest& request, const CompiledSummary& compiled) {
+  ShowOnScreen(compiled);
+  console::ClearScreen();
+  At(2, 14, CompilingTitle(request));
   for (;;) {
     ClearRows(21, 23);
     At(21, 20, std::string(request.month == kAnnual ? "Annual" : "Monthly") +
@@ -171,7 +189,12 @@ void OfferPrintout(const SummaryRequest& request, const CompiledSummary& compile
       continue;
     }
     auto printed = services::PrintLines(1, PrintoutLines(compiled));
-    if (printed) return;
+    if (printed) {
+      // Where it went: a file of the logbook by default, or what VLTR_LPT1 says.
+      services::ShowNotice("Printed to " + services::PrinterDestinationOf(1).text);
+      console::WaitAnyKey();
+      return;
+    }
     services::ShowMessage(printed.message());
   }
 }
@@ -197,7 +220,7 @@ void RunSummary(const console::ColourSet& colours) {
   }
   auto written = WriteSummaryFile(SummaryFileName(*request), *compiled);
   if (!written) {
-    services::TellAndWait(written.message() + "  Press a key.");
+    services::TellAndWait(written.message());  // names the file; any key goes on
     return;
   }
   OfferPrintout(*request, *compiled);

@@ -38,7 +38,10 @@ SaveAnswer AskToSave(Calculator& c) {
     return SaveAnswer::kLeave;
   }
   // A write that the error trap abandoned keeps the form as it is, still marked changed.
-  if (!forms::StoreRecord(s, s.recordCount + 1)) return SaveAnswer::kStay;
+  if (auto stored = forms::StoreRecord(s, s.recordCount + 1); !stored) {
+    forms::TellFailure(stored.failure());
+    return SaveAnswer::kStay;
+  }
   s.recordCount = forms::SlotRecordCount(s, 1);
   s.formChanged = false;
   return SaveAnswer::kSaved;

@@ -66,6 +66,9 @@ TEST_F(TextChartTerminal, ReadWithoutThePicture) {
 TEST_F(TextChartTerminal, AGrowingWindowGetsTheRoom) {
   e2e::PtySession s(Options("line.dat"));
   ASSERT_TRUE(s.WaitForText("Avg Speed for"));
+  // Too small: the request to enlarge, not a chart that wraps.
+  s.Resize(20, 60);
+  EXPECT_TRUE(s.WaitForText("Please enlarge"));
   s.Resize(40, 120);
   // The key line moves to the new last row, its mark to the new right edge.
   EXPECT_TRUE(s.WaitForRow(40, "VLTR"));

@@ -114,7 +114,7 @@ TEST(TextChart, EveryWordAndNumberIsText) {
       {"pie4.dat", {"Miles by type of ride", "45.5", "30", "15.5", "9", "45.5%", "30.0%", "15.5%",
                     "9.0%", "Total", "100"}},
       {"line.dat", {"Avg Speed for", "River Loop", "20", "18", "16", "14", "12", "14.2", "15.8",
-                    "17.9", "16.1", "15", "17.3", "Avg Speed"}},
+                    "17.9", "16.1", "15", "17.3", "Avg Speed", "Ride"}},
   };
   for (const auto& c : cases) {
     const ChartData d = Fixture(c.fixture);
@@ -289,6 +289,37 @@ TEST(TextChart, EscapesUseTheColourDepthAsked) {
     EXPECT_NE(out.find(c.present), std::string::npos) << static_cast<int>(c.depth);
     EXPECT_EQ(out.find(c.absent), std::string::npos) << static_cast<int>(c.depth);
     EXPECT_NE(out.find("\x1b[25;1H"), std::string::npos);  // every row placed
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextChart, WildDataNeverCrashesOrHangs) {
+  struct Case {
+    int kind, items, series, maximum, minimum, step;
+    double value;
+  } cases[] = {
+      {1, 3, 1, 32767, -32768, 1, 1e30},   {2, 2, 9, 100, 0, 25, -1e30},
+      {5, 4, 20, 100, 0, 25, 1e30},        {4, 5, 1, 0, 0, 0, 1e30},
+      {4, 3, 1, 0, 0, 0, -5},              {1, 500, 1, 100, 0, 25, 50},
+      {5, 700, 1, 100, 0, 25, 50},         {2, 50, 50, 100, 0, 25, 50},
+      {1, 3, 1, 100, 99, 1, 1e-30},        {4, 60, 1, 0, 0, 0, 2},
+  };
+  for (const auto& c : cases) {
+    ChartData d;
+    d.kind = c.kind, d.items = c.items, d.series = c.series;
+    d.maximum = c.maximum, d.minimum = c.minimum, d.step = c.step;
+    d.values.assign(static_cast<size_t>(c.items) * c.series, static_cast<float>(c.value));
+    d.category.assign(static_cast<size_t>(c.items) + 1, std::string(40, 'L'));
+    d.legend.assign(static_cast<size_t>(c.series) + 1, std::string(40, 'N'));
+    d.title = std::string(200, 'T') + "_" + std::string(200, '_');
+    for (auto [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}})
+      for (bool colour : {true, false}) {
+        const TextGrid g = Layout(d, cols, rows, colour);
+        EXPECT_NE(g.RowText(rows).find("VLTR"), std::string::npos) << c.kind << " " << c.items;
+      }
   }
 }
 

@@ -111,6 +111,21 @@ TEST_F(Vlgrph, ImageKindChosenByTheEnvironment) {
   EXPECT_TRUE(File("stdout.txt").empty());  // headless shows nothing unless asked
 }
 
+TEST_F(Vlgrph, TheTextChartWithoutColoursUnderSlashBAndNoColor) {
+  UseFixture("bar2.dat");
+  EXPECT_EQ(Run("Esc", "VLTR_IMAGE=text"), 0);
+  EXPECT_NE(File("stdout.txt").find("\x1b[38;5;"), std::string::npos);  // colours by default
+  for (const char* how : {"NO_COLOR=1 ./vlgrph", "./vlgrph /B"}) {
+    std::string cmd = "cd '" + dir_.path().string() + "' && env -u VLTR_IMAGE VLTR_IMAGE=text " +
+                      "VLTR_KEYS=Esc " + how + " >stdout.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << how;
+    const std::string out = File("stdout.txt");
+    EXPECT_NE(out.find("Mileage Goal"), std::string::npos) << how;
+    EXPECT_EQ(out.find("\x1b[38;"), std::string::npos) << how;
+    EXPECT_NE(out.find("\xe2\x96\x92"), std::string::npos) << how;  // the second series' fill
+  }
+}
+
 TEST_F(Vlgrph, APrintoutSaysWhereItWent) {
   UseFixture("bar1.dat");
   SetPrinter('E');
@@ -126,14 +141,19 @@ TEST_F(Vlgrph, TheImageIsNeverWrittenThroughALink) {
   UseFixture("bar1.dat");
   WriteFile(dir_.path() / "RIDE.DAT", "records");
   fs::create_symlink("RIDE.DAT", dir_.path() / "VLGRPH.PNG");
-  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_EQ(Run("Snap Esc"), 0);
   EXPECT_EQ(File("RIDE.DAT"), "records");
-  EXPECT_FALSE(fs::is_symlink(dir_.path() / "VLGRPH.PNG"));
-  EXPECT_EQ(File("VLGRPH.PNG").substr(1, 3), "PNG");
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG leads to the logbook's RIDE.DAT"), std::string::npos)
+      << File("dump.txt");
   fs::remove(dir_.path() / "VLGRPH.PNG");
   fs::create_hard_link(dir_.path() / "RIDE.DAT", dir_.path() / "VLGRPH.PNG");
   EXPECT_EQ(Run("Esc"), 0);
   EXPECT_EQ(File("RIDE.DAT"), "records");
+  // A link to a picture elsewhere is written through, as any output is.
+  fs::remove(dir_.path() / "VLGRPH.PNG");
+  fs::create_symlink("chart-copy.png", dir_.path() / "VLGRPH.PNG");
+  EXPECT_EQ(Run("Esc"), 0);
+  EXPECT_EQ(File("chart-copy.png").substr(1, 3), "PNG");
 }
 
 TEST_F(Vlgrph, AFolderInTheImagesPlaceIsTold) {
@@ -142,11 +162,11 @@ TEST_F(Vlgrph, AFolderInTheImagesPlaceIsTold) {
   fs::create_directory(dir_.path() / "VLGRPH.PNG");
   WriteFile(dir_.path() / "VLGRPH.PNG" / "old", "x");
   EXPECT_EQ(Run("Snap Esc"), 0);
-  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG not written"), std::string::npos)
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG is a folder"), std::string::npos)
       << File("dump.txt");
   EXPECT_TRUE(Returned());
   for (const auto& e : fs::directory_iterator(dir_.path()))
-    EXPECT_EQ(e.path().filename().string().find("VLGRPH.PNG."), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Vlgrph, AWriteCutShortKeepsTheOldImage) {
@@ -157,11 +177,11 @@ TEST_F(Vlgrph, AWriteCutShortKeepsTheOldImage) {
   shellPrefix_ = "trap '' XFSZ; ulimit -f 12; ";
   EXPECT_EQ(Run("Snap Esc"), 0);
   EXPECT_EQ(File("VLGRPH.PNG"), "old picture");
-  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG not written (File too large); the old picture is kept."),
+  EXPECT_NE(File("dump.txt").find("VLGRPH.PNG cannot be written: File too large (the old file is kept)"),
             std::string::npos) << File("dump.txt");
   EXPECT_TRUE(Returned());
   for (const auto& e : fs::directory_iterator(dir_.path()))
-    EXPECT_EQ(e.path().filename().string().find("VLGRPH.PNG."), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Vlgrph, KindOutsideTheChartsDrawsNothing) {

@@ -17,6 +17,7 @@
 #include "services/screenlib.h"
 #include "tests/support/logbook.h"
 #include "tests/support/temp_dir.h"
+#include "tests/forms/opened.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class InstalledForm : public ::testing::Test {
   // Opens a form on a new blank record, as a session does.
   void Open(forms::FormSession& s, const std::string& name) {
     s.screens.forms = &library_;
-    ASSERT_GE(forms::OpenForm(s, name), 0) << name;
+    ASSERT_GE(forms::RecordsOf(forms::OpenForm(s, name)), 0) << name;
     forms::NewBlankRecord(s);
   }
   // Runs the form loop from field `from` over the keys and a closing Esc, and gives the

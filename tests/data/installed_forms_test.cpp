@@ -22,6 +22,7 @@
 #include "tools/mkdata/format_frm.h"
 #include "tools/mkdata/vll_text.h"
 #include "tests/support/logbook.h"
+#include "tests/forms/opened.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class Logbook : public ::testing::Test {
 
 TEST_F(Logbook, RideRecordHoldsEveryGivenPosition) {
   forms::FormSession s;
-  ASSERT_EQ(forms::OpenForm(s, "RIDE"), 0);
+  ASSERT_EQ(forms::RecordsOf(forms::OpenForm(s, "RIDE")), 0);
   EXPECT_EQ(forms::RecordLength(s), 280);
   EXPECT_EQ(forms::FieldCount(s), 67);
   const std::map<int, std::pair<int, int>> at = {
@@ -144,7 +145,7 @@ TEST_F(Logbook, RideRecordHoldsEveryGivenPosition) {
 
 TEST_F(Logbook, OtherLayoutsHoldTheirPositions) {
   forms::FormSession s;
-  ASSERT_EQ(forms::OpenForm(s, "GOALS"), 0);
+  ASSERT_EQ(forms::RecordsOf(forms::OpenForm(s, "GOALS")), 0);
   EXPECT_EQ(forms::RecordLength(s), 85);
   EXPECT_EQ(Position(s, 1), 2);
   EXPECT_EQ(Width(s, 1), 4);
@@ -166,13 +167,13 @@ TEST_F(Logbook, OtherLayoutsHoldTheirPositions) {
   };
   for (const auto& l : layouts) {
     forms::FormSession f;
-    ASSERT_GE(forms::OpenForm(f, l.form), 0) << l.form;
+    ASSERT_GE(forms::RecordsOf(forms::OpenForm(f, l.form)), 0) << l.form;
     EXPECT_EQ(forms::RecordLength(f), l.length) << l.form;
     EXPECT_EQ(Position(f, l.field), l.position) << l.form << " " << l.field;
     EXPECT_EQ(Width(f, l.field), l.width) << l.form << " " << l.field;
   }
   forms::FormSession riders;
-  ASSERT_EQ(forms::OpenForm(riders, "RIDERS"), 0);
+  ASSERT_EQ(forms::RecordsOf(forms::OpenForm(riders, "RIDERS")), 0);
   std::set<int> types;
   for (int f = 1; f <= forms::FieldCount(riders); ++f) types.insert(Type(riders, f));
   EXPECT_TRUE(types.count(forms::ft::kZip));
@@ -184,7 +185,7 @@ TEST_F(Logbook, EveryFormFitsItsScreensAndNamesItsIndexesUniquely) {
   for (const auto& src : FormSources()) {
     const std::string name = BaseName(src);
     forms::FormSession s;
-    ASSERT_GE(forms::OpenForm(s, name), 0) << name;
+    ASSERT_GE(forms::RecordsOf(forms::OpenForm(s, name)), 0) << name;
     const auto* screen = FindScreen(name);
     ASSERT_NE(screen, nullptr) << name;
     EXPECT_NE(FindScreen(mkdata::frm::HelpScreenName(name)), nullptr) << name;
@@ -213,7 +214,7 @@ TEST_F(Logbook, EveryFormFitsItsScreensAndNamesItsIndexesUniquely) {
 
 TEST_F(Logbook, FixedListsNameTheDaysInRecordsOneToSeven) {
   forms::FormSession s;
-  ASSERT_EQ(forms::OpenForm(s, "~VLTRLOG"), 9);
+  ASSERT_EQ(forms::RecordsOf(forms::OpenForm(s, "~VLTRLOG")), 9);
   const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   for (int r = 1; r <= 7; ++r) {
     ASSERT_TRUE(forms::ReadRecord(s, 1, r));
@@ -222,7 +223,7 @@ TEST_F(Logbook, FixedListsNameTheDaysInRecordsOneToSeven) {
   }
   // The ride form's choice lists come from it.
   forms::FormSession ride;
-  ASSERT_EQ(forms::OpenForm(ride, "RIDE"), 0);
+  ASSERT_EQ(forms::RecordsOf(forms::OpenForm(ride, "RIDE")), 0);
   for (const auto& list : ride.choices)
     if (list.field == 17) {
       EXPECT_EQ(list.texts.size(), 9u);
@@ -328,7 +329,7 @@ TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
   const services::ScreenLibrary formLibrary = services::LoadLibrary("VLTRLOG.VLL");
   forms::FormSession s;
   s.screens.forms = &formLibrary;
-  ASSERT_EQ(forms::OpenForm(s, "RIDE"), 0);
+  ASSERT_EQ(forms::RecordsOf(forms::OpenForm(s, "RIDE")), 0);
   forms::LoadIndexes(s);
   forms::NewBlankRecord(s);
   EXPECT_EQ(console::ReadScreenText(2, 10, 10), "03-15-1990");

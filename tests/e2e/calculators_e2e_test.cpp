@@ -86,10 +86,13 @@ TEST_F(CalculatorE2e, TirePressureFromTheSpecialMenuAndBack) {
   float rider;
   std::memcpy(&rider, dat.data() + 3, 4);
   EXPECT_EQ(rider, 160.0f);
-  // The blank form leaves at once, and vltrlog begins afresh.
+  // The blank form leaves at once, and vltrlog begins afresh on the menu and item it left:
+  // Enter there starts the tire calculator again.
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForText("Cyclist's Training Log"));
-  EXPECT_TRUE(s.WaitForText("File"));
+  ASSERT_TRUE(s.WaitForText("Gear Calculator"));
+  s.Send(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Tire Pressure Calculator"));
   EXPECT_TRUE(s.Running());
 }
 

@@ -9,6 +9,7 @@
 #include "console/terminal/headless.h"
 #include "fixture.h"
 #include "forms/editor.h"
+#include "tests/forms/opened.h"
 
 namespace forms {
 namespace {
@@ -124,7 +125,7 @@ class FormEditor : public fixture::DirTest {
             const std::vector<Rec>& recs = {}) {
     fixture::WriteForm(name, length, fields);
     fixture::WriteRecords(name, recs);
-    ASSERT_GE(OpenForm(s, name), 0);
+    ASSERT_GE(RecordsOf(OpenForm(s, name)), 0);
     for (int f = 1; f <= FieldCount(s); ++f) {
       FieldInfoData i = FieldInfo(s, f);
       console::PaintBox(i.row, i.first, i.row, i.last, 0x70);
@@ -320,7 +321,7 @@ TEST_F(FormEditor, UpAndDownFollowScreenPositions) {
   EXPECT_EQ(NextField(s, 2, down, 30), 3);
   FormSession only;
   fixture::WriteForm("O", 5, {{3, 2, 10, 2, 3}, {5, 25, 35, 2, 3}});
-  ASSERT_EQ(OpenForm(only, "O"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(only, "O")), 0);
   EXPECT_EQ(NextField(only, 2, up, 30), 1);
   EditExit tab{1, "\t"}, backTab{console::scan::kShiftTab, ""};
   EXPECT_EQ(NextField(s, 4, tab, 1), 1);
@@ -373,7 +374,7 @@ TEST_F(FormEditor, MovesNeverEndOnAProtectedFieldNorLoop) {
   FormSession all;
   fixture::WriteForm("AP", 5,
                      {{1, 1, 2, 2, 1, "", 0, 0, "", 0, 1}, {2, 1, 2, 2, 1, "", 0, 0, "", 0, 1}});
-  ASSERT_EQ(OpenForm(all, "AP"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(all, "AP")), 0);
   EXPECT_EQ(walk(all, "C-End Tab F2", 1, &last), 1);
   EXPECT_EQ(last.code, console::scan::kF2);
 }
@@ -487,7 +488,7 @@ TEST_F(ChoicePlacement, LongListsOpenAtRowTwelveAndNarrowRoomMovesTheListLeft) {
   fixture::WriteForm("PICK", 5, {{5, 10, 19, 2, 13, "NAMES", 1}, {8, 60, 69, 2, 13, "NAMES", 1}});
   fixture::WriteRecords("PICK", {});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "PICK"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "PICK")), 0);
   // 20 entries from row 5 would pass row 23: the list opens at row 12, right of the field.
   auto rows = ScreenWithListOpen(s, 1);
   ASSERT_EQ(rows.size(), 25u);

@@ -3,6 +3,7 @@
 #include "records/record_file.h"
 #include "fixture.h"
 #include "forms/index.h"
+#include "tests/forms/opened.h"
 
 namespace forms {
 namespace {
@@ -47,7 +48,7 @@ class Indexes : public fixture::DirTest {
 
 TEST_F(Indexes, MissingIndexIsRebuiltAndATenRecordFileGivesTwentyNineBytes) {
   MakeNames(10);
-  ASSERT_EQ(OpenForm(s, "NAMES"), 10);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 10);
   LoadIndexes(s);
   EXPECT_EQ(std::filesystem::file_size("NAME.NDX"), 29u);
   EXPECT_EQ(std::filesystem::file_size("NUM.NDX"), 29u);
@@ -69,7 +70,7 @@ TEST_F(Indexes, RebuildingMoreThanTwoRecordsShowsStandBy) {
   const auto general = fixture::Library({{"STAND-BY", 12, "   Stand by"}});
   s.screens.general = &general;
   MakeNames(3);
-  ASSERT_EQ(OpenForm(s, "NAMES"), 3);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 3);
   RebuildIndex(s, 2, "NUM.NDX", 2);
   EXPECT_EQ(Span(12, 4, 11), "        ");
   RebuildIndex(s, 2, "NUM.NDX", 3);
@@ -79,7 +80,7 @@ TEST_F(Indexes, RebuildingMoreThanTwoRecordsShowsStandBy) {
 TEST_F(Indexes, AnIndexFileInStepIsLoadedAsWritten) {
   MakeNames(3);
   fixture::WriteBytes("NUM.NDX", fixture::Image(fixture::WordBytes({0, 7, 8, 9})));
-  ASSERT_EQ(OpenForm(s, "NAMES"), 3);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 3);
   LoadIndexes(s);
   int k = IndexSlotOf(s, 2);
   ASSERT_NE(k, 0);
@@ -105,7 +106,7 @@ TEST_F(Indexes, OutOfStepOrOddLengthIndexFilesAreRebuilt) {
     MakeNames(100);
     fixture::WriteBytes("NUM.NDX", c.bytes);
     FormSession fresh;
-    ASSERT_EQ(OpenForm(fresh, "NAMES"), 100) << c.what;
+    ASSERT_EQ(RecordsOf(OpenForm(fresh, "NAMES")), 100) << c.what;
     LoadIndexes(fresh);
     EXPECT_EQ(std::filesystem::file_size("NUM.NDX"), 7u + 2 * 101) << c.what;
     int k = IndexSlotOf(fresh, 2);
@@ -116,7 +117,7 @@ TEST_F(Indexes, OutOfStepOrOddLengthIndexFilesAreRebuilt) {
 
 TEST_F(Indexes, StoreKeepsKeysAndSaveSkipsFilesOfOneRecord) {
   MakeNames(1);
-  ASSERT_EQ(OpenForm(s, "NAMES"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 1);
   LoadIndexes(s);
   std::filesystem::remove("NAME.NDX");
   std::filesystem::remove("NUM.NDX");
@@ -141,7 +142,7 @@ TEST_F(Indexes, SixIndexedFieldsLoadOnlyTheFirstFiveLookupIndexesIncluded) {
   for (int i = 2; i <= 6; ++i) f.push_back({i, 1, 4, 2, 3, "", 0, 1, "F" + std::to_string(i)});
   fixture::WriteForm("SIX", 19, f);
   fixture::WriteRecords("SIX", {Rec().Text("one", 8).Int(1).Int(2).Int(3).Int(4).Int(5)});
-  ASSERT_EQ(OpenForm(s, "SIX"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "SIX")), 1);
   LoadIndexes(s);
   EXPECT_EQ(s.indexes[1].id, 6 * 2 + 1);  // N x s + g
   EXPECT_EQ(s.indexes[1].entries.size(), 3u);
@@ -160,7 +161,7 @@ TEST_F(Indexes, SixIndexedFieldsLoadOnlyTheFirstFiveLookupIndexesIncluded) {
 TEST_F(Indexes, FormWithoutOwnIndexSetsNoCapacity) {
   fixture::WriteForm("PLAIN", 3, {{1, 1, 2, 2, 3}});
   fixture::WriteRecords("PLAIN", {Rec().Int(1)});
-  ASSERT_EQ(OpenForm(s, "PLAIN"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "PLAIN")), 1);
   LoadIndexes(s);
   EXPECT_EQ(s.indexCapacity, 0);
   for (int k = 1; k <= kSlots; ++k) EXPECT_EQ(s.indexes[k].id, 0);
@@ -168,7 +169,7 @@ TEST_F(Indexes, FormWithoutOwnIndexSetsNoCapacity) {
 
 TEST_F(Indexes, CapacityNeverPassesTheSixteenBitEntryLimit) {
   MakeNames(0);
-  ASSERT_EQ(OpenForm(s, "NAMES"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 0);
   s.recordCount = 32500;  // as if the file held that many
   fixture::WriteBytes("NUM.NDX",
                       fixture::Image(fixture::WordBytes(std::vector<int16_t>(32501, 0))));
@@ -181,7 +182,7 @@ TEST_F(Indexes, CapacityNeverPassesTheSixteenBitEntryLimit) {
 
 TEST_F(Indexes, SeekIndexModesAndBounds) {
   MakeNames(0);
-  ASSERT_EQ(OpenForm(s, "NAMES"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 0);
   s.indexes[1].id = 1;
   s.indexes[1].entries = {0, 5, 9, 2, 7, 3, 8};
   struct Case {

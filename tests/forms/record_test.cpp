@@ -7,6 +7,7 @@
 #include "forms/forms.h"
 #include "forms/editor.h"
 #include "forms/index.h"
+#include "tests/forms/opened.h"
 
 namespace forms {
 namespace {
@@ -117,7 +118,7 @@ class AllTypes : public fixture::DirTest {
 };
 
 TEST_F(AllTypes, EveryTypeShowsAndStoresBackByteExactly) {
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   ShowRecord(s, 1, 1, 0);
   EXPECT_EQ(Span(1, 20, 29), "Hello     ");
   EXPECT_EQ(Span(2, 20, 25), "ABC   ");
@@ -141,7 +142,7 @@ TEST_F(AllTypes, EveryTypeShowsAndStoresBackByteExactly) {
 }
 
 TEST_F(AllTypes, AnEditChangesOnlyTheBytesOfTheEditedFields) {
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   ShowRecord(s, 1, 1, 0);
   Keys("\"World\" Enter");
   Visit v = VisitField(s, 1, Visit{});
@@ -159,7 +160,7 @@ TEST_F(AllTypes, AnEditChangesOnlyTheBytesOfTheEditedFields) {
 }
 
 TEST_F(AllTypes, StoredCellsDecodeAtTheFormsOffsets) {
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   ShowRecord(s, 1, 1, 0);
   // Type over a few fields on the screen, as the editor would, and store as record 2.
   console::Locate(1, 20);
@@ -182,7 +183,7 @@ TEST_F(AllTypes, StoredCellsDecodeAtTheFormsOffsets) {
 }
 
 TEST_F(AllTypes, ChoiceListSkipsDeletedRecords) {
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   ASSERT_EQ(s.choices.size(), 1u);
   const ChoiceList& c = s.choices[0];
   EXPECT_EQ(c.field, 13);
@@ -192,7 +193,7 @@ TEST_F(AllTypes, ChoiceListSkipsDeletedRecords) {
 }
 
 TEST_F(AllTypes, FieldInfoOfLookupFields) {
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   FieldInfoData i = FieldInfo(s, 11);
   EXPECT_TRUE(i.lookup);
   EXPECT_EQ(i.slot, 2);
@@ -206,14 +207,14 @@ TEST_F(AllTypes, FieldInfoOfLookupFields) {
 TEST_F(AllTypes, DeletedRecordIsNotShown) {
   record_[0] = '!';
   fixture::WriteBytes("ALL.DAT", record_);
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   ShowRecord(s, 1, 1, 0);
   EXPECT_EQ(Span(1, 20, 29), std::string(10, ' '));
 }
 
 TEST_F(AllTypes, MissingLookupFormIsDroppedSilently) {
   std::filesystem::remove("LOOK.FRM");
-  ASSERT_EQ(OpenForm(s, "ALL"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "ALL")), 1);
   ShowRecord(s, 1, 1, 0);
   EXPECT_EQ(Span(11, 20, 27), std::string(8, ' '));
   EXPECT_EQ(Span(13, 20, 25), std::string(6, ' '));
@@ -230,14 +231,17 @@ TEST_F(RecordFiles, AnUnfinishedLastRecordIsToldKeptAndNeverWrittenOver) {
   std::vector<uint8_t> data(1000, 'x');
   fixture::WriteBytes("BIKE.DAT", data);
   FormSession s;
-  std::string notice;
-  ASSERT_EQ(OpenForm(s, "BIKE", &notice), 5);
-  EXPECT_EQ(notice, "BIKE.DAT ends in 120 bytes of an unfinished record: kept, but nothing can be added.");
-  Keys("Space");  // the refusal waits for a key
+  const auto opened = OpenForm(s, "BIKE");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->records, 5);
+  EXPECT_EQ(opened->notice, "BIKE.DAT ends in 120 bytes of an unfinished record: kept, but nothing can be added.");
   console::Locate(1, 10);
   console::PrintColored("Six", -1);
-  EXPECT_FALSE(StoreRecord(s, 6));
-  EXPECT_NE(console::RowText(25).find("BIKE.DAT cannot take a new record"), std::string::npos);
+  // Refused, for the caller to tell: nothing is drawn and no key is waited for.
+  const auto refused = StoreRecord(s, 6);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message(), "BIKE.DAT cannot take a new record: it ends in part of a record.");
+  EXPECT_EQ(console::RowText(25), std::string(80, ' '));
   EXPECT_EQ(fixture::ReadBytes("BIKE.DAT"), data);
   // A whole record is still changed in place.
   ASSERT_TRUE(StoreRecord(s, 5));
@@ -252,19 +256,20 @@ TEST_F(RecordFiles, MoreRecordsThanASessionCanAddressAreToldAndNothingIsAdded) {
   const size_t records = 32770;
   fixture::WriteBytes("BIKE.DAT", std::vector<uint8_t>(records * 10, 'y'));
   FormSession s;
-  std::string notice;
-  EXPECT_EQ(OpenForm(s, "BIKE", &notice), 32767);
-  EXPECT_EQ(notice, "BIKE.DAT holds 32770 records; only the first 32767 can be used.");
-  Keys("Space");
-  EXPECT_FALSE(StoreRecord(s, 32768));
-  EXPECT_NE(console::RowText(25).find("BIKE.DAT cannot take record 32768"), std::string::npos);
+  const auto opened = OpenForm(s, "BIKE");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->records, 32767);
+  EXPECT_EQ(opened->notice, "BIKE.DAT holds 32770 records; only the first 32767 can be used.");
+  const auto refused = StoreRecord(s, 32768);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message(), "BIKE.DAT cannot take record 32768: a session reaches only 32767.");
   EXPECT_EQ(std::filesystem::file_size("BIKE.DAT"), records * 10);
 }
 
 TEST_F(RecordFiles, MissingRecordFileIsCreatedEmpty) {
   fixture::WriteForm("NEW", 10, {{1, 1, 9, 9, 1}});
   FormSession s;
-  EXPECT_EQ(OpenForm(s, "NEW"), 0);
+  EXPECT_EQ(RecordsOf(OpenForm(s, "NEW")), 0);
   EXPECT_TRUE(std::filesystem::exists("NEW.DAT"));
 }
 
@@ -280,7 +285,7 @@ TEST_F(RecordFiles, FiveLookupFilesLinkOnlyTheFirstFour) {
   fixture::WriteForm("MANY", 13, fields);
   fixture::WriteRecords("MANY", {Rec().Int(1).Int(1).Int(1).Int(1).Int(1).Int(1)});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "MANY"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "MANY")), 1);
   for (int f = 1; f <= 4; ++f) EXPECT_EQ(FieldSlot(s, f), f + 1);
   EXPECT_EQ(FieldSlot(s, 5), 0);
   EXPECT_EQ(FieldSlot(s, 6), 3);
@@ -290,14 +295,13 @@ TEST_F(RecordFiles, FiveLookupFilesLinkOnlyTheFirstFour) {
   EXPECT_EQ(Span(6, 1, 4), "L2x ");
 }
 
-// Damaged input: each gives a message or the error trap, never a crash or a read past the data.
-TEST_F(RecordFiles, FieldsWiderThanTheRecordFailThroughTheTrap) {
-  Keys("Enter");
+// Damaged input: each gives a message, never a crash or a read past the data.
+TEST_F(RecordFiles, FieldsWiderThanTheRecordMakeADamagedForm) {
   fixture::WriteForm("WIDE", 10, {{1, 1, 9, 9, 1}, {2, 1, 9, 5, 1}});
   FormSession s;
-  EXPECT_EQ(OpenForm(s, "WIDE"), -1);
-  EXPECT_NE(console::RowText(25).find("WIDE.FRM has fields that do not fit its record (error # 50)"),
-            std::string::npos) << console::RowText(25);
+  const auto opened = OpenForm(s, "WIDE");
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.message(), "The form WIDE.FRM cannot be used: its fields do not fit its record.");
 }
 
 TEST_F(RecordFiles, DamagedFormsAreRefusedWithAMessage) {
@@ -328,8 +332,9 @@ TEST_F(RecordFiles, DamagedFormsAreRefusedWithAMessage) {
   for (const auto& c : cases) {
     fixture::WriteBytes("BAD.FRM", c.bytes);
     FormSession s;
-    EXPECT_EQ(OpenForm(s, "BAD"), -1) << c.what;
-    EXPECT_NE(console::RowText(25).find("BAD.FRM cannot be used"), std::string::npos) << c.what;
+    const auto opened = OpenForm(s, "BAD");
+    ASSERT_FALSE(opened) << c.what;
+    EXPECT_NE(opened.message().find("BAD.FRM cannot be used"), std::string::npos) << c.what;
   }
 }
 
@@ -339,7 +344,7 @@ TEST_F(RecordFiles, NamesFromAFormNeverReachOutsideTheDirectory) {
   fixture::WriteForm("OUT", 5, {{1, 1, 4, 2, 13, "../X", 1}, {2, 1, 2, 2, 3, "", 0, 1, "../IDX"}});
   fixture::WriteRecords("OUT", {Rec().Int(0).Int(0), Rec().Int(0).Int(0), Rec().Int(0).Int(0)});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "OUT"), 3);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "OUT")), 3);
   EXPECT_EQ(FieldSlot(s, 1), 0);
   LoadIndexes(s);
   SaveIndexes(s, 3);
@@ -351,16 +356,18 @@ TEST_F(RecordFiles, NamesFromAFormNeverReachOutsideTheDirectory) {
   EXPECT_FALSE(SafeBaseName("NINECHARS"));
 }
 
-TEST_F(RecordFiles, MissingFormGoesToTheTrap) {
+TEST_F(RecordFiles, AMissingFormFailsWithTheTrapsNumberAndDrawsNothing) {
   FormSession s;
-  EXPECT_EQ(OpenForm(s, "NOSUCH"), -1);
-  EXPECT_NE(console::RowText(25).find("BAD FILE NAME or FILE NOT FOUND!"), std::string::npos);
+  const auto opened = OpenForm(s, "NOSUCH");
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.failure().number, services::kFileNotFoundError);
+  EXPECT_EQ(console::RowText(25), std::string(80, ' '));
 }
 
 TEST_F(RecordFiles, ShowNumberRefusalBeepsAndLeavesTheField) {
   fixture::WriteForm("NUM", 9, {{1, 10, 16, 8, 10, "", 0, 0, "M", 2}});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "NUM"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "NUM")), 0);
   console::PaintBox(1, 10, 1, 16, 0x9E);  // blinking yellow on blue
   console::Locate(1, 10);
   console::PrintColored("old....", -1);
@@ -380,7 +387,7 @@ TEST_F(RecordFiles, MinutesAndSecondsAfterAColonShowTwoDigits) {
   fixture::WriteForm("TM", 9, {{1, 1, 2, 2, 3}, {1, 4, 5, 2, 3}, {1, 7, 8, 2, 3}, {2, 4, 5, 2, 3}});
   fixture::WriteRecords("TM", {Rec().Int(1).Int(5).Int(30).Int(5), Rec().Int(0).Int(0).Int(0).Int(0)});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "TM"), 2);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "TM")), 2);
   console::Locate(1, 3);
   console::PrintColored(":", 7);
   console::Locate(1, 6);
@@ -401,7 +408,7 @@ TEST_F(RecordFiles, DateFieldsShowTheTemplateForNoDate) {
   fixture::WriteForm("D", 5, {{1, 1, 10, 2, 6}, {2, 1, 10, 2, 15}});
   fixture::WriteRecords("D", {Rec().Int(kNoDate).Int(kNoDate)});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "D"), 1);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "D")), 1);
   ShowRecord(s, 1, 1, 0);
   EXPECT_EQ(Span(1, 1, 10), "  -  -19  ");
   EXPECT_EQ(Span(2, 1, 10), "  -  -19  ");

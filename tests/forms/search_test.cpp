@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "forms/index.h"
 #include "forms/search.h"
+#include "tests/forms/opened.h"
 
 namespace forms {
 namespace {
@@ -46,7 +47,7 @@ class Search : public fixture::DirTest {
     Add("Abcd", 21, 5, 3, 500, "99999");
     Add("SMOOTH", 15, 6, 1, 600, "12345", '!');
     fixture::WriteRecords("PEOPLE", recs_);
-    ASSERT_EQ(OpenForm(s, "PEOPLE"), 6);
+    ASSERT_EQ(RecordsOf(OpenForm(s, "PEOPLE")), 6);
     s.screens.general = &General();
     s.screens.forms = &FormLibrary();
     LoadIndexes(s);
@@ -142,7 +143,7 @@ TEST_F(Search, ThroughTheIndexOnlyCandidatesAreRead) {
                                TextKey("AB"), TextKey("AB"), TextKey("SM")};
   fixture::WriteBytes("NAME.NDX", fixture::Image(fixture::WordBytes(keys)));
   FormSession fresh;
-  ASSERT_EQ(OpenForm(fresh, "PEOPLE"), 6);
+  ASSERT_EQ(RecordsOf(OpenForm(fresh, "PEOPLE")), 6);
   LoadIndexes(fresh);
   std::swap(s, fresh);
   EXPECT_EQ(Matches(Text(1, "SM")), (std::vector<int>{1}));
@@ -192,7 +193,7 @@ TEST_F(Search, SixthIndexedFieldIsSearchedByReadingEveryRecord) {
   fixture::WriteRecords("SIXI", {Rec().Int(1).Int(1).Int(1).Int(1).Int(1).Int(7),
                                  Rec().Int(2).Int(2).Int(2).Int(2).Int(2).Int(9)});
   FormSession six;
-  ASSERT_EQ(OpenForm(six, "SIXI"), 2);
+  ASSERT_EQ(RecordsOf(OpenForm(six, "SIXI")), 2);
   LoadIndexes(six);
   EXPECT_EQ(IndexSlotOf(six, 6), 0);
   std::swap(s, six);
@@ -282,7 +283,7 @@ TEST_F(CriteriaEntry, TwoValueFieldPassedInCriteriaIsNoCriterion) {
   fixture::WriteRecords("RIDES",
                         {Rec().Text("R1", 2).Text("A", 1), Rec().Text("R2", 2).Text("P", 1)});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "RIDES"), 2);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "RIDES")), 2);
   s.screens.general = &General();
   struct Case {
     const char* keys;  // from field 1, criteria entry
@@ -314,7 +315,7 @@ TEST_F(Search, LookupSearchFillsTheFieldsOfTheLookupFile) {
                       {3, 1, 2, 2, 3}});
   fixture::WriteRecords("LRIDE", {});
   FormSession ride;
-  ASSERT_EQ(OpenForm(ride, "LRIDE"), 0);
+  ASSERT_EQ(RecordsOf(OpenForm(ride, "LRIDE")), 0);
   ride.screens.general = &General();
   console::Locate(1, 1);
   console::PrintColored("tr      ", -1);
@@ -360,7 +361,7 @@ TEST_F(DayFirstSearch, RangeIsReadDayFirstAndSearched) {
   fixture::WriteForm("DF", 3, {{3, 10, 19, 2, 15, "", 0, 1, "DFDATE"}});
   fixture::WriteRecords("DF", {Rec().Int(3), Rec().Int(5), Rec().Int(40)});
   FormSession s;
-  ASSERT_EQ(OpenForm(s, "DF"), 3);
+  ASSERT_EQ(RecordsOf(OpenForm(s, "DF")), 3);
   LoadIndexes(s);
   s.mode = EntryMode::kCriteria;
   s.criteria.Clear();

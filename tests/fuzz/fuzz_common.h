@@ -1,31 +1,32 @@
 #pragma once
-// What both fuzz targets share: a scratch directory made once, a headless console whose
-// key script never runs out during one input, and the error trap that goes on.
+// What the fuzz targets of the forms engine share: an in-memory folder (memory_files.h)
+// emptied for every input, a headless console whose key script never runs out during one
+// input, and the error trap that goes on.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "console/terminal/headless.h"
-#include "tests/support/temp_dir.h"
+#include "tests/fuzz/memory_files.h"
 
 namespace fuzzing {
 
-inline void EnterScratchDirectory() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Current for the whole run; removed at exit.
-  static testdir::TempDir scratch;
-  services::TrapSettings t;
-  t.policy = services::TrapPolicy::kContinueNotDone;
-  services::InstallErrorTrap(t);
+// The error trap, once; and an empty folder for every input.
+inline void FreshFolder() {
+  static bool trapped = false;
+  if (!trapped) {
+    trapped = true;
+    services::TrapSettings t;
+    t.policy = services::TrapPolicy::kContinueNotDone;
+    services::InstallErrorTrap(t);
+  }
+  memfs::Clear();
 }
 
 inline void FreshConsole() {
@@ -36,15 +37,14 @@ inline void FreshConsole() {
 }
 
 inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  memfs::Put(name, data, size);
 }
 
 }  // namespace fuzzing
 
-// libFuzzer reads the corpus folders named on its command line after the first input has
-// run, and by then the target works in its scratch directory: relative folders are made
-// absolute here, before any input. (One target per binary includes this header.)
+// Names without a slash are files of the in-memory folder: the corpus folders named on the
+// command line are made absolute here, before any input, so that "corpus" stays on the disk.
+// (One target per binary includes this header.)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<std::string> absolute;
   absolute.reserve(static_cast<size_t>(*argc));

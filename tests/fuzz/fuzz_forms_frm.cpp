@@ -8,18 +8,19 @@
 #include "forms/forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::EnterScratchDirectory();
+  fuzzing::FreshFolder();
   fuzzing::FreshConsole();
   fuzzing::WriteFile("FUZZ.FRM", data, size);
   // A record file of two records of some length, whatever the form says.
   static const uint8_t records[200] = {' ', 'a', 'b', 'c', 1, 2, 3, 4, 5, 6, 7, 8};
   fuzzing::WriteFile("FUZZ.DAT", records, sizeof records);
   forms::FormSession s;
-  int count = forms::OpenForm(s, "FUZZ");
+  const auto opened = forms::OpenForm(s, "FUZZ");
+  const int count = opened ? opened->records : 0;
   if (count >= 1) {
     forms::ShowRecord(s, 1, 1, 0);
     for (int f = 1; f <= forms::FieldCount(s); ++f) (void)forms::FieldInfo(s, f);
-    forms::StoreRecord(s, count + 1);
+    (void)forms::StoreRecord(s, count + 1);
   }
   forms::CloseForm(s);
   return 0;

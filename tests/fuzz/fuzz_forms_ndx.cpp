@@ -16,8 +16,8 @@ void Put(std::vector<uint8_t>& b, int v) {
 }
 
 // Form LK (one indexed text field "LKKEY") and form OWN: its own indexed integer "OWNKEY"
-// and a look-up field into LK.
-void WriteForms() {
+// and a look-up field into LK, with their record files: made once, copied for every input.
+void MakeForms() {
   auto form = [](const char* name, int length, std::vector<std::vector<int>> fields) {
     std::vector<uint8_t> block;
     std::vector<int> w(20 * fields.size() + 20, 0);
@@ -64,16 +64,27 @@ void WriteForms() {
   fuzzing::WriteFile("OWN.DAT", own.data(), own.size());
 }
 
+void WriteForms() {
+  static const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = [] {
+    memfs::Clear();
+    MakeForms();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> made;
+    for (const char* name : {"LK.FRM", "OWN.FRM", "LK.DAT", "OWN.DAT"}) made.push_back({name, memfs::Get(name)});
+    return made;
+  }();
+  for (const auto& [name, bytes] : files) fuzzing::WriteFile(name, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::EnterScratchDirectory();
-  fuzzing::FreshConsole();
+  fuzzing::FreshFolder();
   WriteForms();
+  fuzzing::FreshConsole();
   fuzzing::WriteFile("OWNKEY.NDX", data, size);
   fuzzing::WriteFile("LKKEY.NDX", data, size);
   forms::FormSession s;
-  if (forms::OpenForm(s, "OWN") < 0) return 0;
+  if (!forms::OpenForm(s, "OWN")) return 0;
   forms::LoadIndexes(s);
   for (int k = 1; k <= forms::kSlots; ++k) {
     if (s.indexes[k].id == 0) continue;

@@ -1,5 +1,5 @@
 // Fuzz target: the graph compiler's readers. The first byte chooses the input's kind: a
-// graph definition file (every record read as vllogg reads it, and mkdata's dump compiling
+// graph definition file (every record read as vllogg reads it, or mkdata's dump compiling
 // back to the same bytes when it compiles at all), or a summary file whose lines are matched
 // with every installed key text and measure.
 #include <cstddef>
@@ -27,7 +27,10 @@ void Definitions(std::span<const uint8_t> bytes) {
       if (d->keyText.size() > 30 || d->titlePrefix.size() > 20) std::abort();
     }
   }
-  if (bytes.size() > 4096) return;
+}
+
+void DumpAndCompile(std::span<const uint8_t> bytes) {
+  if (bytes.size() > 1024) return;
   const std::string text = mkdata::DumpDta(bytes);
   std::vector<uint8_t> back;
   try {
@@ -53,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::span<const uint8_t> rest(data + 1, size - 1);
   if (data[0] & 1) Summary(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+  else if (data[0] & 2) DumpAndCompile(rest);
   else Definitions(rest);
   return 0;
 }

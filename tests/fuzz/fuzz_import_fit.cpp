@@ -1,6 +1,7 @@
 // Fuzz target: a FIT file of any content. The decoder never reads outside the bytes, and a
-// damaged file gives no message. The input is decoded as it is, and once more with its
-// header and CRC made right, so that the fuzzer reaches the messages behind the CRC.
+// damaged file gives no message. The first byte chooses whether the rest is decoded as it
+// is or with its header and CRC made right, so that the fuzzer reaches the messages behind
+// the CRC.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,8 +39,9 @@ std::vector<uint8_t> Mended(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   // Exactly-sized copies, so that any over-read is caught by the address sanitizer.
-  DecodeAll(std::vector<uint8_t>(data, data + size));
-  DecodeAll(Mended(data, size));
+  if (data[0] & 1) DecodeAll(Mended(data + 1, size - 1));
+  else DecodeAll(std::vector<uint8_t>(data + 1, data + size));
   return 0;
 }

@@ -113,18 +113,24 @@ TEST(Goals, TheFirstLiveRecordOfTheYear) {
   EXPECT_TRUE(none.items.empty());
 }
 
-TEST(MissingMonths, MissingOrOlderThanTheRideFile) {
+// The smallest whole summary file: its closing dash line and blank line.
+const std::string kWhole = exchange::DashLine() + "\r\n\r\n";
+
+TEST(MissingMonths, MissingCutShortOrOlderThanTheRideFile) {
   testdir::TempDir dir;
   namespace fs = std::filesystem;
   EXPECT_TRUE(MonthsToCompile(1, 12, 1990).empty());  // no ride file: no rides to compile
   testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16));
   const auto now = fs::file_time_type::clock::now();
   fs::last_write_time("RIDE.DAT", now - std::chrono::hours(1));
-  testdir::WriteFile(SummaryFileName(1, 1990), "\r\n");
-  fs::last_write_time(SummaryFileName(1, 1990), now - std::chrono::hours(2));  // older
-  testdir::WriteFile(SummaryFileName(2, 1990), "\r\n");                        // newer
-  testdir::WriteFile("03-1990.sum", "\r\n");  // case does not matter
-  EXPECT_EQ(MonthsToCompile(1, 4, 1990), (std::vector<int>{1, 4}));
+  testdir::WriteFile(exchange::SummaryFileName(1, 1990), kWhole);
+  fs::last_write_time(exchange::SummaryFileName(1, 1990), now - std::chrono::hours(2));  // older
+  testdir::WriteFile(exchange::SummaryFileName(2, 1990), kWhole);                        // newer
+  testdir::WriteFile("03-1990.sum", kWhole);  // case does not matter
+  // Newer but cut short, or empty (a full disk): as good as missing.
+  testdir::WriteFile(exchange::SummaryFileName(5, 1990), kWhole.substr(0, kWhole.size() - 2));
+  testdir::WriteFile(exchange::SummaryFileName(6, 1990), "");
+  EXPECT_EQ(MonthsToCompile(1, 6, 1990), (std::vector<int>{1, 4, 5, 6}));
   EXPECT_EQ(MonthsToCompile(2, 3, 1990), (std::vector<int>{}));
 }
 
@@ -138,8 +144,8 @@ TEST(MissingMonths, OlderThanAnyFileTheSummaryIsMadeOf) {
     const auto now = fs::file_time_type::clock::now();
     testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16));
     fs::last_write_time("RIDE.DAT", now - std::chrono::hours(3));
-    testdir::WriteFile(SummaryFileName(1, 1990), "\r\n");
-    fs::last_write_time(SummaryFileName(1, 1990), now - std::chrono::hours(2));
+    testdir::WriteFile(exchange::SummaryFileName(1, 1990), kWhole);
+    fs::last_write_time(exchange::SummaryFileName(1, 1990), now - std::chrono::hours(2));
     EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{}));
     testdir::WriteFile(source, std::string(23, ' '));  // changed after the summary
     EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{1}));

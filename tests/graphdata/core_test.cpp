@@ -91,7 +91,8 @@ TEST(SummaryLines, MatchingLinesTheirItemsAndValues) {
       TotalLine("Bike=Old Tourer", 0, 0, 0),   // value 0: ignored
       TotalLine("Bike=Mountain", 5, 135.1, 14.5),
       "Bike=",                                  // too short for the value field
-      TotalLine("Bike=Last Line", 3, 50, 15),   // the file's last line carries no data
+      exchange::DashLine(),
+      "",                                       // the blank line that closes the file
   };
   auto bikes = MatchSummaryLines(lines, "Bike=", kMiles, false);
   ASSERT_EQ(bikes.size(), 2u);
@@ -105,12 +106,35 @@ TEST(SummaryLines, MatchingLinesTheirItemsAndValues) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_DOUBLE_EQ(all[0].value, 18.25);
   EXPECT_DOUBLE_EQ(all[0].goal, 17.5);
-  // A match on the line before the last has the last (blank) line as its goal line.
-  auto late = MatchSummaryLines({TotalLine("All Rides", 1, 10, 12), ""}, "All Rides", kMiles, true);
+  // A match right before the closing lines has the dash line as its goal line.
+  auto late = MatchSummaryLines({TotalLine("All Rides", 1, 10, 12), exchange::DashLine(), ""},
+                                "All Rides", kMiles, true);
   ASSERT_EQ(late.size(), 1u);
   EXPECT_EQ(late[0].goal, 0);
-  EXPECT_TRUE(MatchSummaryLines({}, "All Rides", kMiles, false).empty());
-  EXPECT_EQ(SummaryFileName(3, 1990), "03-1990.SUM");
+  EXPECT_EQ(exchange::SummaryFileName(3, 1990), "03-1990.SUM");
+}
+
+// A summary file without its closing lines (cut short by a full disk or a crash) is no
+// summary: nothing of it is charted.
+TEST(SummaryLines, AFileCutShortHoldsNothing) {
+  const std::string all = graphtest::TotalLine("All Rides", 12, 345.6, 18.25);
+  const std::vector<std::string> dash = {exchange::DashLine(), ""};
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    bool whole;
+  } cases[] = {
+      {"empty", {}, false},
+      {"cut after a line", {all, graphtest::GoalLine(300, 17.5)}, false},
+      {"cut after the dash line", {all, exchange::DashLine()}, false},
+      {"a blank line but no dash line", {all, ""}, false},
+      {"whole", {all, exchange::DashLine(), ""}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(exchange::IsWholeSummary(c.lines), c.whole);
+    EXPECT_EQ(MatchSummaryLines(c.lines, "All Rides", kMiles, false).size(), c.whole ? 1u : 0u);
+  }
 }
 
 TEST(ItemTable, HoldsFiftyItemsAndNothingPast) {
@@ -209,7 +233,8 @@ TEST(Scaling, TheWorkedExamplesAndTheEdges) {
   }
 }
 
-TEST(ChartFile, NumbersInTheSuitesPrintForm) {
+TEST(ChartData, NumbersInTheSuitesPrintForm) {
+  using exchange::NumberText;
   struct Case {
     float v;
     const char* text;

@@ -15,6 +15,7 @@
 
 #include "charts/image.h"
 #include "charts/vlgrph.h"
+#include "records/installed.h"
 #include "services/calendar.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -33,15 +34,14 @@ using testdir::ReadFile;
 // miles at 20, "!" for a deleted ride) and rounded to cents as the summaries print them.
 std::vector<double> MonthMiles(const std::string& rides, int year) {
   std::vector<double> miles(12, 0);
-  for (size_t at = 0; at + 280 <= rides.size(); at += 280) {
-    const char* r = rides.data() + at;
-    if (r[0] == '!') continue;
-    const int16_t serial = static_cast<int16_t>(static_cast<uint8_t>(r[1]) | static_cast<uint8_t>(r[2]) << 8);
-    const std::string date = services::SerialToDate(serial);
+  namespace rf = records::ride;
+  for (size_t at = 0; at + rf::kLength <= rides.size(); at += rf::kLength) {
+    const records::RecordView r(
+        {reinterpret_cast<const uint8_t*>(rides.data()) + at, static_cast<size_t>(rf::kLength)});
+    if (r.Deleted()) continue;
+    const std::string date = services::SerialToDate(r.Int(rf::kRdate));
     if (std::stoi(date.substr(6)) != year) continue;
-    float m;
-    std::memcpy(&m, r + 19, 4);
-    miles[static_cast<size_t>(std::stoi(date.substr(0, 2)) - 1)] += m;
+    miles[static_cast<size_t>(std::stoi(date.substr(0, 2)) - 1)] += r.Single(rf::kMiles);
   }
   for (double& m : miles) m = std::round(m * 100) / 100;
   return miles;

@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "records/codec.h"
+
 namespace graphtest {
 
+inline uint8_t* At(std::string& r, int position) {
+  return reinterpret_cast<uint8_t*>(r.data()) + position - 1;
+}
+
 inline void PutInt(std::string& r, int position, int v) {
-  r[static_cast<size_t>(position - 1)] = static_cast<char>(v & 0xFF);
-  r[static_cast<size_t>(position)] = static_cast<char>((v >> 8) & 0xFF);
+  records::EncodeInt16(At(r, position), static_cast<int16_t>(v));
 }
 
 inline void PutSingle(std::string& r, int position, float v) {
-  std::memcpy(r.data() + position - 1, &v, 4);
+  records::EncodeSingle(At(r, position), v);
 }
 
 // RIDE.DAT: date serial at 2, route at 18, miles at 20, average speed at 29, average power

@@ -356,3 +356,37 @@ TEST(VlloggNewLogbook, NothingToChartAndNoFileCreated) {
       EXPECT_FALSE(book.Has(file)) << file;
   }
 }
+
+// vlgrph reads the axis as 16-bit whole numbers: a chart whose axis would pass 32767 is not
+// handed to it; row 25 says why and the chart before stays.
+TEST(VlloggChart, AnAxisPastTheFileLimitIsToldAndNothingWritten) {
+  Logbook book;
+  std::array<int, 12> miles = kMileGoals;
+  miles[6] = 32000;  // July
+  book.Write("GOALS.DAT", Goals(1990, miles, kSpeedGoals));
+  book.Write("VLGRPH.DAT", "the chart before\r\n");
+  EXPECT_EQ(book.Run("1", "\"1990\" Enter Enter Enter"), 0);
+  EXPECT_FALSE(book.ChartStarted());
+  EXPECT_TRUE(book.MainLogStarted());
+  EXPECT_EQ(book.File("VLGRPH.DAT"), "the chart before\r\n");
+  EXPECT_NE(Logbook::RowOf(book.LastScreen(), 25)
+                .find("The axis of this chart would run to 35210, past the 32767 a chart can show."),
+            std::string::npos)
+      << book.LastScreen();
+}
+
+// A month whose rides are all gone since its summary was written (deleted, say) has no
+// summary to compile, and the old one is not charted either.
+TEST(VlloggMissingMonths, AStaleSummaryOfAMonthNowWithoutRidesIsNotCharted) {
+  Logbook book;
+  book.Write("02-1990.SUM", SummaryText({TotalLine("All Rides", 3, 88, 15), GoalLine(0, 0)}));
+  std::filesystem::last_write_time(book.Dir() / "02-1990.SUM",
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(48));
+  book.Write("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16, 0, false, 20.5f) +
+                             Ride(Serial("02-02-1990"), 1, 16, 0, /*deleted=*/true, 88));
+  EXPECT_EQ(book.Run("2", "\"1\" Enter \"2\" Enter \"1990\" Enter Enter"), 0);
+  EXPECT_TRUE(book.ChartStarted());
+  const std::string chart = book.File("VLGRPH.DAT");
+  EXPECT_NE(chart.find("\r\n 20.5 \r\n 0 \r\n"), std::string::npos) << chart;
+}

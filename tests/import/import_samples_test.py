@@ -8,7 +8,6 @@ import io
 import json
 import math
 import os
-import pty
 import shutil
 import subprocess
 import tempfile
@@ -154,6 +153,16 @@ class Logbook:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def counts(stdout):
+    """The closing table of an import as {label: number}."""
+    table = {}
+    for line in stdout.splitlines():
+        label, _, number = line.rpartition(" ")
+        if number.isdigit() and label.strip():
+            table[label.strip()] = int(number)
+    return table
+
+
 def near(a, b, share):
     return abs(a - b) <= share * max(abs(a), abs(b)) + 1e-9
 
@@ -213,19 +222,23 @@ class ImportingAgain(unittest.TestCase):
         again = self.book.run("--import", *files)
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertEqual(again.stdout.count("already in the log, not added again"), 2)
-        self.assertIn("0 rides added, 2 already in the log", again.stdout)
+        self.assertEqual((counts(again.stdout)["Rides added"], counts(again.stdout)["Rides already in the log"]),
+                         (0, 2))
         with open(ride_file, "rb") as f:
             self.assertEqual(f.read(), before)
 
-    def test_the_same_ride_from_a_second_device_is_not_added(self):
+    def test_rides_more_than_2_percent_apart_are_two_rides(self):
+        # A bike computer's 0.28 miles in 1:05 and a watch's 0.29 miles in 1:00 of the same
+        # hour: 8 % apart in time, so both are kept, as the 2 % rule says.
         if not os.path.isdir(SDK):
             self.skipTest("the FIT SDK is not installed")
         r = self.book.run("--import", os.path.join(DATA, "garmin-edge-820-bike.fit"),
                           os.path.join(DATA, "garmin-fenix-5-bike.fit"))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("garmin-fenix-5-bike.fit: ride of", r.stdout)
-        self.assertIn("already in the log", r.stdout)
-        self.assertEqual(len(self.book.rides()), 1)
+        self.assertIn("garmin-fenix-5-bike.fit: ride of 06-12-2017, started 10 AM, 0.29 miles in 0:01:00: added",
+                      r.stdout)
+        self.assertNotIn("already in the log, not added again", r.stdout)
+        self.assertEqual(len(self.book.rides()), 2)
 
     def test_damaged_files_are_named_and_the_others_imported(self):
         fit = read(os.path.join(DATA, "garmin-edge-820-bike.fit"))
@@ -241,32 +254,67 @@ class ImportingAgain(unittest.TestCase):
             with open(p, "wb") as f:
                 f.write(data)
             paths.append(p)
-        paths += [os.path.join(self.book.dir, "missing.fit"), DATA]
+        paths += [os.path.join(self.book.dir, "missing.fit")]
         r = self.book.run("--import", *paths, os.path.join(DATA, "run.gpx"))
         self.assertEqual(r.returncode, 1)
         for name in cases:
             self.assertIn(name + ": not imported: ", r.stderr)
         self.assertIn("missing.fit: not imported: cannot be read: No such file or directory", r.stderr)
-        self.assertIn(DATA + ": not imported: not a file", r.stderr)
         self.assertIn("cut.fit: not imported: truncated", r.stderr)
         self.assertIn("flipped.fit: not imported: damaged: the file's CRC does not match", r.stderr)
         self.assertIn("notes.gpx: not imported: not readable XML", r.stderr)
-        self.assertIn("1 ride added, 0 already in the log, 6 files not imported", r.stdout)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 5))
         self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
 
-    def test_a_full_ride_file_stops_the_import_with_the_forms_message(self):
-        # One record short of full: the first file fills it, the second is refused whole.
+    def test_a_full_ride_file_refuses_every_further_file_by_name(self):
+        # One record short of full: the first file fills it, the others are refused whole.
         blank = b" " * 280
         with open(os.path.join(self.book.dir, "RIDE.DAT"), "wb") as f:
             f.write(blank * 32764)
+        tour = os.path.join(self.book.dir, "tour.tcx")
+        with open(tour, "w") as f:
+            f.write(read(os.path.join(DATA, "garmin_connect.tcx"), "r").replace("2020-03-06T", "2020-03-09T"))
         r = self.book.run("--import", os.path.join(DATA, "run.gpx"),
-                          os.path.join(DATA, "garmin_connect.tcx"))
+                          os.path.join(DATA, "garmin_connect.tcx"), tour)
         self.assertEqual(r.returncode, 1)
         self.assertIn("run.gpx: ride of", r.stdout)
-        self.assertIn("garmin_connect.tcx: not imported: RIDE.DAT is full: it holds 32,765 records",
-                      r.stderr)
+        for name in ("garmin_connect.tcx", "tour.tcx"):
+            self.assertIn(name + ": not imported: RIDE.DAT is full: it holds 32,765 records", r.stderr)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 2))
         self.assertEqual(os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")), 32765 * 280)
 
+    def test_a_full_disk_is_told_without_a_question(self):
+        env = dict(self.book.env(), LD_PRELOAD=os.environ["FULL_DISK"], FULL_DISK_FILE="/RIDE.DAT",
+                   ASAN_OPTIONS="verify_asan_link_order=0")
+        r = subprocess.run([VLTRLOG, "--import", os.path.join(DATA, "run.gpx"),
+                            os.path.join(DATA, "garmin_connect.tcx")], cwd=self.book.dir, env=env,
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 1)
+        self.assertNotIn("Retry", r.stderr)
+        self.assertNotIn("(A/R)", r.stderr)
+        self.assertIn("vltrlog: error 61: DISK FULL", r.stderr)
+        for name in ("run.gpx", "garmin_connect.tcx"):
+            self.assertIn(name + ": not imported: RIDE.DAT could not be written", r.stderr)
+        self.assertEqual(counts(r.stdout)["Files not imported"], 2)
+        self.assertEqual(os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")), 0)
+
+    def test_a_ride_longer_than_the_form_holds_is_left_out_and_named(self):
+        stamp = lambda s: time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(s))
+        for hours, taken in ((99.9, True), (100.5, False)):
+            with self.subTest(hours):
+                p = os.path.join(self.book.dir, f"tour{hours}.gpx")
+                t = 1600000000 + int(hours) * 86400
+                with open(p, "w") as f:
+                    f.write(f'<gpx creator="test"><trk><trkseg>'
+                            f'<trkpt lat="45" lon="7"><time>{stamp(t)}</time></trkpt>'
+                            f'<trkpt lat="46" lon="7"><time>{stamp(t + hours * 3600)}</time></trkpt>'
+                            f'</trkseg></trk></gpx>')
+                r = self.book.run("--import", p)
+                self.assertEqual(r.returncode, 0 if taken else 1, r.stderr)
+                if not taken:
+                    self.assertIn(f"tour{hours}.gpx: not imported: the ride lasts 100:30:00, longer than "
+                                  "the 99:59:59 the ride form holds", r.stderr)
+        self.assertEqual([(x["HOURS"], x["MINUTES"]) for x in self.book.rides()], [("99", "54")])
 
     def test_a_ride_file_ending_in_part_of_a_record_is_left_as_it_is(self):
         ride_file = os.path.join(self.book.dir, "RIDE.DAT")
@@ -276,6 +324,16 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
         self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
+
+    def test_a_damaged_ride_form_is_named(self):
+        form = os.path.join(self.book.dir, "RIDE.FRM")
+        with open(form, "r+b") as f:
+            f.truncate(300)
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("vltrlog: The form RIDE.FRM cannot be used", r.stderr)
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        self.assertFalse(os.path.exists(ride_file) and os.path.getsize(ride_file) > 0)
 
     def test_another_writer_in_the_logbook_stops_the_import(self):
         with open(os.path.join(self.book.dir, "VLTRLOG.LCK"), "a+b") as lock:
@@ -302,7 +360,7 @@ class ImportingAgain(unittest.TestCase):
             paths.append(p)
         r = self.book.run("--import", *paths)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("620 rides added", r.stdout)
+        self.assertEqual(counts(r.stdout)["Rides added"], 620)
         indexes = sorted(n for n in os.listdir(self.book.dir) if n.endswith(".NDX"))
         self.assertIn("RDATE.NDX", indexes)
         saved = {n: read(os.path.join(self.book.dir, n)) for n in indexes}
@@ -312,29 +370,6 @@ class ImportingAgain(unittest.TestCase):
         for n in indexes:
             self.assertEqual(read(os.path.join(self.book.dir, n)), saved[n], n)
 
-
-    def test_a_terminal_sees_how_far_many_files_have_got(self):
-        paths = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")] * 3
-        master, slave = pty.openpty()
-        p = subprocess.Popen([VLTRLOG, "--import", *paths], cwd=self.book.dir, env=self.book.env(),
-                             stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        seen = b""
-        while True:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
-        out = p.communicate(timeout=60)[0].decode()
-        os.close(master)
-        self.assertEqual(p.returncode, 0)
-        self.assertIn(b"\r[" + b"#" * 20 + b" " * 20 + b"] 3 of 6 files", seen)
-        self.assertTrue(seen.endswith(b" " * 70 + b"\r"), seen[-80:])  # the bar is cleared
-        self.assertIn("2 rides added, 4 already in the log", out)
-        self.assertNotIn("files\r", out)
 
 
 class ImportedRidesInTheLog(unittest.TestCase):

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "import/csv_export.h"
 #include "import/iso_time.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
@@ -75,6 +74,31 @@ TEST_F(WithZone, TheStartIsTheRidersLocalDateAndHour) {
   Zone("UTC");
   a.start = -2300000000.0;  // 1897: before the log's first date
   EXPECT_EQ(MakeRideEntry(a, "old.fit", std::nullopt).date, "");
+  EXPECT_NE(MakeRideEntry(a, "old.fit", std::nullopt).refused, "");
+}
+
+TEST_F(WithZone, ARideLongerThanTheFormHoldsIsRefused) {
+  Zone("UTC");
+  Activity a;
+  a.start = 1583454226;
+  a.distance = 1000000;
+  struct Case {
+    double seconds;
+    const char* refused;  // nullptr: taken
+  } cases[] = {
+      {99 * 3600 + 59 * 60 + 59, nullptr},
+      {99 * 3600 + 59 * 60 + 59.4, nullptr},
+      {100 * 3600, "the ride lasts 100:00:00, longer than the 99:59:59 the ride form holds"},
+      {1234 * 3600 + 5, "the ride lasts 1234:00:05, longer than the 99:59:59 the ride form holds"},
+  };
+  for (const Case& c : cases) {
+    a.timerTime = c.seconds;
+    const RideEntry e = MakeRideEntry(a, "tour.fit", std::nullopt);
+    EXPECT_EQ(e.refused, c.refused ? c.refused : "") << c.seconds;
+    if (!c.refused) {
+      EXPECT_EQ(e.hours * 3600 + e.minutes * 60 + e.seconds, 99 * 3600 + 59 * 60 + 59);
+    }
+  }
 }
 
 TEST(HeartZones, TimeInEachZoneFromThePoints) {
@@ -124,28 +148,24 @@ TEST(SameRide, DateHourMilesAndTimeDecide) {
       {"time apart", with([](auto& x) { x.rideSeconds = 3000; }), false},
       // A file without a timer: its ride time is the other's time with stops.
       {"elapsed matches", with([](auto& x) { x.rideSeconds = 4200, x.elapsedMinutes = -1; }), true},
-      {"short rides round", RideStore::Key{.date = 100, .startHour = 7, .amPm = 'A', .miles = 0.28, .rideSeconds = 65},
-       false},
+      {"exactly 2 % apart", with([](auto& x) { x.miles = 24.5f, x.rideSeconds = 3528; }), true},
+      {"elapsed 3 % apart", with([](auto& x) { x.rideSeconds = 4326, x.elapsedMinutes = -1; }), false},
   };
   for (const Case& c : cases) EXPECT_EQ(RideStore::SameRide(k, c.other), c.same) << c.name;
-  const RideStore::Key a{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.28, .rideSeconds = 65};
-  const RideStore::Key b{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.29, .rideSeconds = 60};
-  EXPECT_TRUE(RideStore::SameRide(a, b));  // one ride on a bike computer and a watch
-}
-
-TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
-  struct Case {
-    const char* value;
-    const char* field;
-  } cases[] = {
-      {"Trek", "Trek"},
-      {"", ""},
-      {"Sunday, easy", "\"Sunday, easy\""},
-      {"the \"fast\" one", "\"the \"\"fast\"\" one\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
+  // Two short rides of the same hour are two rides unless they are within 2 % too: 0.28
+  // miles in 1:05 and 0.29 in 1:00 are 3 % and 8 % apart.
+  struct Short {
+    double miles;
+    int seconds;
+    bool same;
+  } shorts[] = {{0.29, 60, false}, {0.28, 60, false}, {0.29, 65, false}, {0.28, 64, true}, {0.28, 65, true}};
+  const RideStore::Key a{.date = 1, .startHour = 11, .amPm = 'A', .miles = 0.28f, .rideSeconds = 65};
+  for (const Short& c : shorts) {
+    const RideStore::Key b{.date = 1, .startHour = 11, .amPm = 'A', .miles = static_cast<float>(c.miles),
+                           .rideSeconds = c.seconds};
+    EXPECT_EQ(RideStore::SameRide(a, b), c.same) << c.miles << " miles in " << c.seconds << " s";
+    EXPECT_EQ(RideStore::SameRide(b, a), c.same) << c.miles << " miles in " << c.seconds << " s";
+  }
 }
 
 TEST(XmlRecordings, DamagedOrForeignDocumentsAreRefused) {

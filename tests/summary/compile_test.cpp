@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/codec.h"
 #include "services/calendar.h"
 #include "summary/breakdowns.h"
 #include "tests/summary/logbook_fixture.h"
@@ -150,8 +151,7 @@ TEST_F(FixtureLogbook, DamagedFilesGiveASummaryAndNoCrash) {
     std::string rec = garbage(280);
     rec[0] = ' ';
     const int day = services::DateToSerial("01-01-1991") + r;
-    rec[1] = static_cast<char>(day & 0xFF);
-    rec[2] = static_cast<char>(day >> 8);
+    records::EncodeInt16(reinterpret_cast<uint8_t*>(&rec[1]), static_cast<int16_t>(day));
     rides += rec;
   }
   testdir::WriteFile("RIDE.DAT", rides + garbage(117));
@@ -263,8 +263,9 @@ TEST(SummaryBreakdowns, ValuesAndTheirCategories) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Breakdown& b = Row(c.breakdown);
-    const std::optional<double> v =
-        BreakdownValue(b, reinterpret_cast<const uint8_t*>(c.ride.bytes().data()));
+    const std::string& bytes = c.ride.bytes();
+    const std::optional<double> v = BreakdownValue(
+        b, records::RecordView({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     ASSERT_EQ(v.has_value(), c.value.has_value());
     if (!v) continue;
     EXPECT_NEAR(*v, *c.value, 1e-9);
@@ -304,6 +305,30 @@ TEST(SummaryPicture, TotalLineColumns) {
   Totals noHours{1, 10, 1, 10, 0};
   EXPECT_EQ(TotalLine("Avg. Speed <= 5", noHours),
             "Avg. Speed <= 5             1      10.00       1       0.00      0.00     0.000");
+}
+
+}  // namespace
+}  // namespace summary
+
+namespace summary {
+namespace {
+
+// Record numbers are 16 bits: a ride file of 32768 records holds 32767 rides for the
+// summary, as for the reports and the export.
+TEST(SummaryLimits, RidesPastTheRecordLimitAreNotCounted) {
+  testdir::TempDir dir;
+  summary_test::RideFields ride = summary_test::FixtureRides().front();
+  const std::string one = summary_test::RideRecord(ride);
+  std::string rides;
+  rides.reserve(one.size() * 32768);
+  for (int r = 0; r < 32768; ++r) rides += one;
+  testdir::WriteFile("RIDE.DAT", rides);
+  SummaryRequest r;
+  r.month = 3;
+  r.year = 1991;
+  auto compiled = CompileSummary(r);
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled->rides, 32767);
 }
 
 }  // namespace

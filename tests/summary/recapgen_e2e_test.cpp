@@ -40,11 +40,19 @@ TEST(RecapgenE2e, MonthlySummaryFromTheMiscReportsMenuAndBack) {
   s.Send(keys::kEnter);
   ASSERT_TRUE(s.WaitForRow(7, "Press [ESC] to return to VLTRLOG.  Press any other key to continue."));
   s.Send(" ");
+  // The summary on the screen at once, a page at a time; Esc goes to the print question.
+  ASSERT_TRUE(s.WaitForRow(25, "Press any key to see more, [Esc] to stop."));
+  ASSERT_TRUE(s.WaitForRow(8, "All Rides"));
+  s.Send(" ");
+  ASSERT_TRUE(s.WaitForRow(1, "Hour Started"));
+  s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForRow(21, "Monthly Summary Report compilation complete!"));
   EXPECT_TRUE(fs::exists(dir.path() / "03-1991.SUM"));
   s.Send(" ");
-  // Printed, then vltrlog starts again.
-  ASSERT_TRUE(s.WaitForText("Cyclist's Training Log"));
+  // Printed and told where, then vltrlog starts again, on the Misc Reports menu it left.
+  ASSERT_TRUE(s.WaitForRow(25, "Printed to " + printer.string()));
+  s.Send(" ");
+  ASSERT_TRUE(s.WaitForText("Riders-Complete"));
   // The pages themselves are checked headless; here: the summary reached the printer.
   const std::string printout = testdir::ReadFile(printer.string());
   const std::string file = testdir::ReadFile((dir.path() / "03-1991.SUM").string());

@@ -80,7 +80,7 @@ TEST_F(Recapgen, AVltrlogOvrInTheLogbookIsNeverRun) {
 }
 
 TEST_F(Recapgen, StandardSummaryWrittenThenEsc) {
-  ASSERT_EQ(book_.Run(kMarch + "Enter Space Snap Esc"), 0);
+  ASSERT_EQ(book_.Run(kMarch + "Enter Space Esc Snap Esc"), 0);
   EXPECT_EQ(Row(0, 2).substr(13, 48), "Compiling Monthly Summary Totals for March, 1991");
   EXPECT_EQ(Row(0, 21).substr(19, 44), "Monthly Summary Report compilation complete!");
   summary_test::ExpectSameLines(summary_test::SummaryLines((book_.Dir() / "03-1991.SUM").string()),
@@ -89,9 +89,44 @@ TEST_F(Recapgen, StandardSummaryWrittenThenEsc) {
   EXPECT_TRUE(book_.Returned());
 }
 
+// The summary is shown as soon as it is compiled, a screenful at a time with the pager's
+// line on row 25 (the text scrolls up); any key pages on, after the last page too, and then
+// comes the print question.
+TEST_F(Recapgen, TheSummaryIsReadOnScreenPageByPage) {
+  std::string keys = kMarch + "Enter Space";
+  for (int page = 0; page < 8; ++page) keys += " Snap Space";
+  ASSERT_EQ(book_.Run(keys + " Snap Esc"), 0);
+  auto trimmed = [](std::string l) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    return l;
+  };
+  const std::vector<std::string> file =
+      summary_test::SummaryLines((book_.Dir() / "03-1991.SUM").string());
+  const auto screens = book_.Screens();
+  std::vector<std::string> shown;  // every row of every page, in order
+  size_t s = 0;
+  for (; s < screens.size() && Row(static_cast<int>(s), 21).find("compilation complete!") == std::string::npos; ++s) {
+    EXPECT_NE(Row(static_cast<int>(s), 25).find("Press any key to see more, [Esc] to stop."), std::string::npos);
+    for (int row = 1; row <= 24; ++row) shown.push_back(trimmed(Row(static_cast<int>(s), row)));
+  }
+  ASSERT_LT(s, screens.size()) << "no print question after the pages";
+  EXPECT_EQ(s, 5u);  // 111 lines: four screenfuls and the last 15 lines
+  // The first page from the top, and every line of the file on a page in its order.
+  for (size_t i = 0; i < 24; ++i) EXPECT_EQ(shown[i], trimmed(file[i])) << i;
+  size_t at = 0;
+  for (const std::string& line : file) {
+    const std::string want = trimmed(line);
+    while (at < shown.size() && shown[at] != want) ++at;
+    ASSERT_LT(at, shown.size()) << "not shown: " << want;
+    ++at;
+  }
+  EXPECT_EQ(trimmed(Row(static_cast<int>(s) - 1, 24)), "");  // the closing blank line
+  EXPECT_TRUE(book_.Returned());
+}
+
 TEST_F(Recapgen, SelectedBikeByItsRecordNumber) {
   // The pick list holds Road and Commuter (record 1 is blank): Commuter is record 3.
-  ASSERT_EQ(book_.Run(kMarch + "Down Enter Down Enter Space Esc"), 0);
+  ASSERT_EQ(book_.Run(kMarch + "Down Enter Down Enter Space Esc Esc"), 0);
   summary_test::ExpectSameLines(summary_test::SummaryLines((book_.Dir() / "TEMP.SUM").string()),
                                 summary_test::FixtureLines("TEMP.SUM.commuter.txt"));
   EXPECT_FALSE(book_.Has("03-1991.SUM"));
@@ -114,7 +149,9 @@ TEST_F(Recapgen, AnEmptyListSaysWhichFile) {
 }
 
 TEST_F(Recapgen, PrintsOnPrinterOneWithContinuedPages) {
-  ASSERT_EQ(book_.Run("\"13\" Enter \"1991\" Enter Enter Space Space"), 0);
+  ASSERT_EQ(book_.Run("\"13\" Enter \"1991\" Enter Enter Space Esc Space Snap Space"), 0);
+  // Said where it went.
+  EXPECT_EQ(Row(0, 25).substr(1, 19), "Printed to LPT1.PRN");
   const std::vector<std::string> file =
       summary_test::SummaryLines((book_.Dir() / "13-1991.SUM").string());
   ASSERT_GT(file.size(), 58u + 48u);  // more than two pages
@@ -151,11 +188,43 @@ TEST_F(Recapgen, PrintsOnPrinterOneWithContinuedPages) {
 
 TEST_F(Recapgen, APrinterNotReadyAsksAgain) {
   fs::create_directory(book_.Dir() / "LPT1.PRN");  // cannot be opened for writing
-  ASSERT_EQ(book_.Run(kMarch + "Enter Space Space Snap Esc"), 0);
+  ASSERT_EQ(book_.Run(kMarch + "Enter Space Esc Space Snap Esc"), 0);
   EXPECT_EQ(Row(0, 25).substr(1, 23), "Printer 1 is not ready,");
   EXPECT_EQ(Row(0, 21).substr(19, 44), "Monthly Summary Report compilation complete!");
   EXPECT_TRUE(book_.Has("03-1991.SUM"));
   EXPECT_TRUE(book_.Returned());
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that fills up while recapgen writes: a tmpfs of a few pages in a mount namespace
+// of this test's own, holding a copy of the logbook and a filler that leaves two pages free
+// (the summary takes three). Nothing when namespaces cannot be made here.
+TEST(RecapgenFullDisk, SaysSoAndKeepsTheSummaryBefore) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no user and mount namespaces for a tiny disk";
+  Logbook book{"recapgen", {}};
+  summary_test::WriteFixtureLogbook(book.Dir());
+  calctest::WriteFile(book.Dir() / "03-1991.SUM", "the summary before\r\n");
+  calctest::WriteFile(book.Dir() / "keys.txt", kMarch + "Enter Space Snap Space");
+  const std::string script =
+      "set -e; mkdir disk; mount -t tmpfs -o size=4m tmpfs disk; "
+      "for f in *; do case $f in disk|recapgen|vltrlog) ;; *) cp \"$f\" disk/ ;; esac; done; "
+      "cd disk; dd if=/dev/zero of=filler bs=4k 2>/dev/null || true; truncate -s -8k filler; "
+      "env -u VLTR_LPT1 VLTR_SOUND=off VLTR_SCREEN_DUMP=../dump.txt VLTR_KEYS=@../keys.txt "
+      "../recapgen >/dev/null 2>&1 || true; "
+      "cp 03-1991.SUM ../after.SUM; ls > ../listing.txt";
+  const std::string cmd = "cd '" + book.Dir().string() + "' && unshare -rm sh -c '" + script + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(Logbook::RowOf(screens[0], 25).substr(1, 77),
+            "03-1991.SUM cannot be written: No space left on device (the old file is kept)");
+  EXPECT_EQ(book.File("after.SUM"), "the summary before\r\n");
+  // No half-written temporary file beside it.
+  EXPECT_EQ(book.File("listing.txt").find("03-1991.SUM."), std::string::npos) << book.File("listing.txt");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "records/codec.h"
 #include "services/calendar.h"
 
 namespace summary_test {
@@ -26,12 +27,11 @@ class Record {
  public:
   explicit Record(size_t length) : bytes_(length, ' ') {}
   Record& Int(int position, int v) {
-    bytes_[position - 1] = static_cast<char>(v & 0xFF);
-    bytes_[position] = static_cast<char>((v >> 8) & 0xFF);
+    records::EncodeInt16(reinterpret_cast<uint8_t*>(&bytes_[position - 1]), static_cast<int16_t>(v));
     return *this;
   }
   Record& Real(int position, float v) {
-    std::memcpy(&bytes_[position - 1], &v, 4);
+    records::EncodeSingle(reinterpret_cast<uint8_t*>(&bytes_[position - 1]), v);
     return *this;
   }
   Record& Text(int position, const std::string& t) {

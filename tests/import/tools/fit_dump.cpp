@@ -48,16 +48,17 @@ int main(int argc, char** argv) {
     const char* group = rideimport::fit::MessageName(m.global);
     if (!group) continue;
     std::string obj = "{";
-    for (const auto& f : m.fields) {
+    for (const auto& f : m.Fields()) {
       if (obj.size() > 1) obj += ",";
       obj += Quoted(f.name) + ":";
+      const auto values = m.Values(f);
       if (f.isText) {
-        obj += Quoted(f.text);
-      } else if (f.values.size() == 1) {
-        obj += Number(f.values[0]);
+        obj += Quoted(std::string(m.Text(f)));
+      } else if (values.size() == 1) {
+        obj += Number(values[0]);
       } else {
         obj += "[";
-        for (size_t i = 0; i < f.values.size(); ++i) obj += (i ? "," : "") + Number(f.values[i]);
+        for (size_t i = 0; i < values.size(); ++i) obj += (i ? "," : "") + Number(values[i]);
         obj += "]";
       }
     }

@@ -7,7 +7,7 @@
 
 #include "console/startup.h"
 
-namespace forms::svc {
+namespace forms::pick_list_adapter {
 
 // The vertical pick list, modal: items from index 0 (entry 1), choice 1-based in and out.
 // The cursor stands one row above the list's first row, at its left frame column.
@@ -15,4 +15,4 @@ namespace forms::svc {
 int PickFromList(const std::vector<std::string>& items, int& choice, int width, int lastRow,
                  const console::ColourSet& colours);
 
-}  // namespace forms::svc
+}  // namespace forms::pick_list_adapter

@@ -1,8 +1,8 @@
-#include "forms/services.h"
+#include "forms/pick_list_adapter.h"
 
 #include "picklist/pick_list.h"
 
-namespace forms::svc {
+namespace forms::pick_list_adapter {
 
 int PickFromList(const std::vector<std::string>& items, int& choice, int width, int lastRow,
                  const console::ColourSet& colours) {
@@ -17,4 +17,4 @@ int PickFromList(const std::vector<std::string>& items, int& choice, int width, 
   return key == "\r" ? 13 : 27;
 }
 
-}  // namespace forms::svc
+}  // namespace forms::pick_list_adapter

@@ -1,0 +1,180 @@
+// vltrlog --import: recordings from files, folders and archives into the ride file.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/commands.h"
+#include "import/import_run.h"
+#include "import/recording.h"
+#include "import/ride_entry.h"
+#include "import/ride_store.h"
+#include "import/sources.h"
+#include "import/sport.h"
+#include "services/logbook.h"
+#include "services/errortrap.h"
+#include "services/program.h"
+
+namespace rideimport {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vltrlog --import [--all-sports] [--quiet] PATH...\n"
+    "  PATH: FIT, TCX or GPX recordings, folders of them, .gz files, .zip archives\n";
+constexpr const char* kFileFull =
+    "RIDE.DAT is full: it holds 32,765 records, the most that a file can hold.  No more "
+    "records can be added to it.";
+
+struct Options {
+  bool allSports = false, quiet = false;
+  std::vector<std::string> paths;
+};
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  bool optionsEnd = false;
+  for (const std::string& a : args) {
+    if (!optionsEnd && a == "--") optionsEnd = true;
+    else if (!optionsEnd && a == "--all-sports") o.allSports = true;
+    else if (!optionsEnd && a == "--quiet") o.quiet = true;
+    else if (!optionsEnd && a.starts_with("--")) {
+      std::fprintf(stderr, "vltrlog: --import does not know %s\n", a.c_str());
+      return std::nullopt;
+    } else o.paths.push_back(a);
+  }
+  if (o.paths.empty()) return std::nullopt;
+  return o;
+}
+
+std::string Describe(const RideEntry& e) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "ride of %s, started %d %cM, %.2f miles in %d:%02d:%02d", e.date.c_str(),
+                e.startHour, e.amPm, e.miles.value_or(0), e.hours, e.minutes, e.seconds);
+  return buf;
+}
+
+// The archive's list names and sorts what the recording leaves open.
+void TakeListed(Activity& a, const SourceFile& f) {
+  if (!f.list) return;
+  const std::optional<ListedActivity> listed = f.list->Find(f.innerPath);
+  if (!listed) return;
+  if (a.name.empty()) a.name = listed->name;
+  if (listed->type.empty()) return;
+  const SportOf of = SportOfText(listed->type);
+  a.sport = of.sport;
+  a.sportName = listed->type;
+  if (of.indoor) a.indoor = true;
+}
+
+class Importer {
+ public:
+  Importer(RideStore& store, const Options& o) : store_(store), options_(o) {}
+  Tally tally;
+
+  // One file met; a file that fails leaves nothing of itself in the log.
+  void Take(SourceFile& f) {
+    ++tally.filesRead;
+    if (f.kind == SourceFile::Kind::kOther) {
+      ++tally.passedOver;
+      return;
+    }
+    if (f.kind == SourceFile::Kind::kFailed) return Fail(f, f.error);
+    Recording rec = ReadRecording(f.format, f.bytes);
+    f.bytes = {};
+    if (!rec.error.empty()) {
+      if (rec.nothingTimed && !f.named) ++tally.passedOver;  // a route, not a recording
+      else Fail(f, rec.error);
+      return;
+    }
+    std::vector<RideEntry> rides;
+    std::vector<std::string> lines;
+    size_t logged = 0, notRides = 0;
+    for (Activity& a : rec.activities) {
+      TakeListed(a, f);
+      RideEntry e = MakeRideEntry(a, f.fileName, store_.Zones());
+      if (!options_.allSports && a.sport == Sport::kOther) {
+        lines.push_back(f.path + ": " + (a.sportName.empty() ? "an activity" : a.sportName) +
+                        (e.date.empty() ? "" : " of " + e.date) + ": not a ride, passed over");
+        ++notRides;
+        continue;
+      }
+      if (!e.refused.empty()) return Fail(f, e.refused);
+      bool twice = false;
+      for (const RideEntry& r : rides) twice = twice || RideStore::SameRide(RideStore::KeyOf(r), RideStore::KeyOf(e));
+      if (twice || store_.IsLogged(e)) {
+        lines.push_back(f.path + ": " + Describe(e) + ": already in the log, not added again");
+        ++logged;
+      } else {
+        lines.push_back(f.path + ": " + Describe(e) + ": added");
+        rides.push_back(std::move(e));
+      }
+    }
+    if (static_cast<int>(rides.size()) > store_.Room()) return Fail(f, kFileFull);
+    const size_t written = store_.Append(rides);
+    tally.added += written;
+    if (written < rides.size()) {
+      Fail(f, "RIDE.DAT could not be written (" + std::to_string(written) + " of its " +
+                  std::to_string(rides.size()) + " rides were): " + store_.WriteFailure());
+      return;
+    }
+    tally.known += logged;
+    tally.notRides += notRides;
+    status_.Clear();
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+    std::fflush(stdout);
+  }
+
+  StatusLine status_{false};
+
+ private:
+  void Fail(const SourceFile& f, const std::string& why) { tally.failed.push_back({f.path, why}); }
+
+  RideStore& store_;
+  const Options& options_;
+};
+
+}  // namespace
+
+int RunImport(const std::vector<std::string>& args) {
+  const std::optional<Options> options = ParseOptions(args);
+  if (!options) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!services::CurrentDirectoryIsLogbook()) {
+    std::fputs(kNotALogbook, stderr);
+    return 1;
+  }
+  services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
+  // Each recording's buffers (a few MB for a long ride) come from the heap and stay there
+  // for the next one, instead of fresh pages from the system for every file.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  // A failed write is told on stderr and ends that file's import, never a question.
+  services::InstallErrorTrap({.policy = services::TrapPolicy::kContinueNotDone});
+  tzset();  // the rider's TZ for every ride's local date and hour
+  RideStore store;
+  if (services::Result<void> opened = store.Open(); !opened) {
+    std::fprintf(stderr, "vltrlog: %s\n", opened.message().c_str());
+    return 1;
+  }
+  Importer importer(store, *options);
+  importer.status_ = StatusLine(!options->quiet && isatty(2));
+  Sources sources(options->paths);
+  sources.ForEach([&](SourceFile& f) {
+    importer.tally.filesKnown = sources.Known();
+    importer.Take(f);
+    importer.tally.filesKnown = std::max(sources.Known(), importer.tally.filesRead);
+    importer.status_.Show(importer.tally);
+  });
+  importer.status_.Clear();
+  store.Close();
+  PrintReckoning(importer.tally);
+  return importer.tally.failed.empty() ? 0 : 1;
+}
+
+}  // namespace rideimport

@@ -1,0 +1,47 @@
+#include "import/import_run.h"
+
+#include <cstdio>
+#include <string>
+
+namespace rideimport {
+namespace {
+
+constexpr size_t kFailuresNamed = 20;
+
+}  // namespace
+
+void StatusLine::Show(const Tally& t) {
+  if (!shown_) return;
+  char line[160];
+  const int n = std::snprintf(line, sizeof line,
+                              "%zu of %zu files read: %zu rides added, %zu already in the log, %zu not rides, "
+                              "%zu failed",
+                              t.filesRead, t.filesKnown, t.added, t.known, t.notRides, t.failed.size());
+  const size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+  std::fprintf(stderr, "\r%s%*s", line, width_ > len ? static_cast<int>(width_ - len) : 0, "");
+  width_ = std::max(width_, len);
+  std::fflush(stderr);
+}
+
+void StatusLine::Clear() {
+  if (!shown_ || width_ == 0) return;
+  std::fprintf(stderr, "\r%*s\r", static_cast<int>(width_), "");
+  std::fflush(stderr);
+  width_ = 0;
+}
+
+void PrintReckoning(const Tally& t) {
+  std::printf("Files read                %6zu\n", t.filesRead);
+  std::printf("Rides added               %6zu\n", t.added);
+  std::printf("Rides already in the log  %6zu\n", t.known);
+  std::printf("Not rides, passed over    %6zu\n", t.notRides);
+  std::printf("Other files, passed over  %6zu\n", t.passedOver);
+  std::printf("Files not imported        %6zu\n", t.failed.size());
+  std::fflush(stdout);
+  for (size_t i = 0; i < t.failed.size() && i < kFailuresNamed; ++i)
+    std::fprintf(stderr, "vltrlog: %s: not imported: %s\n", t.failed[i].path.c_str(), t.failed[i].reason.c_str());
+  if (t.failed.size() > kFailuresNamed)
+    std::fprintf(stderr, "vltrlog: and %zu more files not imported\n", t.failed.size() - kFailuresNamed);
+}
+
+}  // namespace rideimport

@@ -1,0 +1,60 @@
+#pragma once
+// Where the recordings come from: files, folders (walked in name order, links that lead out
+// of the folder not followed), .gz files and .zip (or tar) archives, archives inside
+// archives, all read in memory and never unpacked to disk. Each file met is handed on
+// whole, decompressed, with the list of the archive it came from.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "import/activity_list.h"
+
+namespace rideimport {
+
+struct SourceFile {
+  enum class Kind {
+    kRecording,  // FIT, TCX or GPX by its name or its content
+    kOther,      // inside a folder or an archive and no recording: passed over
+    kFailed,     // could not be read: error says why
+  };
+  Kind kind = Kind::kFailed;
+  std::string path;       // as the rider sees it: "export.zip/activities/1.fit.gz"
+  std::string innerPath;  // inside its archive ("activities/1.fit.gz"); empty for a file
+  std::string fileName;   // the recording's name, without .gz
+  std::string format;     // "fit", "tcx" or "gpx" for a recording
+  std::vector<uint8_t> bytes;
+  std::string error;
+  bool named = false;     // named on the command line rather than found inside something
+  const ActivityList* list = nullptr;  // the enclosing archive's activities.csv
+};
+
+class Sources {
+ public:
+  explicit Sources(std::vector<std::string> paths);
+  using Visitor = std::function<void(SourceFile&)>;
+  // Every file in turn, in the order of the paths and the names inside them.
+  void ForEach(const Visitor& visit);
+  // Files known so far: those of the folders, and of each archive once it is opened.
+  size_t Known() const { return known_; }
+
+  struct Entry {
+    std::string path;
+    bool named = false;
+    bool linkOut = false;  // a link leading out of the folder named: passed over
+  };
+
+ private:
+  void Visit(SourceFile& f, int depth, const Visitor& visit);
+  // The archive in f.bytes, or when they are empty in the file f.path.
+  void ReadArchive(SourceFile& f, int depth, const Visitor& visit);
+
+  std::vector<Entry> files_;  // the paths with the folders walked
+  size_t known_ = 0;
+};
+
+// The recording format of a file by its name's ending, else by its content; empty when
+// it is none.
+std::string RecordingFormat(const std::string& name, const std::vector<uint8_t>& bytes);
+
+}  // namespace rideimport

@@ -1,0 +1,215 @@
+"""vltrlog --import over archives, folders and gzipped files, built here from the sample
+recordings: a training site's bulk export (gzipped members and its activities.csv), a
+watch maker's export (zips inside a zip), a folder tree; the counts, the rides and their
+notes, sports other than cycling passed over, damaged members named."""
+import csv
+import gzip
+import io
+import os
+import pty
+import shutil
+import subprocess
+import unittest
+import zipfile
+
+from import_samples_test import DATA, SDK, VLTRLOG, Logbook, counts, read
+
+EDGE = "garmin-edge-820-bike.fit"
+TRAINER = "sample-activity-indoor-trainer.fit"
+ACTIVITIES_CSV = (
+    "Activity ID,Activity Date,Activity Name,Activity Type,Activity Description,Elapsed Time,"
+    "Distance,Filename\r\n"
+    '101,"Jun 12, 2017, 4:00:00 PM",Commute to the lab,Ride,,65,0.45,activities/101.fit.gz\r\n'
+    '102,"Mar 6, 2020, 12:23:46 AM","Hill loop, twice",Ride,"cold, ""windy""\nand wet",4352,1.7,'
+    "activities/102.tcx.gz\r\n"
+    '103,"Oct 25, 2012, 12:00:00 AM",Evening run,Run,,948,3.1,activities/103.gpx.gz\r\n'
+    '104,"Nov 2, 2011, 1:00:00 PM",Zwift in the cellar,Virtual Ride,,2262,0,activities/104.fit\r\n'
+    '105,"Aug 1, 2017, 1:00:00 PM",Cut short,Ride,,10,0,activities/105.fit.gz\r\n'
+)
+
+
+def gz(data):
+    return gzip.compress(data, mtime=0)
+
+
+def strava_export(path, damaged=True):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("activities/101.fit.gz", gz(read(os.path.join(DATA, EDGE))))
+        z.writestr("activities/102.tcx.gz", gz(read(os.path.join(DATA, "garmin_connect.tcx"))))
+        z.writestr("activities/103.gpx.gz", gz(read(os.path.join(DATA, "run.gpx"))))
+        z.writestr("activities/104.fit", read(os.path.join(DATA, TRAINER)))
+        if damaged:
+            fit = read(os.path.join(DATA, "elemnt-bolt-no-application-id-inside-developer-data-id.fit"))
+            z.writestr("activities/105.fit.gz", gz(fit[: len(fit) // 2]))
+        z.writestr("media/photo.jpg", b"\xff\xd8\xff\xe0 not much of a photo")
+        z.writestr("profile.json", b'{"name": "rider"}')
+        z.writestr("routes/1.gpx", b'<gpx creator="x"><rte><rtept lat="1" lon="2"/></rte></gpx>')
+        z.writestr("activities.csv", ACTIVITIES_CSV)
+
+
+@unittest.skipUnless(os.path.isdir(SDK), "the FIT SDK is not installed (tools/install-deps.sh)")
+class ATrainingSiteExport(unittest.TestCase):
+    def setUp(self):
+        self.book = Logbook()
+        self.archive = os.path.join(self.book.dir, "export_12345.zip")
+        strava_export(self.archive)
+
+    def tearDown(self):
+        self.book.close()
+
+    def test_rides_named_from_its_list_and_the_rest_counted(self):
+        r = self.book.run("--import", self.archive)
+        self.assertEqual(r.returncode, 1, r.stderr)  # the damaged member
+        self.assertEqual(counts(r.stdout), {
+            "Files read": 8, "Rides added": 3, "Rides already in the log": 0,
+            "Not rides, passed over": 1, "Other files, passed over": 3, "Files not imported": 1})
+        self.assertIn("export_12345.zip/activities/105.fit.gz: not imported: truncated", r.stderr)
+        self.assertIn("export_12345.zip/activities/103.gpx.gz: Run of 10-24-2012: not a ride", r.stdout)
+        rides = self.book.rides()
+        self.assertEqual([(x["NOTE1"], x["NOTE2"]) for x in rides], [
+            ("Commute to the lab", "Imported from 101.fit"),
+            ("Hill loop, twice", "Imported from 102.tcx"),
+            ("Zwift in the cellar", "Imported from 104.fit")])
+        self.assertEqual([x["INDOOR"] for x in rides][2], "Y")
+        self.assertEqual(rides[1]["NOTE3"], "Recorded by Edge 520")
+
+    def test_the_same_archive_again_adds_nothing(self):
+        self.book.run("--import", self.archive)
+        before = read(os.path.join(self.book.dir, "RIDE.DAT"))
+        r = self.book.run("--import", self.archive)
+        self.assertEqual(counts(r.stdout)["Rides added"], 0)
+        self.assertEqual(counts(r.stdout)["Rides already in the log"], 3)
+        self.assertEqual(read(os.path.join(self.book.dir, "RIDE.DAT")), before)
+
+    def test_all_sports_takes_the_run(self):
+        os.remove(self.archive)
+        strava_export(self.archive, damaged=False)
+        r = self.book.run("--import", "--all-sports", self.archive)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(counts(r.stdout)["Rides added"], 4)
+        self.assertIn("Evening run", [x["NOTE1"] for x in self.book.rides()])
+
+    def test_a_damaged_archive_is_named(self):
+        data = read(self.archive)
+        cases = {"cut.zip": data[: len(data) // 3], "empty.zip": b"", "plain.gz": gz(b"my notes\n"),
+                 "broken.fit.gz": gz(read(os.path.join(DATA, EDGE)))[:-40]}
+        for name, content in cases.items():
+            with open(os.path.join(self.book.dir, name), "wb") as f:
+                f.write(content)
+        r = self.book.run("--import", *cases, os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        for name in cases:
+            self.assertIn(name + ": not imported: ", r.stderr)
+        self.assertIn("cut.zip: not imported: damaged after its 2 readable files", r.stderr)
+        self.assertIn("broken.fit.gz: not imported: damaged: truncated gzip input", r.stderr)
+        # What could be read before the cut is imported.
+        self.assertEqual(counts(r.stdout)["Rides added"], 2)
+
+
+@unittest.skipUnless(os.path.isdir(SDK), "the FIT SDK is not installed (tools/install-deps.sh)")
+class AWatchMakersExport(unittest.TestCase):
+    def test_zips_inside_a_zip(self):
+        book = Logbook()
+        try:
+            inner = io.BytesIO()
+            with zipfile.ZipFile(inner, "w", zipfile.ZIP_DEFLATED) as z:
+                for name in ("Edge810-Vector-2013-08-16-15-35-10.fit", TRAINER):
+                    z.writestr("rider_" + name, read(os.path.join(DATA, name)))
+                z.writestr("summary.json", b"[]")
+            outer = os.path.join(book.dir, "export.zip")
+            with zipfile.ZipFile(outer, "w", zipfile.ZIP_STORED) as z:
+                z.writestr("DI_CONNECT/DI-Connect-Fitness/user.json", b"{}")
+                z.writestr("DI_CONNECT/DI-Connect-Uploaded-Files/UploadedFiles_0-_Part1.zip", inner.getvalue())
+            r = book.run("--import", "--quiet", outer)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stderr, "")
+            self.assertEqual(counts(r.stdout), {
+                "Files read": 4, "Rides added": 2, "Rides already in the log": 0,
+                "Not rides, passed over": 0, "Other files, passed over": 2, "Files not imported": 0})
+            self.assertIn("UploadedFiles_0-_Part1.zip/rider_" + TRAINER + ": ride of", r.stdout)
+            self.assertEqual([x["NOTE1"][:20] for x in book.rides()],
+                             ["Imported from rider_", "Imported from rider_"])
+        finally:
+            book.close()
+
+
+class AFolderTree(unittest.TestCase):
+    def test_walked_in_name_order_without_leaving_it(self):
+        book = Logbook()
+        outside = Logbook()
+        try:
+            tree = os.path.join(book.dir, "Garmin")
+            os.makedirs(os.path.join(tree, "Activity", "2020"))
+            os.makedirs(os.path.join(tree, "Activity", "2012"))
+            shutil.copy(os.path.join(DATA, "garmin_connect.tcx"), os.path.join(tree, "Activity", "2020", "b.tcx"))
+            with open(os.path.join(tree, "Activity", "2012", "a.gpx.gz"), "wb") as f:
+                f.write(gz(read(os.path.join(DATA, "run.gpx"))))
+            with open(os.path.join(tree, "Activity", "notes.txt"), "w") as f:
+                f.write("chain waxed\n")
+            other = os.path.join(outside.dir, "c.tcx")
+            shutil.copy(os.path.join(DATA, "garmin_connect.tcx"), other)
+            with open(other, "r+") as f:
+                text = f.read().replace("2020-03-06T", "2020-04-06T")
+                f.seek(0)
+                f.write(text)
+            os.symlink(other, os.path.join(tree, "Activity", "link-out.tcx"))
+            os.symlink(outside.dir, os.path.join(tree, "Activity", "zz-folder"))
+            r = book.run("--import", tree)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(counts(r.stdout)["Rides added"], 2)
+            self.assertEqual(counts(r.stdout)["Other files, passed over"], 3)
+            lines = [l for l in r.stdout.splitlines() if ": ride of" in l]
+            self.assertTrue(lines[0].startswith(tree + "/Activity/2012/a.gpx.gz"), lines)
+            self.assertTrue(lines[1].startswith(tree + "/Activity/2020/b.tcx"), lines)
+            self.assertEqual([x["NOTE1"] for x in book.rides()], ["Imported from a.gpx", "Imported from b.tcx"])
+        finally:
+            book.close()
+            outside.close()
+
+
+class Usage(unittest.TestCase):
+    def test_usage_errors(self):
+        book = Logbook()
+        try:
+            for args in (["--import"], ["--import", "--quiet"], ["--import", "--every-sport", DATA]):
+                with self.subTest(args):
+                    r = book.run(*args)
+                    self.assertEqual(r.returncode, 2)
+                    self.assertIn("Usage: vltrlog --import", r.stderr)
+        finally:
+            book.close()
+
+    def test_a_terminal_sees_the_status_line_and_quiet_hides_it(self):
+        book = Logbook()
+        try:
+            paths = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")] * 2
+            for quiet in (False, True):
+                master, slave = pty.openpty()
+                args = [VLTRLOG, "--import"] + (["--quiet"] if quiet else []) + paths
+                p = subprocess.Popen(args, cwd=book.dir, env=book.env(), stdout=subprocess.PIPE, stderr=slave)
+                os.close(slave)
+                seen = b""
+                while True:
+                    try:
+                        chunk = os.read(master, 4096)
+                    except OSError:
+                        break
+                    if not chunk:
+                        break
+                    seen += chunk
+                p.communicate(timeout=60)
+                os.close(master)
+                if quiet:
+                    self.assertEqual(seen, b"")
+                else:
+                    self.assertIn(b"\r3 of 4 files read: 2 rides added, 1 already in the log, 0 not rides, 0 failed",
+                                  seen)
+                    self.assertTrue(seen.endswith(b"\r"), seen[-80:])  # the line is taken away
+                book.close()
+                book = Logbook()
+        finally:
+            book.close()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,49 @@
+// vltrlog's paths without a screen say on stderr what the forms engine found: a record file
+// that ends in part of a record, a damaged form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/logbook.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { testdir::CopyInstalledData(temp_.path()); }
+  testdir::Outcome Vltrlog(const std::vector<std::string>& args) {
+    return testdir::RunCommand(std::string(VLTR_BIN_DIR) + "/vltrlog", args, temp_.path().string());
+  }
+  void Append(const std::string& name, const std::string& bytes) {
+    std::ofstream(temp_.path() / name, std::ios::binary | std::ios::app) << bytes;
+  }
+  testdir::TempDir temp_;
+};
+
+TEST_F(CommandLine, ExportSaysOnStderrThatTheFileEndsInPartOfARecord) {
+  Append("RIDE.DAT", std::string(280, ' ') + "abc");
+  const testdir::Outcome r = Vltrlog({"--export", "RIDE"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("RIDE.DAT ends in 3 bytes of an unfinished record"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("RDATE"), std::string::npos);
+}
+
+TEST_F(CommandLine, ADamagedRideFormIsNamedOnStderr) {
+  std::ofstream(temp_.path() / "RIDE.FRM", std::ios::binary | std::ios::trunc) << "damaged";
+  std::ofstream(temp_.path() / "RIDE.DAT");
+  std::ofstream(temp_.path() / "ride.gpx") << "<gpx></gpx>";
+  for (const auto& args : {std::vector<std::string>{"--export", "RIDE"},
+                           std::vector<std::string>{"--import", "ride.gpx"}}) {
+    SCOPED_TRACE(args[0]);
+    const testdir::Outcome r = Vltrlog(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("RIDE.FRM"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
