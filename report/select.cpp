@@ -70,26 +70,38 @@ std::optional<IndexUse> ChooseIndex(const DataForm& form, const CriteriaTable& t
 
 }  // namespace
 
+namespace {
+
+// Whether field f's criterion of an alternative holds for the record.
+bool CriterionHolds(const DataForm& form, const CriteriaTable& table, int f, int alt,
+                    std::span<const uint8_t> record) {
+  const FieldCriterion& c = table.fields[f];
+  const FieldDef& fd = form.fields[f];
+  if (IsTextLike(fd.displayType)) return TextHolds(FieldBytes(fd, record), c.text[alt]);
+  double v;
+  if (IsRealType(fd.displayType)) {
+    v = FieldReal(fd, record);
+    if (v != v) return false;
+  } else {
+    v = FieldInt(fd, record);
+  }
+  return v >= c.lower[alt] && v <= c.upper[alt];
+}
+
+// The fields with a criterion in an alternative, found once for the whole scan.
+std::vector<int> ActiveFields(const DataForm& form, const CriteriaTable& table, int alt) {
+  std::vector<int> active;
+  for (int f = 1; f <= form.Count(); ++f)
+    if (!table.fields[f].text[alt].empty()) active.push_back(f);
+  return active;
+}
+
+}  // namespace
+
 bool RecordMatches(const DataForm& form, const CriteriaTable& table, int alt,
                    std::span<const uint8_t> record) {
-  for (int f = 1; f <= form.Count(); ++f) {
-    const FieldCriterion& c = table.fields[f];
-    const std::string& crit = c.text[alt];
-    if (crit.empty()) continue;
-    const FieldDef& fd = form.fields[f];
-    if (IsTextLike(fd.displayType)) {
-      if (!TextHolds(FieldBytes(fd, record), crit)) return false;
-      continue;
-    }
-    double v;
-    if (IsRealType(fd.displayType)) {
-      v = FieldReal(fd, record);
-      if (v != v) return false;
-    } else {
-      v = FieldInt(fd, record);
-    }
-    if (v < c.lower[alt] || v > c.upper[alt]) return false;
-  }
+  for (int f : ActiveFields(form, table, alt))
+    if (!CriterionHolds(form, table, f, alt, record)) return false;
   return true;
 }
 
@@ -100,6 +112,7 @@ services::Result<Selection> SelectRecords(const DataForm& form, const records::F
   const std::optional<IndexUse> index = ChooseIndex(form, table, count);
   if (progress.begin) progress.begin(count, form.base + ".DAT");
   Selection s;
+  const std::vector<int> active[2] = {ActiveFields(form, table, 0), ActiveFields(form, table, 1)};
   for (int r = 1; r <= count; ++r) {
     if (r % 20 == 0 && progress.tick && !progress.tick(r, static_cast<int>(s.matches.size()))) {
       s.matches.clear();
@@ -109,8 +122,14 @@ services::Result<Selection> SelectRecords(const DataForm& form, const records::F
     if (index && !index->Admits(r)) continue;
     std::span<const uint8_t> rec = data.Record(r).Bytes();
     bool hit = false;
-    for (int alt = 0; alt < table.alternatives && !hit; ++alt)
-      hit = RecordMatches(form, table, alt, rec);
+    for (int alt = 0; alt < table.alternatives && !hit; ++alt) {
+      hit = true;
+      for (int f : active[alt])
+        if (!CriterionHolds(form, table, f, alt, rec)) {
+          hit = false;
+          break;
+        }
+    }
     if (hit && rec[0] != '!') s.matches.push_back(r);
   }
   if (progress.end) progress.end(static_cast<int>(s.matches.size()));
