@@ -51,6 +51,8 @@ class RideStore {
   std::unique_ptr<Session> s_;
   std::vector<Key> logged_;
   std::optional<HeartZones> zones_;
+  std::vector<std::string> existing_;  // the logbook's files before Open
+  bool added_ = false;
 };
 
 }  // namespace rideimport

@@ -334,6 +334,12 @@ int AskToSave(Vltrlog& p, bool& ended) {
 }
 
 void RunDataFile(Vltrlog& p, std::string_view base) {
+  // The logbook is changed only here: the exclusive lock for the session, shared again after.
+  const services::WriteAccess writing("vltrlog");
+  if (!writing.ok()) {
+    services::TellAndWait(writing.message() + "  Press a key.");
+    return;
+  }
   forms::FormSession& s = p.forms;
   s.indexesChanged = false;
   forms::CloseForm(s);
