@@ -30,10 +30,8 @@ std::string Read(const fs::path& p) {
 
 const charts::Font& EgaFont() {
   static charts::Font font = [] {
-    charts::Font f;
-    std::string error;
-    charts::CompileFontText(Read(fs::path(VLTR_SOURCE_DIR) / "data/fonts/EGA.GFN.txt"), f, error);
-    return f;
+    auto f = charts::CompileFontText(Read(fs::path(VLTR_SOURCE_DIR) / "data/fonts/EGA.GFN.txt"));
+    return f ? *f : charts::Font{};
   }();
   return font;
 }

@@ -79,9 +79,10 @@ console::KeyEvent WaitChartKey(const ChartScreen& cs, const ChartView& view) {
 services::Result<ChartData> PrepareChart(ChartScreen& cs, int detected) {
   SetUpScreen(cs, detected);
   const char* fontName = (detected == 1 || detected == 4) ? "CGA.GFN" : "EGA.GFN";
+  auto font = LoadFontFile(fontName);
+  if (!font) return services::Fail(std::string("Font file ") + fontName + ": " + font.message() + ".");
+  cs.font = std::move(*font);
   std::string why;
-  if (!LoadFontFile(fontName, cs.font, why))
-    return services::Fail(std::string("Font file ") + fontName + ": " + why + ".");
   ChartData data;
   if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why))
     return services::Fail("Chart data file VLGRPH.DAT: " + why + ".");

@@ -45,51 +45,40 @@ void Glyph(Framebuffer& fb, const Font& font, int x, int y, int glyph, int colou
 
 }  // namespace
 
-bool ParseFont(std::span<const uint8_t> image, Font& font, std::string& error) {
+services::Result<Font> ParseFont(std::span<const uint8_t> image) {
   size_t p = 0;
   while (p < image.size() && image[p] == ' ') ++p;
   long length = 0;
   size_t digits = 0;
   while (p < image.size() && image[p] >= '0' && image[p] <= '9' && digits < 6)
     length = length * 10 + (image[p++] - '0'), ++digits;
-  if (digits == 0 || length < 1 || length > kMaxRecordLength) {
-    error = "the record length in its first record is missing or unusable";
-    return false;
-  }
-  if (image.size() < static_cast<size_t>(length) * (kGlyphCount + 1)) {
-    error = "the file is shorter than its 96 records";
-    return false;
-  }
+  if (digits == 0 || length < 1 || length > kMaxRecordLength)
+    return services::Fail("the record length in its first record is missing or unusable");
+  if (image.size() < static_cast<size_t>(length) * (kGlyphCount + 1))
+    return services::Fail("the file is shorter than its 96 records");
   Font f;
   f.recordLength = static_cast<int>(length);
   for (int g = 0; g < kGlyphCount; ++g) {
     const uint8_t* rec = image.data() + static_cast<size_t>(length) * (g + 1);
     int l = rec[0];
-    if (l + 1 > length) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "the glyph of character %d runs past its record", g + 32);
-      error = buf;
-      return false;
-    }
+    if (l + 1 > length)
+      return services::Fail("the glyph of character " + std::to_string(g + 32) +
+                            " runs past its record");
     f.glyphs[g].assign(rec + 1, rec + 1 + l);
   }
-  font = std::move(f);
-  return true;
+  return f;
 }
 
-bool LoadFontFile(std::string_view name, Font& font, std::string& error) {
+services::Result<Font> LoadFontFile(std::string_view name) {
   std::ifstream in(services::ResolveDosName(name), std::ios::binary);
-  if (!in) {
-    error = "the file is missing";
-    return false;
-  }
+  if (!in) return services::Fail("the file is missing");
   std::vector<uint8_t> bytes;
   char buf[4096];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     bytes.insert(bytes.end(), buf, buf + in.gcount());
     if (bytes.size() > static_cast<size_t>(kMaxRecordLength) * (kGlyphCount + 1)) break;
   }
-  return ParseFont(bytes, font, error);
+  return ParseFont(bytes);
 }
 
 std::vector<uint8_t> FontImage(const Font& font) {

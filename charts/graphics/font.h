@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/graphics/framebuffer.h"
+#include "services/result.h"
 
 namespace charts {
 
@@ -22,11 +23,12 @@ struct Font {
 };
 
 // Reads a font file image: record 1 gives the record length as decimal text, records 2 to 96
-// the glyphs (byte 1 the data length, then the data). False with the reason when the image
+// the glyphs (byte 1 the data length, then the data). Fails with the reason when the image
 // is short, the record length is unusable or a glyph's length runs past its record.
-bool ParseFont(std::span<const uint8_t> image, Font& font, std::string& error);
-// Loads the named font file of the current directory (name case does not matter).
-bool LoadFontFile(std::string_view name, Font& font, std::string& error);
+services::Result<Font> ParseFont(std::span<const uint8_t> image);
+// Loads the named font file of the current directory (name case does not matter); the
+// failure says why, without the file's name (the caller names it).
+services::Result<Font> LoadFontFile(std::string_view name);
 // The file image of a font (record 1 the length text padded with blanks, glyphs zero-padded).
 std::vector<uint8_t> FontImage(const Font& font);
 
@@ -43,7 +45,7 @@ void PrintGrid(Framebuffer& fb, const Font& font, std::string_view text, int col
 
 // The readable source of a font and back: a "record" line and one "char" block a glyph,
 // either a picture (rows of '#' and '.') or explicit "box x0 y0 x1 y1" lines.
-bool CompileFontText(std::string_view text, Font& font, std::string& error);
+services::Result<Font> CompileFontText(std::string_view text);
 std::string FontText(const Font& font);
 
 }  // namespace charts

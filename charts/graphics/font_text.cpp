@@ -46,7 +46,7 @@ bool ParseInt(std::string_view s, int& v) {
 
 }  // namespace
 
-bool CompileFontText(std::string_view text, Font& font, std::string& error) {
+services::Result<Font> CompileFontText(std::string_view text) {
   Font f;
   std::array<bool, kGlyphCount> seen{};
   int recordLength = 0;
@@ -55,9 +55,8 @@ bool CompileFontText(std::string_view text, Font& font, std::string& error) {
   int rows = 0;
   bool boxes = false;
   int lineNo = 0;
-  auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(lineNo) + ": " + why;
-    return false;
+  auto fail = [&](const std::string& why) -> services::Result<Font> {
+    return services::Fail("line " + std::to_string(lineNo) + ": " + why);
   };
   // A text that ends with a line end (or is empty) has an empty line after it, which
   // counts inside an open char block.
@@ -131,8 +130,7 @@ bool CompileFontText(std::string_view text, Font& font, std::string& error) {
   if (needed > recordLength)
     return fail("a glyph needs " + std::to_string(needed) + " bytes, more than its record");
   f.recordLength = recordLength;
-  font = std::move(f);
-  return true;
+  return f;
 }
 
 std::string FontText(const Font& font) {

@@ -138,43 +138,46 @@ TEST(Font, SourcesCompileAndStayWithinTheCell) {
 
 TEST(Font, DumpCompilesBackToTheSameBytes) {
   std::string source = testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/EGA.GFN.txt");
-  std::vector<uint8_t> bytes, again;
-  std::string text, error;
-  ASSERT_TRUE(mkdata::CompileFont(source, bytes, error)) << error;
-  ASSERT_TRUE(mkdata::DumpFont(bytes, text, error)) << error;
-  ASSERT_TRUE(mkdata::CompileFont(text, again, error)) << error;
-  EXPECT_EQ(bytes, again);
+  auto bytes = mkdata::CompileFont(source);
+  ASSERT_TRUE(bytes) << bytes.message();
+  auto text = mkdata::DumpFont(*bytes);
+  ASSERT_TRUE(text) << text.message();
+  auto again = mkdata::CompileFont(*text);
+  ASSERT_TRUE(again) << again.message();
+  EXPECT_EQ(*bytes, *again);
   // A font whose boxes are no picture dumps as boxes and still comes back the same.
   Font f;
   f.recordLength = 12;
   f.glyphs[33] = {0x00, 0x22, 0x11, 0x33, 0x05};  // overlapping boxes and an odd byte
   std::vector<uint8_t> image = FontImage(f);
-  ASSERT_TRUE(mkdata::DumpFont(image, text, error));
-  EXPECT_NE(text.find("box 0 0 2 2"), std::string::npos);
-  ASSERT_TRUE(mkdata::CompileFont(text, again, error)) << error;
-  EXPECT_EQ(image, again);
+  text = mkdata::DumpFont(image);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("box 0 0 2 2"), std::string::npos);
+  again = mkdata::CompileFont(*text);
+  ASSERT_TRUE(again) << again.message();
+  EXPECT_EQ(image, *again);
 }
 
 TEST(Font, DamagedFilesAreRefused) {
   Font f;
   f.recordLength = 10;
   std::vector<uint8_t> image = FontImage(f);
-  std::string error;
-  Font out;
-  EXPECT_TRUE(ParseFont(image, out, error)) << error;
+  auto good = ParseFont(image);
+  EXPECT_TRUE(good) << good.message();
   auto bad = image;
   bad[10 * 5] = 200;  // a glyph length past its record
-  EXPECT_FALSE(ParseFont(bad, out, error));
-  EXPECT_NE(error.find("character 36"), std::string::npos) << error;
+  auto refused = ParseFont(bad);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.message().find("character 36"), std::string::npos) << refused.message();
   bad = image;
   bad.resize(image.size() - 1);
-  EXPECT_FALSE(ParseFont(bad, out, error));
+  EXPECT_FALSE(ParseFont(bad));
   bad = image;
   bad[0] = 'x';
-  EXPECT_FALSE(ParseFont(bad, out, error));
+  EXPECT_FALSE(ParseFont(bad));
   bad = image;
   bad[0] = ' ', bad[1] = '0';
-  EXPECT_FALSE(ParseFont(bad, out, error));
+  EXPECT_FALSE(ParseFont(bad));
 }
 
 TEST(Font, SourceErrorsNameTheLine) {
@@ -190,10 +193,9 @@ TEST(Font, SourceErrorsNameTheLine) {
       {"char 65\nbox 0 0 16 1\nend\n", "0 to 15"},
   };
   for (const auto& c : cases) {
-    Font f;
-    std::string error;
-    EXPECT_FALSE(CompileFontText(c.text, f, error)) << c.text;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+    auto f = CompileFontText(c.text);
+    ASSERT_FALSE(f) << c.text;
+    EXPECT_NE(f.message().find(c.reason), std::string::npos) << c.text << ": " << f.message();
   }
 }
 

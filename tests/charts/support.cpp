@@ -18,21 +18,18 @@ const charts::Font& SourceFont(const std::string& name) {
   auto it = fonts.find(name);
   if (it != fonts.end()) return it->second;
   std::string text = testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt");
-  charts::Font font;
-  std::string error;
-  EXPECT_TRUE(charts::CompileFontText(text, font, error)) << name << ": " << error;
-  return fonts[name] = font;
+  auto font = charts::CompileFontText(text);
+  EXPECT_TRUE(font) << name << ": " << font.message();
+  return fonts[name] = font ? *font : charts::Font{};
 }
 
 void WriteFonts(const std::filesystem::path& dir) {
   for (std::string name : {"EGA.GFN", "CGA.GFN"}) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(mkdata::CompileFont(
-        testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt"), bytes, error))
-        << error;
+    auto bytes = mkdata::CompileFont(
+        testdir::ReadFile(std::string(VLTR_SOURCE_DIR) + "/data/fonts/" + name + ".txt"));
+    ASSERT_TRUE(bytes) << bytes.message();
     std::ofstream out(dir / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
   }
 }
 

@@ -5,18 +5,16 @@
 
 namespace mkdata {
 
-bool CompileFont(const std::string& text, std::vector<uint8_t>& out, std::string& error) {
-  charts::Font font;
-  if (!charts::CompileFontText(text, font, error)) return false;
-  out = charts::FontImage(font);
-  return true;
+services::Result<std::vector<uint8_t>> CompileFont(std::string_view text) {
+  auto font = charts::CompileFontText(text);
+  if (!font) return font.failure();
+  return charts::FontImage(*font);
 }
 
-bool DumpFont(std::span<const uint8_t> bytes, std::string& text, std::string& error) {
-  charts::Font font;
-  if (!charts::ParseFont(bytes, font, error)) return false;
-  text = charts::FontText(font);
-  return true;
+services::Result<std::string> DumpFont(std::span<const uint8_t> bytes) {
+  auto font = charts::ParseFont(bytes);
+  if (!font) return font.failure();
+  return charts::FontText(*font);
 }
 
 }  // namespace mkdata
@@ -24,16 +22,15 @@ bool DumpFont(std::span<const uint8_t> bytes, std::string& text, std::string& er
 namespace mkdata {
 
 std::vector<uint8_t> CompileGfn(std::string_view text) {
-  std::vector<uint8_t> out;
-  std::string error;
-  if (!CompileFont(std::string(text), out, error)) throw Error(0, error);
-  return out;
+  auto out = CompileFont(text);
+  if (!out) throw Error(0, out.message());
+  return std::move(*out);
 }
 
 std::string DumpGfn(std::span<const uint8_t> bytes) {
-  std::string text, error;
-  if (!DumpFont(bytes, text, error)) throw Error(0, error);
-  return text;
+  auto text = DumpFont(bytes);
+  if (!text) throw Error(0, text.message());
+  return std::move(*text);
 }
 
 }  // namespace mkdata

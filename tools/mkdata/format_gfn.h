@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "services/result.h"
 
 namespace mkdata {
 
-bool CompileFont(const std::string& text, std::vector<uint8_t>& out, std::string& error);
-bool DumpFont(std::span<const uint8_t> bytes, std::string& text, std::string& error);
+services::Result<std::vector<uint8_t>> CompileFont(std::string_view text);
+services::Result<std::string> DumpFont(std::span<const uint8_t> bytes);
 
 }  // namespace mkdata
