@@ -9,6 +9,7 @@
 #include "forms/forms.h"
 #include "services/calendar.h"
 #include "services/files.h"
+#include "services/text.h"
 
 namespace rideimport {
 namespace {
@@ -94,12 +95,6 @@ std::string ShownValue(forms::FormSession& s, int f) {
   return ValueOf(s, f, 1, forms::DisplayType(s, 1, f));
 }
 
-std::string Upper(std::string_view name) {
-  std::string n(name);
-  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return n;
-}
-
 }  // namespace
 
 std::string CsvField(std::string_view v) {
@@ -113,7 +108,7 @@ std::string CsvField(std::string_view v) {
 }
 
 services::Result<void> ExportCsv(std::string_view nameIn, std::ostream& out) {
-  const std::string name = Upper(nameIn);
+  const std::string name = services::Upper(nameIn);
   if (!forms::SafeBaseName(name)) {
     return services::Fail("\"" + std::string(nameIn) + "\" is not the name of a record file (1 to 8 letters, as RIDE)");
   }

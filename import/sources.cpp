@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+#include "services/files.h"
+
 namespace rideimport {
 namespace {
 
@@ -31,11 +33,6 @@ std::string Extension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   return Lower(name.substr(dot + 1));
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool StartsWith(const std::vector<uint8_t>& b, std::string_view magic, size_t at = 0) {
@@ -192,7 +189,7 @@ void Sources::ForEach(const std::function<void(SourceFile&)>& visit) {
     SourceFile f;
     f.named = e.named;
     f.path = e.path;
-    f.fileName = BaseName(f.path);
+    f.fileName = services::BaseName(f.path);
     if (e.linkOut) {
       f.kind = SourceFile::Kind::kOther;
       visit(f);
@@ -258,7 +255,7 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
       if (archive_entry_filetype(e) != AE_IFREG) continue;
       ++count;
       const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-      if (Lower(BaseName(name)) == "activities.csv" && list.empty()) {
+      if (Lower(services::BaseName(name)) == "activities.csv" && list.empty()) {
         std::vector<uint8_t> csv;
         std::string ignored;
         if (ReadEntryData(a.get(), csv, ignored))
@@ -285,7 +282,7 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
     SourceFile m;
     m.innerPath = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
     m.path = f.path + "/" + m.innerPath;
-    m.fileName = BaseName(m.innerPath);
+    m.fileName = services::BaseName(m.innerPath);
     m.list = list.empty() ? f.list : &list;
     if (Lower(m.fileName) == "activities.csv") {
       --known_;  // read already, as the archive's list

@@ -17,6 +17,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The text without its leading and trailing blanks.
 std::string Trim(std::string_view text);
 std::string_view TrimTrailingBlanks(std::string_view text);
+std::string TrimRight(std::string_view text);
 
 // ASCII letters upper-cased; every other byte stays.
 std::string Upper(std::string_view text);
