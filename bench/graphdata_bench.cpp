@@ -135,7 +135,8 @@ void BM_MilesRiddenCompilingTwelveMonths(benchmark::State& state) {
   Book();
   const graphdata::GraphInfo graph = graphdata::GraphOf(2);
   for (auto _ : state) {
-    for (int m = 1; m <= 12; ++m) (void)summary::WriteStandardSummary(m, 2000);
+    RemoveSummaries(2000);
+    (void)summary::WriteStandardSummaries({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2000);
     graphdata::ItemTable table;
     graphdata::AddMonthItems(table);
     graphdata::CompileSummaries(table, graph, "All Rides", graphdata::kMiles, 1, 12, 2000);
@@ -169,6 +170,20 @@ void RunQuery(benchmark::State& state, const char* sql) {
     benchmark::DoNotOptimize(sum);
   }
 }
+
+// The floor: one read of the ride file from the page cache, in blocks as the compiler reads.
+void BM_OneReadOfTheRideFile(benchmark::State& state) {
+  Book();
+  std::vector<char> block(512 * 280);
+  for (auto _ : state) {
+    std::ifstream in("RIDE.DAT", std::ios::binary);
+    long sum = 0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+      sum += block[1];
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_OneReadOfTheRideFile)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteRouteSixNewest(benchmark::State& state) {
   RunQuery(state, "SELECT date, speed FROM rides WHERE route = 7 ORDER BY id DESC LIMIT 6");

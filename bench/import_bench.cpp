@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,11 @@ struct Recordings {
   }
 };
 
+// Made once for the run, removed at its end.
 Recordings& RecordingsOf(int count) {
-  static std::map<int, Recordings*> made;
+  static std::map<int, std::unique_ptr<Recordings>> made;
   auto& r = made[count];
-  if (!r) r = new Recordings(count);
+  if (!r) r = std::make_unique<Recordings>(count);
   return *r;
 }
 

@@ -258,7 +258,7 @@ void BM_RecapgenAnnualWholeProcess(benchmark::State& state) {
   Logbook& book = Book();
   fs::current_path(book.dir);
   const std::string keys =
-      "VLTR_KEYS=\"13\" Enter \"" + std::to_string(kYear) + "\" Enter Enter Space Esc";
+      "VLTR_KEYS=\"13\" Enter \"" + std::to_string(kYear) + "\" Enter Enter Space Esc Esc";  // the pager, then the print question
   int status = 0;
   for (auto _ : state) {
     status = Spawn({(book.dir / "recapgen").string()}, {keys, "VLTR_SOUND=off"},

@@ -108,7 +108,10 @@ std::vector<uint8_t> EncodePng(const Framebuffer& fb) {
 services::Result<void> WritePng(const Framebuffer& fb, const std::string& path) {
   std::vector<uint8_t> bytes = EncodePng(fb);
   if (bytes.empty()) return services::Fail(path + " could not be made (the old file is kept)");
-  return services::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  // Drawn anew for every chart: the sync is left to the system (it cost more than the chart).
+  return services::ReplaceFile(path,
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               services::Durability::kCompiled);
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {

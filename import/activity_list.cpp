@@ -1,8 +1,8 @@
 #include "import/activity_list.h"
 
-#include <cctype>
 #include <vector>
 
+#include "import/names.h"
 #include "services/text.h"
 
 namespace rideimport {
@@ -48,22 +48,11 @@ std::vector<Row> Rows(std::string_view csv) {
   return rows;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out = services::Trim(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view FileName(std::string_view path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // The first column whose heading is one of names.
 int Column(const Row& header, std::initializer_list<std::string_view> names) {
   for (size_t i = 0; i < header.size(); ++i)
     for (std::string_view n : names)
-      if (Lower(header[i]) == n) return static_cast<int>(i);
+      if (LowerCase(services::Trim(header[i])) == n) return static_cast<int>(i);
   return -1;
 }
 
@@ -83,7 +72,7 @@ ActivityList ActivityList::Parse(std::string_view csv) {
     const std::string path = cell(rows[i], file);
     if (path.empty()) continue;
     ListedActivity a{cell(rows[i], name), cell(rows[i], type)};
-    list.byName_.emplace(std::string(FileName(path)), a);
+    list.byName_.emplace(std::string(FileNameOf(path)), a);
     list.byPath_.emplace(path, std::move(a));
   }
   return list;
@@ -91,7 +80,7 @@ ActivityList ActivityList::Parse(std::string_view csv) {
 
 std::optional<ListedActivity> ActivityList::Find(std::string_view path) const {
   if (auto it = byPath_.find(std::string(path)); it != byPath_.end()) return it->second;
-  if (auto it = byName_.find(std::string(FileName(path))); it != byName_.end()) return it->second;
+  if (auto it = byName_.find(std::string(FileNameOf(path))); it != byName_.end()) return it->second;
   return std::nullopt;
 }
 

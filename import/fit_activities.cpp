@@ -122,10 +122,11 @@ Activity FromSession(const Message& s) {
   a.descent = s.Value(23);
   a.laps = Int(s, 26);
   a.work = s.Value(48);
-  if (auto sport = Int(s, 5)) {
-    const SportOf of = SportOfFit(*sport, Int(s, 6).value_or(0));
+  const std::optional<int> sport = Int(s, 5), subSport = Int(s, 6);
+  if (sport || subSport) {
+    const SportOf of = SportOfFit(sport.value_or(0), subSport.value_or(0));
     a.sport = of.sport;
-    a.sportName = "FIT sport " + std::to_string(*sport);
+    if (sport) a.sportName = FitSportName(*sport);
     if (of.indoor) a.indoor = true;
   }
   return a;

@@ -118,7 +118,7 @@ class Importer {
     tally.added += written;
     if (written < rides.size()) {
       Fail(f, "RIDE.DAT could not be written (" + std::to_string(written) + " of its " +
-                  std::to_string(rides.size()) + " rides were)");
+                  std::to_string(rides.size()) + " rides were): " + store_.WriteFailure());
       return;
     }
     tally.known += logged;

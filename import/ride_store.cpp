@@ -6,6 +6,9 @@
 #include "console/cp437.h"
 #include "forms/forms.h"
 #include "forms/index.h"
+#include "records/installed.h"
+#include "records/layout.h"
+#include "records/record_file.h"
 #include "records/ride_arithmetic.h"
 #include "services/calendar.h"
 #include "services/files.h"
@@ -14,24 +17,12 @@
 namespace rideimport {
 namespace {
 
-// Ride form fields the import fills.
-namespace rf {
-constexpr int kDate = 1, kHours = 3, kMinutes = 4, kSeconds = 5, kMiles = 11, kAvgSpeed = 15, kWeekday = 67;
-constexpr int kStartHour = 6, kAmPm = 7, kClimbed = 14, kMaxHr = 24, kAvgHr = 25, kZone1 = 26,
-              kMaxSpeed = 38, kCadence = 39, kMaxCadence = 40, kCalories = 41, kMaxPower = 46,
-              kAvgPower = 47, kKilojoules = 45, kHighPoint = 51, kLaps = 53, kElapsedH = 54, kElapsedM = 55,
-              kDescent = 58, kIndoor = 62, kNote1 = 64;
-}
-namespace sf {
-constexpr int kMaxHr = 11, kThresholdHr = 12;  // of the personal data (SYSTEM)
-}
-
 // The same ride, as the README and the manual say: miles and time within 2 %. Nothing more
 // is allowed for the rounding of short rides, so that two short rides an hour apart stay two.
 constexpr double kSameShare = 0.02;
 
-void SetInt(forms::FormSession& s, int f, std::optional<int> v) {
-  if (v) forms::SetCellInt(s, f, 1, *v);
+void SetInt(const records::MutableRecord& m, const records::Field& f, std::optional<int> v) {
+  if (v) m.SetInt(f, *v);
 }
 
 // A value as the form stores it: a single rounded to the field's decimals.
@@ -40,62 +31,72 @@ double Rounded(double v, int decimals) {
   return std::round(v * scale) / scale;
 }
 
-void Fill(forms::FormSession& s, const RideEntry& e) {
-  using namespace rf;
-  forms::ClearRecord(s);
-  forms::SetCellInt(s, kDate, 1, services::DateToSerial(e.date));
-  forms::SetCellInt(s, kHours, 1, e.hours);
-  forms::SetCellInt(s, kMinutes, 1, e.minutes);
-  forms::SetCellInt(s, kSeconds, 1, e.seconds);
-  forms::SetCellInt(s, rf::kStartHour, 1, e.startHour);
-  forms::SetCellText(s, rf::kAmPm, 1, std::string(1, e.amPm));
+// The record of a ride, as the ride form stores a typed one.
+void Fill(const records::MutableRecord& m, const RideEntry& e) {
+  using namespace records::ride;
+  records::ClearRecord(kLayout, m);
+  m.SetInt(kRdate, services::DateToSerial(e.date));
+  m.SetInt(kHours, e.hours);
+  m.SetInt(kMinutes, e.minutes);
+  m.SetInt(kSeconds, e.seconds);
+  m.SetInt(kStarthr, e.startHour);
+  m.SetChar(kAmpm, e.amPm);
   const double miles = Rounded(e.miles.value_or(0), 2);
-  if (e.miles) forms::SetCellSingle(s, kMiles, 1, miles);
+  if (e.miles) m.SetSingle(kMiles, miles);
   // The average speed and weekday as the form works them out for a typed ride.
-  forms::SetCellSingle(s, kAvgSpeed, 1,
-                       Rounded(records::AverageSpeed(e.hours, e.minutes, e.seconds, miles), 1));
-  forms::SetCellInt(s, kWeekday, 1, records::RideWeekday(e.date));
-  if (e.maxSpeed) forms::SetCellSingle(s, rf::kMaxSpeed, 1, Rounded(*e.maxSpeed, 1));
-  SetInt(s, rf::kClimbed, e.climbed);
-  SetInt(s, rf::kDescent, e.descent);
-  SetInt(s, rf::kHighPoint, e.highPoint);
-  SetInt(s, rf::kMaxHr, e.maxHr);
-  SetInt(s, rf::kAvgHr, e.avgHr);
-  SetInt(s, rf::kCadence, e.cadence);
-  SetInt(s, rf::kMaxCadence, e.maxCadence);
-  SetInt(s, rf::kCalories, e.calories);
-  SetInt(s, rf::kMaxPower, e.maxPower);
-  SetInt(s, rf::kAvgPower, e.avgPower);
-  SetInt(s, rf::kLaps, e.laps);
-  SetInt(s, rf::kKilojoules, e.kilojoules);
+  m.SetSingle(kAvgspeed, Rounded(records::AverageSpeed(e.hours, e.minutes, e.seconds, miles), 1));
+  m.SetInt(kWeekday, records::RideWeekday(e.date));
+  if (e.maxSpeed) m.SetSingle(kMaxspeed, Rounded(*e.maxSpeed, 1));
+  SetInt(m, kClimbed, e.climbed);
+  SetInt(m, kDescent, e.descent);
+  SetInt(m, kElevmax, e.highPoint);
+  SetInt(m, kMaxhr, e.maxHr);
+  SetInt(m, kAvghr, e.avgHr);
+  SetInt(m, kCadence, e.cadence);
+  SetInt(m, kMaxcad, e.maxCadence);
+  SetInt(m, kCalories, e.calories);
+  SetInt(m, kMaxpower, e.maxPower);
+  SetInt(m, kAvgpower, e.avgPower);
+  SetInt(m, kLaps, e.laps);
+  SetInt(m, kKjoules, e.kilojoules);
   if (e.zoneSeconds) {
+    const records::Field zones[3][3] = {{kZ1hours, kZ1min, kZ1sec}, {kZ2hours, kZ2min, kZ2sec}, {kZ3hours, kZ3min, kZ3sec}};
     for (int z = 0; z < 3; ++z) {
       const int t = (*e.zoneSeconds)[z];
-      forms::SetCellInt(s, rf::kZone1 + 3 * z, 1, t / 3600);
-      forms::SetCellInt(s, rf::kZone1 + 3 * z + 1, 1, t / 60 % 60);
-      forms::SetCellInt(s, rf::kZone1 + 3 * z + 2, 1, t % 60);
+      m.SetInt(zones[z][0], t / 3600);
+      m.SetInt(zones[z][1], t / 60 % 60);
+      m.SetInt(zones[z][2], t % 60);
     }
   }
   if (e.haveElapsed) {
-    forms::SetCellInt(s, rf::kElapsedH, 1, e.elapsedHours);
-    forms::SetCellInt(s, rf::kElapsedM, 1, e.elapsedMinutes);
+    m.SetInt(kElapsedh, e.elapsedHours);
+    m.SetInt(kElapsedm, e.elapsedMinutes);
   }
-  if (e.indoor) forms::SetCellText(s, rf::kIndoor, 1, *e.indoor ? "Y" : "N");
-  for (int n = 0; n < 3; ++n) forms::SetCellText(s, rf::kNote1 + n, 1, console::Utf8ToCp437(e.notes[n]));
+  if (e.indoor) m.SetChar(kIndoor, *e.indoor ? 'Y' : 'N');
+  const records::Field notes[3] = {kNote1, kNote2, kNote3};
+  for (int n = 0; n < 3; ++n) m.SetText(notes[n], console::Utf8ToCp437(e.notes[n]));
+  m.SetStatus(records::kStored);
 }
 
-RideStore::Key KeyOfRecord(const forms::FormSession& s) {
-  using namespace rf;
+RideStore::Key KeyOfRecord(const records::RecordView& v) {
+  using namespace records::ride;
   RideStore::Key k;
-  k.date = forms::CellInt(s, kDate, 1);
-  k.startHour = forms::CellInt(s, rf::kStartHour, 1);
-  k.amPm = forms::CellText(s, rf::kAmPm, 1).substr(0, 1)[0];
-  k.miles = forms::CellSingle(s, kMiles, 1);
-  k.rideSeconds = forms::CellInt(s, kHours, 1) * 3600 + forms::CellInt(s, kMinutes, 1) * 60 +
-                  forms::CellInt(s, kSeconds, 1);
-  const int eh = forms::CellInt(s, rf::kElapsedH, 1), em = forms::CellInt(s, rf::kElapsedM, 1);
+  k.date = v.Int(kRdate);
+  k.startHour = v.Int(kStarthr);
+  k.amPm = v.Char(kAmpm);
+  k.miles = v.Single(kMiles);
+  k.rideSeconds = v.Int(kHours) * 3600 + v.Int(kMinutes) * 60 + v.Int(kSeconds);
+  const int eh = v.Int(kElapsedh), em = v.Int(kElapsedm);
   if (eh != 0 || em != 0) k.elapsedMinutes = eh * 60 + em;
   return k;
+}
+
+// Whether the logbook's ride form lays its records out as the import writes them.
+bool TheRideForm() {
+  const services::Result<records::Layout> layout = records::LoadLayout(records::ride::kFile);
+  if (!layout || layout->length != records::ride::kLength) return false;
+  return std::equal(layout->fields.begin(), layout->fields.end(), std::begin(records::ride::kFields),
+                    std::end(records::ride::kFields));
 }
 
 bool Near(double a, double b) {
@@ -120,18 +121,22 @@ services::Result<void> RideStore::Open() {
   // A new record would have to go over the unfinished one: the form session says so too.
   if (s.file[1].PartialBytes() > 0)
     return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
+  if (!TheRideForm())
+    return services::Fail("RIDE.FRM is not the ride form that vltrlog --import writes rides for: "
+                          "copy the installed one into the logbook (vltrlog --init .)");
+  services::Result<records::FileView> rides = s.file[1].ReadAll();
+  if (!rides) return rides.failure();
   forms::LoadIndexes(s);
   s_->indexesLoaded = true;
-  for (int r = 1; r <= s.recordCount; ++r)
-    if (forms::ReadRecord(s, 1, r) && !forms::IsDeleted(s, 1)) logged_.push_back(KeyOfRecord(s));
+  for (long r = 1; r <= rides->Count(); ++r)
+    if (const records::RecordView v = rides->Record(r); !v.Deleted()) logged_.push_back(KeyOfRecord(v));
 
-  if (services::FileExists("SYSTEM.FRM") && services::FileExists("SYSTEM.DAT")) {
-    forms::FormSession system;
-    if (auto opened = forms::OpenForm(system, "SYSTEM"); opened && opened->records >= 1 &&
-        forms::ReadRecord(system, 1, 1) &&
-        !forms::IsDeleted(system, 1))
-      zones_ = ZonesOf(forms::CellInt(system, sf::kThresholdHr, 1), forms::CellInt(system, sf::kMaxHr, 1));
-    forms::CloseForm(system);
+  // The rider's heart rates, when the Personal File holds them.
+  if (services::FileExists("SYSTEM.DAT")) {
+    using namespace records::personal;
+    services::Result<records::FileView> system = records::ReadWholeFile("SYSTEM.DAT", kLength);
+    if (system && system->Count() >= 1 && !system->Record(1).Deleted())
+      zones_ = ZonesOf(system->Record(1).Int(kSthreshr), system->Record(1).Int(kSmaxhr));
   }
   return {};
 }
@@ -186,14 +191,16 @@ size_t RideStore::Append(const std::vector<RideEntry>& rides) {
   }
   size_t written = 0;
   for (const RideEntry& e : rides) {
-    Fill(s, e);
+    Fill(records::MutableRecord(s.record[1]), e);
     const int r = s.recordCount + 1;
-    s.record[1][0] = ' ';
     const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)
       if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0) forms::UpdateIndexKey(s, f, r);
     // The key put at entry r is past the count the indexes are saved with.
-    if (!forms::WriteRecord(s, 1, r)) return written;
+    if (services::Result<void> done = forms::WriteRecord(s, 1, r); !done) {
+      writeFailure_ = done.message();
+      return written;
+    }
     s.indexesChanged = true;
     s.recordCount = r;
     logged_.push_back(KeyOf(e));

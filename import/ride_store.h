@@ -34,6 +34,8 @@ class RideStore {
   // Appends the rides in turn; how many were written (fewer only when a write failed and
   // the error trap has said so).
   size_t Append(const std::vector<RideEntry>& rides);
+  // Why the last append stopped short.
+  const std::string& WriteFailure() const { return writeFailure_; }
 
   // The same ride: date and start hour equal, miles and ride time (or the time with stops)
   // within 2 %.
@@ -51,6 +53,7 @@ class RideStore {
   std::unique_ptr<Session> s_;
   std::vector<Key> logged_;
   std::optional<HeartZones> zones_;
+  std::string writeFailure_;
 };
 
 }  // namespace rideimport

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <memory>
 
-#include "services/files.h"
+#include "import/names.h"
 
 namespace rideimport {
 namespace {
@@ -23,16 +23,11 @@ constexpr size_t kLargestFile = 256u << 20;
 // Archives inside archives inside ...: deeper than any export goes.
 constexpr int kDeepestArchive = 4;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string Extension(const std::string& name) {
   const size_t slash = name.find_last_of('/');
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return Lower(name.substr(dot + 1));
+  return LowerCase(name.substr(dot + 1));
 }
 
 bool StartsWith(const std::vector<uint8_t>& b, std::string_view magic, size_t at = 0) {
@@ -147,7 +142,7 @@ bool StreamedArchive(const std::string& path) {
     in.read(reinterpret_cast<char*>(head.data() + 4), 508);
     return in.gcount() == 508 && IsArchive(head);
   }
-  const std::string name = Lower(path);
+  const std::string name = LowerCase(path);
   return name.ends_with(".tar.gz") || name.ends_with(".tgz");
 }
 
@@ -184,12 +179,12 @@ Sources::Sources(std::vector<std::string> paths) {
   known_ = files_.size();
 }
 
-void Sources::ForEach(const std::function<void(SourceFile&)>& visit) {
+void Sources::ForEach(const Visitor& visit) {
   for (const Entry& e : files_) {
     SourceFile f;
     f.named = e.named;
     f.path = e.path;
-    f.fileName = services::BaseName(f.path);
+    f.fileName = std::string(FileNameOf(f.path));
     if (e.linkOut) {
       f.kind = SourceFile::Kind::kOther;
       visit(f);
@@ -209,7 +204,7 @@ void Sources::ForEach(const std::function<void(SourceFile&)>& visit) {
   }
 }
 
-void Sources::Visit(SourceFile& f, int depth, const std::function<void(SourceFile&)>& visit) {
+void Sources::Visit(SourceFile& f, int depth, const Visitor& visit) {
   // A gzip file is its content under its name without ".gz".
   for (int unwrapped = 0; IsGzip(f.bytes); ++unwrapped) {
     if (unwrapped == kDeepestArchive || !Gunzip(f.bytes, f.error)) {
@@ -242,33 +237,49 @@ void Sources::Visit(SourceFile& f, int depth, const std::function<void(SourceFil
   visit(f);
 }
 
-void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
-  // First the names: how many files it holds, and its list of activities.
+namespace {
+
+// What an archive holds, from a first pass over its names: how many files (its list of
+// activities not counted), that list, and whether it can be read at all.
+struct Survey {
+  size_t files = 0;
   ActivityList list;
-  size_t count = 0;
-  {
-    bool opened = false;
-    ArchivePtr a = OpenArchive(f, opened);
-    archive_entry* e = nullptr;
-    int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
-    while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
-      if (archive_entry_filetype(e) != AE_IFREG) continue;
-      ++count;
-      const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-      if (Lower(services::BaseName(name)) == "activities.csv" && list.empty()) {
-        std::vector<uint8_t> csv;
-        std::string ignored;
-        if (ReadEntryData(a.get(), csv, ignored))
-          list = ActivityList::Parse(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()));
-      }
-    }
-    if (r != ARCHIVE_EOF && count == 0) {
-      f.kind = SourceFile::Kind::kFailed;
-      f.error = "damaged: " + ArchiveError(a.get(), "not a whole archive");
-      visit(f);
-      return;
+  std::string error;  // not even one file could be reached
+};
+
+Survey SurveyOf(const SourceFile& f) {
+  Survey s;
+  bool opened = false;
+  ArchivePtr a = OpenArchive(f, opened);
+  archive_entry* e = nullptr;
+  int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
+  while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+    if (archive_entry_filetype(e) != AE_IFREG) continue;
+    const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
+    if (LowerCase(FileNameOf(name)) != "activities.csv") ++s.files;  // the list is no file to import
+    else if (s.list.empty()) {
+      std::vector<uint8_t> csv;
+      std::string ignored;
+      if (ReadEntryData(a.get(), csv, ignored))
+        s.list = ActivityList::Parse(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()));
     }
   }
+  if (r != ARCHIVE_EOF && s.files == 0) s.error = "damaged: " + ArchiveError(a.get(), "not a whole archive");
+  return s;
+}
+
+}  // namespace
+
+void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
+  const Survey survey = SurveyOf(f);
+  if (!survey.error.empty()) {
+    f.kind = SourceFile::Kind::kFailed;
+    f.error = survey.error;
+    visit(f);
+    return;
+  }
+  const size_t count = survey.files;
+  const ActivityList& list = survey.list;
   known_ += count;
   --known_;  // the archive itself stands for its files now
   bool opened = false;
@@ -278,15 +289,14 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
   int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
   while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
-    ++seen;
     SourceFile m;
     m.innerPath = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
     m.path = f.path + "/" + m.innerPath;
-    m.fileName = services::BaseName(m.innerPath);
+    m.fileName = std::string(FileNameOf(m.innerPath));
     m.list = list.empty() ? f.list : &list;
-    if (Lower(m.fileName) == "activities.csv") {
-      --known_;  // read already, as the archive's list
-    } else if (ReadEntryData(a.get(), m.bytes, m.error)) {
+    if (LowerCase(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
+    ++seen;
+    if (ReadEntryData(a.get(), m.bytes, m.error)) {
       Visit(m, depth, visit);
     } else {
       m.kind = SourceFile::Kind::kFailed;

@@ -32,8 +32,9 @@ struct SourceFile {
 class Sources {
  public:
   explicit Sources(std::vector<std::string> paths);
+  using Visitor = std::function<void(SourceFile&)>;
   // Every file in turn, in the order of the paths and the names inside them.
-  void ForEach(const std::function<void(SourceFile&)>& visit);
+  void ForEach(const Visitor& visit);
   // Files known so far: those of the folders, and of each archive once it is opened.
   size_t Known() const { return known_; }
 
@@ -44,7 +45,6 @@ class Sources {
   };
 
  private:
-  using Visitor = std::function<void(SourceFile&)>;
   void Visit(SourceFile& f, int depth, const Visitor& visit);
   // The archive in f.bytes, or when they are empty in the file f.path.
   void ReadArchive(SourceFile& f, int depth, const Visitor& visit);

@@ -20,15 +20,15 @@ void Show(const forms::FormSession& s, int f, double value, int displayType) {
 }
 
 void RideFields(forms::FormSession& s, int f) {
-  if (f == ride::kHours || f == ride::kMinutes || f == ride::kSeconds || f == ride::kMiles) {
-    double v = records::AverageSpeed(ShownValue(s, ride::kHours), ShownValue(s, ride::kMinutes),
-                            ShownValue(s, ride::kSeconds), ShownValue(s, ride::kMiles));
-    Show(s, ride::kAvgSpeed, v, forms::ft::kSingle);
-  } else if (f == ride::kDate) {
-    forms::FieldInfoData i = forms::FieldInfo(s, ride::kDate);
+  if (f == kRideHours || f == kRideMinutes || f == kRideSeconds || f == kRideMiles) {
+    double v = records::AverageSpeed(ShownValue(s, kRideHours), ShownValue(s, kRideMinutes),
+                            ShownValue(s, kRideSeconds), ShownValue(s, kRideMiles));
+    Show(s, kRideAvgSpeed, v, forms::ft::kSingle);
+  } else if (f == kRideDate) {
+    forms::FieldInfoData i = forms::FieldInfo(s, kRideDate);
     const int w = records::RideWeekday(forms::FieldText(i.row, i.first, i.last));
     const int row = console::CursorRow(), col = console::CursorColumn();
-    Show(s, ride::kWeekday, w, forms::ft::kInteger);
+    Show(s, kRideWeekday, w, forms::ft::kInteger);
     ShowDayName(w);
     console::Locate(row, col);
   }
@@ -54,7 +54,7 @@ void GoalFields(forms::FormSession& s, int f) {
 
 void ShowDayName(int weekday) {
   const int row = console::CursorRow(), col = console::CursorColumn();
-  console::Locate(ride::kDayRow, ride::kDayColumn);
+  console::Locate(kDayNameRow, kDayNameColumn);
   console::PrintColored(records::DayNameText(weekday), console::Screen().colour);
   console::Locate(row, col);
 }

@@ -3,15 +3,18 @@
 // and weekday of a ride (records/ride_arithmetic.h), the year's mileage total and average
 // speed goal.
 #include "forms/forms.h"
+#include "records/installed.h"
+#include "records/layout.h"
 
 namespace mainlog {
 
-// Ride form field numbers the session computes from or into.
-namespace ride {
-constexpr int kDate = 1, kHours = 3, kMinutes = 4, kSeconds = 5, kMiles = 11, kAvgSpeed = 15,
-              kWeekday = 67;
-constexpr int kDayRow = 10, kDayColumn = 10;  // where the day's name is written
-}  // namespace ride
+// The ride form's fields the session computes from or into, by their numbers in the form.
+constexpr int RideField(const records::Field& f) { return records::FieldNumber(records::ride::kLayout, f); }
+constexpr int kRideDate = RideField(records::ride::kRdate), kRideHours = RideField(records::ride::kHours),
+              kRideMinutes = RideField(records::ride::kMinutes), kRideSeconds = RideField(records::ride::kSeconds),
+              kRideMiles = RideField(records::ride::kMiles), kRideAvgSpeed = RideField(records::ride::kAvgspeed),
+              kRideWeekday = RideField(records::ride::kWeekday);
+constexpr int kDayNameRow = 10, kDayNameColumn = 10;  // where the day's name is written
 
 // Writes the day's name at row 10, column 10 in the current colour; the cursor stays.
 void ShowDayName(int weekday);

@@ -56,7 +56,7 @@ std::string RideRange(const forms::FormSession& s, int f, double v) {
 // The weekday name beside a ride's date follows the record shown.
 void AfterShowing(forms::FormSession& s) {
   if (s.name != "RIDE") return;
-  int w = s.currentRecord <= s.recordCount ? forms::CellInt(s, ride::kWeekday, 1) : 0;
+  int w = s.currentRecord <= s.recordCount ? forms::CellInt(s, kRideWeekday, 1) : 0;
   ShowDayName(w);
 }
 

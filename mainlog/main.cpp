@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/command.h"
 #include "import/commands.h"
 #include "mainlog/vltrlog.h"
 
@@ -15,8 +16,8 @@ int ImportOrExport(int argc, char** argv) {
   const std::string option = argv[1];
   if (option == "--import") return rideimport::RunImport(std::vector<std::string>(argv + 2, argv + argc));
   if (option == "--export") {
-    if (argc == 3) return rideimport::RunExport(argv[2], "");
-    if (argc == 5 && std::strcmp(argv[3], "--output") == 0) return rideimport::RunExport(argv[2], argv[4]);
+    if (argc == 3) return csvexport::RunExport(argv[2], "");
+    if (argc == 5 && std::strcmp(argv[3], "--output") == 0) return csvexport::RunExport(argv[2], argv[4]);
     std::fputs("Usage: vltrlog --export NAME [--output FILE]   (NAME.DAT as CSV)\n", stderr);
     return 2;
   }

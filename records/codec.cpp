@@ -6,34 +6,10 @@
 
 namespace records {
 
-std::span<const uint8_t> RecordView::FieldBytes(const Field& f) const {
-  if (f.offset < 0 || f.width <= 0 || static_cast<size_t>(f.offset) >= b_.size()) return {};
-  const size_t n = std::min(static_cast<size_t>(f.width), b_.size() - static_cast<size_t>(f.offset));
-  return b_.subspan(static_cast<size_t>(f.offset), n);
-}
-
 void RecordView::Load(const Field& f, uint8_t* out, int n) const {
   std::memset(out, 0, static_cast<size_t>(n));
   const auto bytes = FieldBytes(f);
   if (!bytes.empty()) std::memcpy(out, bytes.data(), std::min(bytes.size(), static_cast<size_t>(n)));
-}
-
-int RecordView::Int(const Field& f) const {
-  uint8_t b[2];
-  Load(f, b, 2);
-  return DecodeInt16(b);
-}
-
-float RecordView::Single(const Field& f) const {
-  uint8_t b[4];
-  Load(f, b, 4);
-  return DecodeSingle(b);
-}
-
-double RecordView::Double(const Field& f) const {
-  uint8_t b[8];
-  Load(f, b, 8);
-  return DecodeDouble(b);
 }
 
 double RecordView::Number(const Field& f) const {
@@ -44,11 +20,6 @@ double RecordView::Number(const Field& f) const {
     case Storage::kText: break;
   }
   return 0;
-}
-
-std::string_view RecordView::Text(const Field& f) const {
-  const auto bytes = FieldBytes(f);
-  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::string_view RecordView::TrimmedText(const Field& f) const {

@@ -117,16 +117,38 @@ class RecordView {
   bool Deleted() const { return Status() == kDeleted; }
 
   // The field's bytes (fewer when the record is shorter than the layout says).
-  std::span<const uint8_t> FieldBytes(const Field& f) const;
+  std::span<const uint8_t> FieldBytes(const Field& f) const {
+    if (f.offset < 0 || f.width <= 0 || static_cast<size_t>(f.offset) >= b_.size()) return {};
+    const size_t room = b_.size() - static_cast<size_t>(f.offset);
+    return b_.subspan(static_cast<size_t>(f.offset), static_cast<size_t>(f.width) < room ? static_cast<size_t>(f.width) : room);
+  }
   // A 2-byte field: integer, date serial, record number of a choice.
-  int Int(const Field& f) const;
-  float Single(const Field& f) const;
-  double Double(const Field& f) const;
+  int Int(const Field& f) const {
+    if (Whole(f, 2)) return DecodeInt16(b_.data() + f.offset);
+    uint8_t b[2];
+    Load(f, b, 2);
+    return DecodeInt16(b);
+  }
+  float Single(const Field& f) const {
+    if (Whole(f, 4)) return DecodeSingle(b_.data() + f.offset);
+    uint8_t b[4];
+    Load(f, b, 4);
+    return DecodeSingle(b);
+  }
+  double Double(const Field& f) const {
+    if (Whole(f, 8)) return DecodeDouble(b_.data() + f.offset);
+    uint8_t b[8];
+    Load(f, b, 8);
+    return DecodeDouble(b);
+  }
   // The stored number of a numeric kind (integer, single, double, money) as a double; the
   // 2-byte value for the other 2-byte kinds; 0 for text.
   double Number(const Field& f) const;
   // The field's characters as stored (blank-padded, code page 437).
-  std::string_view Text(const Field& f) const;
+  std::string_view Text(const Field& f) const {
+    const auto bytes = FieldBytes(f);
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
   // The same without trailing blanks and NULs.
   std::string_view TrimmedText(const Field& f) const;
   // A two-value field's character (0 when the field lies past the record).
@@ -135,6 +157,10 @@ class RecordView {
   bool HasDate(const Field& f) const { return Int(f) > kNoDate; }
 
  private:
+  // Whether the record holds all n bytes the field's kind takes.
+  bool Whole(const Field& f, int n) const {
+    return f.width >= n && f.offset >= 0 && static_cast<size_t>(f.offset) + static_cast<size_t>(n) <= b_.size();
+  }
   // The first n bytes of the field, zeros where it lacks them.
   void Load(const Field& f, uint8_t* out, int n) const;
   std::span<const uint8_t> b_;

@@ -45,7 +45,7 @@ services::Result<Layout> LayoutFromForm(std::string_view file, std::span<const i
   if (n < 1 || n > kMaxFields) return Damaged(file, "its field count is not 1 to 70");
   if (length < 2) return Damaged(file, "its record length is too small");
   if (static_cast<size_t>(20 * n + 19) > w.size()) return Damaged(file, "it is cut short");
-  Layout layout{std::string(file), length, {}};
+  Layout layout{std::string(file), length, {}, {}};
   int offset = 1;
   for (int f = 1; f <= n; ++f) {
     const size_t d = static_cast<size_t>(20 * f);
@@ -55,8 +55,11 @@ services::Result<Layout> LayoutFromForm(std::string_view file, std::span<const i
     if (width < 1 || width > length) return Damaged(file, where + " has a bad width");
     const auto kind = static_cast<Kind>(type);
     const bool numeric = kind == Kind::kInteger || kind == Kind::kSingle || kind == Kind::kDouble || kind == Kind::kMoney;
-    layout.fields.emplace_back(WordsText(w, d + kNameWord, 8), kind, offset, width, numeric ? w[d + kDecimalsWord] : 0,
-                               kind == Kind::kLookValue ? Kind::kText : kind);
+    layout.fields.emplace_back(WordsText(w, d + kNameWord, 8), kind, offset, width, numeric ? w[d + kDecimalsWord] : 0);
+    Lookup lookup;
+    if (kind == Kind::kLookValue || kind == Kind::kLookDisplay || kind == Kind::kChoice)
+      lookup = {WordsText(w, d + kLookNameWord, 8), w[d + kLookFieldWord]};
+    layout.lookups.push_back(std::move(lookup));
     offset += width;
   }
   if (offset > length) return Damaged(file, "its fields do not fit its record");
@@ -72,9 +75,8 @@ services::Result<Layout> LoadLayout(std::string_view name) {
     Field& f = layout->fields[i];
     if (f.kind != Kind::kLookValue) continue;
     // The kind of the field it looks up, from that field's own form.
-    const size_t d = 20 * (i + 1);
-    const std::string look = services::Upper(WordsText(*words, d + kLookNameWord, 8));
-    const int g = (*words)[d + kLookFieldWord];
+    const std::string look = services::Upper(layout->lookups[i].file);
+    const int g = layout->lookups[i].field;
     if (look.empty() || look.find_first_of("/\\.") != std::string::npos) continue;
     auto other = FormWords(look);
     if (!other) continue;

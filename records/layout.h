@@ -29,11 +29,26 @@ struct LayoutView {
   }
 };
 
+// Where a look-up field (look-up by value, look-up display, choice) takes its value from:
+// the look-up file's base name as the form spells it, and the field of that file's form.
+struct Lookup {
+  std::string file;
+  int field = 0;
+};
+
+// The number (from 1, as the form counts) of a field of a layout; 0 when it has none such.
+constexpr int FieldNumber(LayoutView layout, const Field& f) {
+  for (size_t i = 0; i < layout.fields.size(); ++i)
+    if (layout.fields[i] == f) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 // A layout read from a form.
 struct Layout {
   std::string file;
   int length = 0;
   std::vector<Field> fields;
+  std::vector<Lookup> lookups;  // one per field; no file for a field that looks nothing up
   LayoutView View() const { return {file, length, fields}; }
   const Field* Find(std::string_view name) const { return View().Find(name); }
   const Field* At(int f) const { return View().At(f); }
@@ -41,12 +56,12 @@ struct Layout {
 
 // The layout a form's words describe (word 0 the field count, word 1 the record length,
 // words 20f..20f+19 field f). Fails, saying why, when the count, a type or a width cannot
-// be used or the fields do not fit the record. A look-up by value field is taken as text,
-// as nothing here knows the form it looks up.
+// be used or the fields do not fit the record. A look-up by value field keeps its own kind
+// for display (nothing here knows the form it looks up), which shows nothing.
 services::Result<Layout> LayoutFromForm(std::string_view file, std::span<const int16_t> words);
 
-// NAME.FRM of the current directory as a layout (look-up by value fields resolved from
-// their own forms where those can be read). Fails naming the file when it is missing or
+// NAME.FRM of the current directory as a layout (look-up by value fields take the kind of
+// the field they look up where its form can be read). Fails naming the file when it is missing or
 // damaged (number: the trap's "file not found" for a missing one).
 services::Result<Layout> LoadLayout(std::string_view name);
 

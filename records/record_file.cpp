@@ -33,16 +33,19 @@ int ReadFully(int fd, uint8_t* out, size_t n, off_t at, size_t& got) {
 }  // namespace
 
 FileView::FileView(std::vector<uint8_t> bytes, int recordLength, std::string name)
-    : bytes_(std::move(bytes)), name_(std::move(name)), length_(std::max(recordLength, 1)) {
-  const long whole = static_cast<long>(bytes_.size() / static_cast<size_t>(length_));
+    : name_(std::move(name)), length_(std::max(recordLength, 1)) {
+  const long whole = static_cast<long>(bytes.size() / static_cast<size_t>(length_));
   count_ = std::min(whole, kMaxRecords);
   beyond_ = whole - count_;
-  partial_ = static_cast<long>(bytes_.size() % static_cast<size_t>(length_));
+  partial_ = static_cast<long>(bytes.size() % static_cast<size_t>(length_));
+  auto copy = std::make_shared_for_overwrite<uint8_t[]>(bytes.size() + 1);
+  std::copy(bytes.begin(), bytes.end(), copy.get());
+  bytes_ = std::move(copy);
 }
 
 RecordView FileView::Record(long n) const {
   if (n < 1 || n > count_) return {};
-  return RecordView(std::span<const uint8_t>(bytes_.data() + static_cast<size_t>(n - 1) * static_cast<size_t>(length_),
+  return RecordView(std::span<const uint8_t>(bytes_.get() + static_cast<size_t>(n - 1) * static_cast<size_t>(length_),
                                              static_cast<size_t>(length_)));
 }
 
@@ -140,15 +143,16 @@ services::Result<FileView> RecordFile::ReadAll() const {
     if (err == 0) {
       const long whole = static_cast<long>(st.st_size / length_);
       const long usable = std::min(whole, kMaxRecords);
-      view.bytes_.resize(static_cast<size_t>(usable) * static_cast<size_t>(length_));
+      const size_t want = static_cast<size_t>(usable) * static_cast<size_t>(length_);
+      auto bytes = std::make_shared_for_overwrite<uint8_t[]>(want + 1);
       size_t got = 0;
-      err = ReadFully(fd_, view.bytes_.data(), view.bytes_.size(), 0, got);
+      err = ReadFully(fd_, bytes.get(), want, 0, got);
+      view.bytes_ = std::move(bytes);
       if (err == 0) {
         // A file cut while it was read holds what was read.
         view.count_ = static_cast<long>(got / static_cast<size_t>(length_));
         view.beyond_ = whole - usable;
         view.partial_ = static_cast<long>(st.st_size % length_);
-        view.bytes_.resize(static_cast<size_t>(view.count_) * static_cast<size_t>(length_));
         return view;
       }
     }

@@ -14,6 +14,7 @@
 // returns it only when the trap gives up; with Faults::kReturn it is returned at once (the
 // command-line paths, which have no screen).
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,11 +47,12 @@ class FileView {
   // Record n (1 to Count); an empty view outside them.
   RecordView Record(long n) const;
   // The bytes of records 1 to Count.
-  std::span<const uint8_t> Bytes() const { return {bytes_.data(), static_cast<size_t>(count_) * static_cast<size_t>(length_)}; }
+  std::span<const uint8_t> Bytes() const { return {bytes_.get(), static_cast<size_t>(count_) * static_cast<size_t>(length_)}; }
 
  private:
   friend class RecordFile;
-  std::vector<uint8_t> bytes_;
+  // Not cleared before the read fills it (a whole ride file is megabytes).
+  std::shared_ptr<const uint8_t[]> bytes_;  // shared by copies: a view never changes
   std::string name_;
   int length_ = 0;
   long count_ = 0, beyond_ = 0, partial_ = 0;

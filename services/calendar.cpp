@@ -77,8 +77,8 @@ DaySerial DateToSerial(std::string_view text) {
   return static_cast<DaySerial>(serial);
 }
 
-std::string SerialToDate(int serial) {
-  if (serial < kFirstSerial || serial > kLastSerial) return std::string(10, '%');
+bool SerialToDay(int serial, CalendarDay& out) {
+  if (serial < kFirstSerial || serial > kLastSerial) return false;
   const int s = serial;
   int y = 80 + (s - 1) * 4 / 1461;
   while (y > 0 && YearStart(y) + 1 > s) --y;
@@ -88,9 +88,16 @@ std::string SerialToDate(int serial) {
   int month = 12;
   while (month > 1 && MonthStart[month - 1] + (leap && month > 2 ? 1 : 0) > dayOfYear) --month;
   const int day = dayOfYear - MonthStart[month - 1] - (leap && month > 2 ? 1 : 0) + 1;
+  out = {1900 + y, month, day};
+  return true;
+}
+
+std::string SerialToDate(int serial) {
+  CalendarDay d;
+  if (!SerialToDay(serial, d)) return std::string(10, '%');
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%s%02d", month, day, y >= 100 ? "20" : "19",
-                y % 100);
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%s%02d", d.month, d.day, d.year >= 2000 ? "20" : "19",
+                d.year % 100);
   return buf;
 }
 

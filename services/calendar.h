@@ -29,6 +29,12 @@ DaySerial DateToSerial(std::string_view text);
 
 // MM-DD-YYYY; ten percent signs outside 01-01-1900 to 11-17-2065.
 std::string SerialToDate(int serial);
+// The same day as numbers (year with its century); false outside that range. For writers
+// that format many dates themselves.
+struct CalendarDay {
+  int year = 0, month = 0, day = 0;
+};
+bool SerialToDay(int serial, CalendarDay& out);
 
 // The suite's one two-digit-year rule for a year the rider types: 0 to 70 is 20yy, 71 to 99
 // 19yy, any other year stays as typed. (The serial's own texts MM/DD/YY and DayOfWeek's

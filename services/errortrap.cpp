@@ -130,7 +130,9 @@ bool TrapError(int number, std::string_view file, std::string_view reason) {
     // Without a screen there is no one to answer the question: say what was not done.
     if (const size_t q = text.find("  Abort or Retry?"); q != std::string::npos)
       text = text.substr(0, q) + (file.empty() ? "" : "  " + BaseName(file) + " could not be written.");
-    std::fprintf(stderr, "%s: error %d: %s\n", console::ProgramName().c_str(), number, text.c_str());
+    // A command-line path never started the console: the program is named as it was run.
+    const char* program = console::ProgramName().empty() ? program_invocation_short_name : console::ProgramName().c_str();
+    std::fprintf(stderr, "%s: error %d: %s\n", program, number, text.c_str());
     // A command-line run that goes on without the failed step (vltrlog --import).
     if (!started && g_settings.policy == TrapPolicy::kContinueNotDone) return false;
     std::exit(1);

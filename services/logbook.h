@@ -7,6 +7,11 @@ namespace services {
 // Where the compiled installed data lives: $VLTR_SHARE, else <program folder>/../share/vltr.
 std::string InstalledDataDir();
 
+// What a command-line path says when it is run outside a logbook.
+inline constexpr const char* kNotALogbook =
+    "vltrlog: this directory is not a logbook (it has no VLTRLIB.VLL).\n"
+    "Make one with:  vltrlog --init DIR, then run this in DIR.\n";
+
 // Whether the current directory is a logbook (it has the general screen library).
 bool CurrentDirectoryIsLogbook();
 

@@ -171,6 +171,8 @@ using Rides = std::vector<records::RecordView>;
 // The rides of each request, their bytes kept while they are compiled.
 class KeptRides {
  public:
+  // Room for `rides` at most, taken from the system only as it is filled.
+  void Reserve(long rides) { bytes_.reserve(static_cast<size_t>(rides) * rf::kLength); }
   void Keep(const uint8_t* ride) { bytes_.insert(bytes_.end(), ride, ride + rf::kLength); }
   bool Empty() const { return bytes_.empty(); }
   Rides Views() const {
@@ -199,6 +201,7 @@ services::Result<std::vector<KeptRides>> ReadRides(const std::vector<SummaryRequ
   for (const Period& p : periods) first = std::min(first, p.first), last = std::max(last, p.last);
   // As many records as a record file holds, as the reports and the export read.
   const long count = std::min(file.Count(), records::kMaxRecords);
+  for (KeptRides& k : kept) k.Reserve(count);
   constexpr long kBlock = 512;
   std::vector<uint8_t> block(static_cast<size_t>(kBlock) * rf::kLength);
   for (long from = 1; from <= count; from += kBlock) {

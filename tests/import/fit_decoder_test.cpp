@@ -196,7 +196,32 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
   EXPECT_DOUBLE_EQ(*a.distance, 50);
   EXPECT_EQ(a.points.size(), 11u);
   EXPECT_EQ(*a.avgPower, 150);  // from the records: the session does not say
-  EXPECT_TRUE(*a.indoor);
+  EXPECT_EQ(a.indoor, std::optional<bool>(true));  // from the sub-sport alone
+}
+
+TEST(FitActivities, TheSessionsSportDecidesWhetherItIsARide) {
+  struct Case {
+    int sport, subSport;
+    rideimport::Sport expected;
+    const char* name;
+  } cases[] = {
+      {2, 7, rideimport::Sport::kRide, "cycling"},
+      {1, 0, rideimport::Sport::kOther, "running"},
+      {17, 0, rideimport::Sport::kOther, "hiking"},
+  };
+  for (const Case& c : cases) {
+    FitBuilder b;
+    b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {5, 1, 0}, {6, 1, 0}});
+    b.Put({1});
+    b.Put32(kT + 10);
+    b.Put32(kT);
+    b.Put32(10000);
+    b.Put({c.sport, c.subSport});
+    const rideimport::Recording r = rideimport::ReadFit(b.File());
+    ASSERT_EQ(r.activities.size(), 1u) << c.name;
+    EXPECT_EQ(r.activities[0].sport, c.expected) << c.name;
+    EXPECT_EQ(r.activities[0].sportName, c.name);
+  }
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertNotIn("Retry", r.stderr)
         self.assertNotIn("(A/R)", r.stderr)
-        self.assertIn("DISK FULL", r.stderr)
+        self.assertIn("vltrlog: error 61: DISK FULL", r.stderr)
         for name in ("run.gpx", "garmin_connect.tcx"):
             self.assertIn(name + ": not imported: RIDE.DAT could not be written", r.stderr)
         self.assertEqual(counts(r.stdout)["Files not imported"], 2)
@@ -324,6 +324,16 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
         self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
+
+    def test_a_damaged_ride_form_is_named(self):
+        form = os.path.join(self.book.dir, "RIDE.FRM")
+        with open(form, "r+b") as f:
+            f.truncate(300)
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("vltrlog: The form RIDE.FRM cannot be used", r.stderr)
+        ride_file = os.path.join(self.book.dir, "RIDE.DAT")
+        self.assertFalse(os.path.exists(ride_file) and os.path.getsize(ride_file) > 0)
 
     def test_another_writer_in_the_logbook_stops_the_import(self):
         with open(os.path.join(self.book.dir, "VLTRLOG.LCK"), "a+b") as lock:

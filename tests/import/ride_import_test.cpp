@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "import/csv_export.h"
 #include "import/iso_time.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
@@ -167,21 +166,6 @@ TEST(SameRide, DateHourMilesAndTimeDecide) {
     EXPECT_EQ(RideStore::SameRide(a, b), c.same) << c.miles << " miles in " << c.seconds << " s";
     EXPECT_EQ(RideStore::SameRide(b, a), c.same) << c.miles << " miles in " << c.seconds << " s";
   }
-}
-
-TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
-  struct Case {
-    const char* value;
-    const char* field;
-  } cases[] = {
-      {"Trek", "Trek"},
-      {"", ""},
-      {"Sunday, easy", "\"Sunday, easy\""},
-      {"the \"fast\" one", "\"the \"\"fast\"\" one\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
 }
 
 TEST(XmlRecordings, DamagedOrForeignDocumentsAreRefused) {

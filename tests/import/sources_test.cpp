@@ -46,6 +46,8 @@ TEST(Sport, FitSportsAndSubSports) {
     EXPECT_EQ(of.sport, c.expected) << c.sport << "/" << c.subSport;
     EXPECT_EQ(of.indoor, c.indoor) << c.sport << "/" << c.subSport;
   }
+  EXPECT_EQ(FitSportName(1), "running");
+  EXPECT_EQ(FitSportName(200), "FIT sport 200");
 }
 
 TEST(ActivityList, QuotedFieldsAndTheFileColumn) {

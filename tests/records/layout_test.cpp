@@ -46,6 +46,9 @@ TEST(InstalledLayouts, TheGoalsOfAMonthAndTheFieldsFoundByName) {
   EXPECT_EQ(ride::kLayout.Find("NOSUCH"), nullptr);
   EXPECT_EQ(ride::kLayout.At(0), nullptr);
   EXPECT_EQ(ride::kLayout.At(68), nullptr);
+  static_assert(FieldNumber(ride::kLayout, ride::kMiles) == 11);
+  static_assert(FieldNumber(ride::kLayout, ride::kWeekday) == 67);
+  static_assert(FieldNumber(ride::kLayout, bike::kPrice) == 0);
 }
 
 // A form of n fields of the given types and widths (descriptor words 4 and 5).
@@ -72,7 +75,7 @@ TEST(FormLayouts, OffsetsFollowTheWidthsAndDecimalsBelongToNumbers) {
   EXPECT_EQ(l->fields[2], Field("A3", Kind::kSingle, 8, 4, 2));
   EXPECT_EQ(l->fields[3], Field("A4", Kind::kDate, 12, 2));
   EXPECT_EQ(l->fields[4], Field("A5", Kind::kTwoValue, 14, 1));
-  EXPECT_EQ(l->fields[5], Field("A6", Kind::kLookValue, 15, 1, 0, Kind::kText));
+  EXPECT_EQ(l->fields[5], Field("A6", Kind::kLookValue, 15, 1));
 }
 
 TEST(FormLayouts, AFormThatCannotBeUsedSaysWhy) {

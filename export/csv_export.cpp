@@ -1,0 +1,338 @@
+#include "export/csv_export.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "console/cp437.h"
+#include "forms/forms.h"
+#include "records/layout.h"
+#include "records/record_file.h"
+#include "services/calendar.h"
+#include "services/files.h"
+#include "services/text.h"
+
+namespace csvexport {
+namespace {
+
+using records::Field;
+using records::Kind;
+using records::RecordView;
+
+// A form links at most this many look-up files; a field of a further one shows nothing.
+constexpr size_t kMaxLookups = 4;
+// The CSV is handed on in pieces of about this size.
+constexpr size_t kPiece = 256 << 10;
+
+// A look-up file as the form links it: its layout and all its records.
+struct LookupFile {
+  std::string name;
+  std::optional<records::Layout> layout;
+  records::FileView records;
+};
+
+// How a field's value is written.
+enum class Op { kText, kInt, kSingle, kDouble, kDate, kParts, kChoice, kLookDisplay, kNothing };
+
+struct Column {
+  Op op = Op::kNothing;
+  const Field* field = nullptr;
+  const LookupFile* lookup = nullptr;  // kChoice, kLookDisplay
+  const Field* looked = nullptr;       // the look-up file's field
+  std::vector<std::string> names;      // kChoice: each look-up record's name as a CSV field
+  size_t bound = 0;                    // the most characters the column writes
+};
+
+template <class T>
+char* PutNumber(char* p, T value) {
+  return std::to_chars(p, p + 16, value).ptr;
+}
+
+// A single or double at full precision, without an exponent (a double can take 309 digits
+// and 400 characters at most).
+template <class T>
+char* PutReal(char* p, T value) {
+  return std::to_chars(p, p + 400, value, std::chars_format::fixed).ptr;
+}
+
+char* Put(char* p, std::string_view s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+// One value as a CSV field: quoted only when it must be.
+void AppendCsv(std::string& out, std::string_view value) {
+  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += value;
+    return;
+  }
+  out += '"';
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// Text as the form shows it, as a CSV field: NULs are blanks, trailing blanks dropped,
+// code page 437 made UTF-8 (3 bytes a character at most; quoted, twice that and 2).
+char* PutText(char* p, std::string_view raw) {
+  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
+  bool plain = true;
+  for (char c : raw) {
+    const auto u = static_cast<unsigned char>(c);
+    plain = plain && u >= 0x20 && u < 0x80 && c != '"' && c != ',';
+  }
+  if (plain) return Put(p, raw);
+  std::string t(raw);
+  for (char& c : t)
+    if (c == '\0') c = ' ';
+  std::string field;
+  AppendCsv(field, console::Cp437ToUtf8(t));
+  return Put(p, field);
+}
+size_t TextBound(size_t chars) { return 6 * chars + 2; }
+
+char* PutDate(char* p, int serial) {
+  if (serial <= records::kNoDate) return p;
+  services::CalendarDay d;
+  if (!services::SerialToDay(serial, d)) {
+    // Outside the calendar: the form's own text for it.
+    const std::string t = services::SerialToDate(serial);
+    return Put(p, t.substr(6, 4) + "-" + t.substr(0, 2) + "-" + t.substr(3, 2));
+  }
+  auto digits = [&](int value, int n) {
+    for (int i = n - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+    p += n;
+  };
+  digits(d.year, 4);
+  *p++ = '-';
+  digits(d.month, 2);
+  *p++ = '-';
+  digits(d.day, 2);
+  return p;
+}
+
+// A phone, social-security or ZIP text with its separators; nothing when blank.
+char* PutParts(char* p, std::string_view raw, Kind kind) {
+  std::string t(raw);
+  t.resize(kind == Kind::kPhone ? 10 : 9, ' ');
+  if (t.find_first_not_of(' ') == std::string::npos) return p;
+  std::string v;
+  if (kind == Kind::kPhone) {
+    v.append("(").append(t, 0, 3).append(") ").append(t, 3, 3).append("-").append(t, 6, 4);
+  } else if (kind == Kind::kSsn) {
+    v.append(t, 0, 3).append("-").append(t, 3, 2).append("-").append(t, 5, 4);
+  } else {
+    const std::string plus(services::TrimTrailingBlanks(std::string_view(t).substr(5, 4)));
+    v += services::TrimTrailingBlanks(std::string_view(t).substr(0, 5));
+    if (!plus.empty()) v.append("-").append(plus);
+  }
+  return PutText(p, v);
+}
+
+Op OpOf(Kind kind) {
+  switch (kind) {
+    case Kind::kText:
+    case Kind::kUpper:
+    case Kind::kTwoValue:
+    case Kind::kDigits: return Op::kText;
+    case Kind::kInteger: return Op::kInt;
+    case Kind::kSingle: return Op::kSingle;
+    case Kind::kDouble:
+    case Kind::kMoney: return Op::kDouble;
+    case Kind::kDate:
+    case Kind::kDateDayFirst: return Op::kDate;
+    case Kind::kPhone:
+    case Kind::kSsn:
+    case Kind::kZip: return Op::kParts;
+    default: return Op::kNothing;
+  }
+}
+
+// The most characters a field of that kind writes.
+size_t Bound(const Field& f, Op op) {
+  switch (op) {
+    case Op::kText: return TextBound(static_cast<size_t>(f.width));
+    case Op::kParts: return TextBound(14);
+    case Op::kInt: return 6;
+    case Op::kDate: return 10;
+    case Op::kSingle:
+    case Op::kDouble: return 400;
+    default: return 0;
+  }
+}
+
+// A field of a record as a value of its kind, as a CSV field.
+char* PutValue(char* p, const RecordView& v, const Field& f, Op op) {
+  switch (op) {
+    case Op::kText: return PutText(p, v.Text(f));
+    case Op::kInt: return PutNumber(p, v.Int(f));
+    case Op::kSingle: return PutReal(p, v.Single(f));
+    case Op::kDouble: return PutReal(p, v.Double(f));
+    case Op::kDate: return PutDate(p, v.Int(f));
+    case Op::kParts: return PutParts(p, v.Text(f), f.kind);
+    default: return p;
+  }
+}
+
+// A choice's name, as its list shows it, as a CSV field: numbers at the field's decimals,
+// dates as MM-DD-YYYY, text as stored.
+std::string ChoiceName(const RecordView& v, const Field& g) {
+  char buf[800];
+  char* p = buf;
+  if (g.kind == Kind::kInteger || g.kind == Kind::kSingle || g.kind == Kind::kDouble || g.kind == Kind::kMoney) {
+    const int decimals = g.decimals < 0 ? 0 : g.decimals > 10 ? 10 : g.decimals;
+    p = std::to_chars(buf, buf + sizeof buf, v.Number(g), std::chars_format::fixed, decimals).ptr;
+  } else if (g.kind == Kind::kDate || g.kind == Kind::kDateDayFirst) {
+    if (v.HasDate(g)) p = Put(p, services::SerialToDate(v.Int(g)));
+  } else {
+    std::string field(TextBound(v.Text(g).size()), '\0');
+    field.resize(static_cast<size_t>(PutText(field.data(), v.Text(g)) - field.data()));
+    return field;
+  }
+  return std::string(buf, p);
+}
+
+// The look-up files of the form in the order the form names them, as the forms engine
+// links them: the first four names that can name a file. A missing or damaged look-up form,
+// or a record file that cannot be read, leaves its fields empty.
+std::vector<LookupFile> LinkLookups(const records::Layout& layout, std::vector<int>& linkOf) {
+  std::vector<LookupFile> files;
+  linkOf.assign(layout.fields.size(), -1);
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const Kind kind = layout.fields[i].kind;
+    if (kind != Kind::kChoice && kind != Kind::kLookDisplay && kind != Kind::kLookValue) continue;
+    const std::string name = services::Upper(layout.lookups[i].file);
+    int link = -1;
+    for (size_t k = 0; k < files.size(); ++k)
+      if (files[k].name == name) link = static_cast<int>(k);
+    if (link < 0 && files.size() < kMaxLookups && forms::SafeBaseName(name)) {
+      LookupFile file{name, std::nullopt, {}};
+      if (auto looked = records::LoadLayout(name)) {
+        auto all = records::ReadWholeFile(name + ".DAT", looked->length);
+        if (all) file = {name, std::move(*looked), std::move(*all)};
+      }
+      files.push_back(std::move(file));
+      link = static_cast<int>(files.size()) - 1;
+    }
+    linkOf[i] = link;
+  }
+  return files;
+}
+
+std::vector<Column> Columns(const records::Layout& layout, const std::vector<LookupFile>& files,
+                            const std::vector<int>& linkOf) {
+  std::vector<Column> columns(layout.fields.size());
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    Column& c = columns[i];
+    c.field = &layout.fields[i];
+    const Kind kind = c.field->kind;
+    if (kind != Kind::kChoice && kind != Kind::kLookDisplay) {
+      c.op = OpOf(c.field->display);
+      c.bound = Bound(*c.field, c.op);
+      continue;
+    }
+    if (linkOf[i] < 0) continue;
+    c.lookup = &files[static_cast<size_t>(linkOf[i])];
+    c.looked = c.lookup->layout ? c.lookup->layout->At(layout.lookups[i].field) : nullptr;
+    if (!c.looked) continue;
+    c.op = kind == Kind::kChoice ? Op::kChoice : Op::kLookDisplay;
+    if (c.op != Op::kChoice) {
+      c.bound = Bound(*c.looked, OpOf(c.looked->kind));
+      continue;
+    }
+    // A deleted record is not in the choice list, so it has no name.
+    c.names.resize(static_cast<size_t>(c.lookup->records.Count()) + 1);
+    for (long r = 1; r <= c.lookup->records.Count(); ++r)
+      if (const RecordView v = c.lookup->records.Record(r); !v.Deleted()) {
+        c.names[static_cast<size_t>(r)] = ChoiceName(v, *c.looked);
+        c.bound = std::max(c.bound, c.names[static_cast<size_t>(r)].size());
+      }
+  }
+  return columns;
+}
+
+// A record's row; at most the columns' bounds, their commas and the line end.
+char* PutRow(char* p, const std::vector<Column>& columns, const RecordView& v) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) *p++ = ',';
+    const Column& c = columns[i];
+    if (c.op == Op::kChoice) {
+      const int r = v.Int(*c.field);
+      if (r >= 1 && static_cast<size_t>(r) < c.names.size()) p = Put(p, c.names[static_cast<size_t>(r)]);
+    } else if (c.op == Op::kLookDisplay) {
+      const int r = v.Int(*c.field);
+      if (r >= 1 && r <= c.lookup->records.Count())
+        p = PutValue(p, c.lookup->records.Record(r), *c.looked, OpOf(c.looked->kind));
+    } else {
+      p = PutValue(p, v, *c.field, c.op);
+    }
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view v) {
+  std::string out;
+  AppendCsv(out, v);
+  return out;
+}
+
+services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write) {
+  const std::string name = services::Upper(nameIn);
+  if (!forms::SafeBaseName(name))
+    return services::Fail("\"" + std::string(nameIn) + "\" is not the name of a record file (1 to 8 letters, as RIDE)");
+  if (!services::FileExists(name + ".FRM")) return services::Fail("this logbook has no form " + name + ".FRM");
+  if (!services::FileExists(name + ".DAT")) return services::Fail("this logbook has no record file " + name + ".DAT");
+  auto layout = records::LoadLayout(name);
+  if (!layout) return services::Fail("the form " + name + ".FRM cannot be used: " + layout.message());
+  auto all = records::ReadWholeFile(name + ".DAT", layout->length);
+  if (!all) return all.failure();
+  std::vector<int> linkOf;
+  const std::vector<LookupFile> files = LinkLookups(*layout, linkOf);
+  const std::vector<Column> columns = Columns(*layout, files, linkOf);
+
+  std::string header;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) header += ',';
+    AppendCsv(header, columns[i].field->Name());
+  }
+  header += "\r\n";
+  size_t rowBound = 2;
+  for (const Column& c : columns) rowBound += c.bound + 1;
+  // Rows go into one buffer, handed on whenever it holds a piece.
+  std::string csv(std::max(kPiece, header.size()) + rowBound, '\0');
+  char* const start = csv.data();
+  char* p = Put(start, header);
+  Exported done{name + ".DAT", 0, all->Beyond(), all->PartialBytes()};
+  for (long r = 1; r <= all->Count(); ++r) {
+    const RecordView v = all->Record(r);
+    if (v.Deleted()) continue;
+    p = PutRow(p, columns, v);
+    ++done.rows;
+    if (static_cast<size_t>(p - start) >= kPiece) {
+      if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
+      p = start;
+    }
+  }
+  if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
+  return done;
+}
+
+services::Result<Exported> ExportCsv(std::string_view name, std::string& out) {
+  std::string csv;
+  auto done = ExportCsv(name, [&](std::string_view piece) -> services::Result<void> {
+    csv += piece;
+    return {};
+  });
+  if (done) out += csv;
+  return done;
+}
+
+}  // namespace csvexport
