@@ -51,6 +51,12 @@ std::string Upper(std::string_view text) {
   return s;
 }
 
+std::string Lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 std::string Blanks(int n) { return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' '); }
 
 std::string PadRight(std::string text, int width) {
