@@ -141,7 +141,7 @@ constexpr const char* kUsage =
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false});
+      argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kRead, /*textStartup=*/false});
   if (!program) return 0;
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent())

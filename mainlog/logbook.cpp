@@ -7,6 +7,7 @@
 
 #include "services/calendar.h"
 #include "services/logbook.h"
+#include "services/logbook_lock.h"
 #include "mainlog/sample_logbook.h"
 
 namespace mainlog {
@@ -24,6 +25,11 @@ int InitLogbook(const std::string& dir, bool sample) {
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {
     std::fprintf(stderr, "vltrlog: cannot make the logbook directory %s\n", dir.c_str());
+    return 1;
+  }
+  // Files are added and, with --sample, records written: not while another program has it.
+  if (auto locked = services::TakeLogbookLock(services::LogbookAccess::kWrite, "vltrlog", dir); !locked) {
+    std::fprintf(stderr, "vltrlog: %s: %s\n", dir.c_str(), locked.message().c_str());
     return 1;
   }
   int copied = 0, kept = 0;

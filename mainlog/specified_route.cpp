@@ -5,6 +5,7 @@
 
 #include "records/record_file.h"
 #include "services/files.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "services/text.h"
 #include "console/screen.h"
@@ -129,6 +130,11 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
   if (choice > kLastReportableRoute) {
     services::TellAndWait("Route " + std::to_string(choice) +
         " cannot be reported: Specified Route takes routes 1 to 999.  Press a key.");
+    return false;
+  }
+  const services::WriteAccess writing("vltrlog");  // the route goes into the report's file
+  if (!writing.ok()) {
+    services::TellAndWait(writing.message() + "  Press a key.");
     return false;
   }
   console::ClearScreen();

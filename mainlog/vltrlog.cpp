@@ -127,7 +127,9 @@ int RunMenu(int argc, char** argv) {
         .waitOnNotFound = true,
         .numberSteps = false,
         .closeAll = [&p] { CloseAllFiles(p); }},
-       services::LogbookAccess::kWrite});
+       // Shared at the menu, so reports and exports run beside it; a data-file session
+       // takes it exclusively (RunDataFile).
+       services::LogbookAccess::kRead});
   if (!program) return 0;
   p.startup = program->startup;
   // Back from another program: the menu opens where the rider left it.

@@ -77,15 +77,41 @@ void WriteMarks() {
 
 }  // namespace
 
-Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
+namespace {
+
+// Who holds the lock in a way that keeps `type` out, as the rider knows it.
+std::string Holder(int fd, short type) {
+  struct flock who {};
+  who.l_type = type;
+  who.l_whence = SEEK_SET;
+  who.l_len = 1;
+  if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
+    return ProcessName(who.l_pid) + " (process " + std::to_string(who.l_pid) + ")";
+  return "another program";
+}
+
+bool SetLock(int fd, short type) {
+  struct flock lk {};
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 1;
+  return ::fcntl(fd, F_SETLK, &lk) == 0;
+}
+
+}  // namespace
+
+Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program, std::string_view folder) {
   ReleaseLogbookLock();
   if (access == LogbookAccess::kNone) return {};
   const bool write = access == LogbookAccess::kWrite;
-  int fd = ::open(kLockFileName, (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0644);
-  if (fd < 0 && !write && errno == ENOENT) {
-    // A reader in a logbook that never had a writer: make the file so that one can be locked.
-    fd = ::open(kLockFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  }
+  const std::string path = folder.empty() || folder == "." ? std::string(kLockFileName)
+                                                          : std::string(folder) + "/" + kLockFileName;
+  // Opened for writing where it can be, also by a reader: vltrlog reads at its menu and
+  // writes in a data-file session, and changes its lock on this descriptor without letting
+  // it go (closing any descriptor of the file would end the lock).
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && !write) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     // A reader in a logbook where no lock file can be made: no writer can make one either,
@@ -96,16 +122,8 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
                   " cannot keep " + kLockFileName + " in it.");
     return Fail(std::string("Cannot open ") + kLockFileName + ": " + std::strerror(err) + ".");
   }
-  struct flock lk {};
-  lk.l_type = write ? F_WRLCK : F_RDLCK;
-  lk.l_whence = SEEK_SET;
-  lk.l_start = 0;
-  lk.l_len = 1;
-  if (::fcntl(fd, F_SETLK, &lk) != 0) {
-    struct flock who = lk;
-    std::string holder = "another program";
-    if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
-      holder = ProcessName(who.l_pid) + " (process " + std::to_string(who.l_pid) + ")";
+  if (!SetLock(fd, write ? F_WRLCK : F_RDLCK)) {
+    const std::string holder = Holder(fd, write ? F_WRLCK : F_RDLCK);
     ::close(fd);
     if (write)
       return Fail("This logbook is in use by " + holder +
@@ -119,6 +137,36 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
   st.leftChanging = ReadMarks(fd);
   st.changing.clear();
   return {};
+}
+
+Result<void> ChangeLogbookAccess(LogbookAccess access, std::string_view program) {
+  LockState& st = State();
+  if (access == st.access) return {};
+  if (st.fd < 0 || access == LogbookAccess::kNone) return TakeLogbookLock(access, program);
+  if (access == LogbookAccess::kRead) {
+    // Always granted: a shared lock in place of the exclusive one, with no moment between.
+    (void)SetLock(st.fd, F_RDLCK);
+    st.access = LogbookAccess::kRead;
+    return {};
+  }
+  if (!SetLock(st.fd, F_WRLCK)) {
+    if (errno == EBADF)
+      return Fail("The logbook here is read-only: " + std::string(program) + " cannot change it.");
+    return Fail(Holder(st.fd, F_WRLCK) +
+                " is reading this logbook: its files can be changed once it has finished there.");
+  }
+  st.access = LogbookAccess::kWrite;
+  // A writer that ended badly since this program last wrote left its marks: they count.
+  st.leftChanging = ReadMarks(st.fd);
+  st.changing.clear();
+  return {};
+}
+
+WriteAccess::WriteAccess(std::string_view program)
+    : before_(HeldLogbookAccess()), result_(ChangeLogbookAccess(LogbookAccess::kWrite, program)) {}
+
+WriteAccess::~WriteAccess() {
+  if (result_ && before_ == LogbookAccess::kRead) (void)ChangeLogbookAccess(LogbookAccess::kRead, "");
 }
 
 void ReleaseLogbookLock() {
