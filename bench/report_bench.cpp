@@ -1,10 +1,12 @@
-// vlrpt over a ride file of 32,765 records of 280 bytes (the file limit), the whole process:
-// a report grouped by bike and sorted by date within the bike (about 26,000 rides selected,
-// so the sort goes through its run files), with group and report totals, into a file. Beside
-// it the sqlite3 program doing the same selection, order, groups and totals into a file from
-// the same rows. The peak memory of each process is reported with it, and vlrpt's also over
-// 4,000 rides, to show that it does not grow with the logbook.
+// vlrpt over a ride file of 32,765 records (the file limit), the whole process, each
+// installed report beside the sqlite3 program making the same rows (same selection, order,
+// groups and totals, the names of bikes, ride types, routes and positions joined) into a
+// file. The logbook is the sample's look-up files with the sample's rides repeated, their
+// dates shuffled so that the date order runs against the file order; beside it the same
+// rides with their dates in file order, to show what a sort against the file costs. The
+// heaviest reports (Rides by Mileage, by Date, by Position) and the Quick List are run.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,85 +16,37 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/ride_logbook.h"
+#include "bench/sqlite_rows.h"
+#include "records/codec.h"
+#include "records/installed.h"
+#include "records/record_file.h"
+#include "records/ride_arithmetic.h"
+#include "report/criteria.h"
+#include "report/dataform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace ride = records::ride;
 
 constexpr int kRides = 32765;
-
-const char* kReport =
-    "File: RIDE\r\nType: OUT.TXT\r\nPagesize: 60\r\nCriteria: MILES > 20\r\n"
-    "Fields: RBIKE Grouped\r\nFields: RDATE Sorted\r\nFields: Total MILES\r\nFields: Page x\r\n"
-    ".Enddef\r\nRides by bike                          Page \xF0\xF0\xF0\xF0\r\n\r\n"
-    ".Group\r\nBike: \xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\r\n"
-    ".Data\r\n  \xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0  \xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\r\n"
-    ".Enddata\r\n  Bike total  \xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\r\n\r\n"
-    ".Endgroup\r\n  All rides   \xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\r\n";
-
-// The same report for sqlite3: rows in bike and date order, a total after each bike, the
-// total of all after the last.
-const char* kQuery =
-    ".mode list\n.output out.txt\n"
-    "WITH sel AS (SELECT * FROM rides WHERE deleted = 0 AND miles >= 20)\n"
-    "SELECT line FROM (\n"
-    "  SELECT bike AS g, 0 AS k, 0 AS d, 0 AS i, 'Bike: ' || b.name AS line\n"
-    "    FROM sel JOIN bikes b ON b.id = sel.bike GROUP BY bike\n"
-    "  UNION ALL SELECT bike, 1, date, id, printf('  %s  %8.2f', date(2444239.5 + date), miles) FROM sel\n"
-    "  UNION ALL SELECT bike, 2, 0, 0, printf('  Bike total  %12.2f', sum(miles)) FROM sel GROUP BY bike\n"
-    "  UNION ALL SELECT 99, 0, 0, 0, printf('  All rides   %12.2f', sum(miles)) FROM sel\n"
-    ") ORDER BY g, k, d, i;\n";
-
-struct Book {
-  fs::path dir;
-  explicit Book(int count) {
-    dir = benchbook::MakeRideLogbook(count);
-    std::ofstream(dir / "BIKES.RPT", std::ios::binary) << kReport;
-    std::ofstream(dir / "report.sql") << kQuery;
-    std::ofstream load(dir / "load.sql");
-    load << "CREATE TABLE rides(id INTEGER PRIMARY KEY, deleted INTEGER, date INTEGER, bike INTEGER,"
-            " type INTEGER, route INTEGER, miles REAL);\n"
-            "CREATE TABLE bikes(id INTEGER PRIMARY KEY, name TEXT);\nBEGIN;\n";
-    int id = 1;
-    for (const char* name : {"Road", "Gravel", "Commuter", "Tandem"})
-      load << "INSERT INTO bikes VALUES(" << id++ << ",'" << name << "');\n";
-    for (int r = 1; r <= count; ++r) {
-      const benchbook::Row row = benchbook::RowOf(r, count);
-      load << "INSERT INTO rides VALUES(" << r << ",0," << row.date << "," << row.bike << ","
-           << row.type << "," << row.route << "," << row.miles << ");\n";
-    }
-    load << "COMMIT;\n";
-    load.close();
-    std::system(("cd '" + dir.string() + "' && sqlite3 rides.db < load.sql").c_str());
-  }
-  ~Book() { fs::remove_all(dir); }
-};
-
-Book& BookOf(int count) {
-  static std::map<int, Book*> books;
-  auto& b = books[count];
-  if (!b) b = new Book(count);
-  return *b;
-}
+const char* kToday = "06-15-2026";
 
 // Runs a program in the logbook; its exit status, and its peak memory in kB.
 int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::string& input,
-          long& peakKb) {
+          const std::string& keys, long& peakKb) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!input.empty()) {
-      std::FILE* in = std::freopen(input.c_str(), "r", stdin);
-      if (!in) _exit(126);
-    }
-    std::freopen("/dev/null", "w", stdout);
-    setenv("VLTR_KEYS", "", 1);
+    if (!input.empty() && !std::freopen(input.c_str(), "r", stdin)) _exit(126);
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
+    setenv("VLTR_KEYS", keys.c_str(), 1);
     setenv("VLTR_SOUND", "off", 1);
-    setenv("VLTR_TODAY", "12-24-2026", 1);
+    setenv("VLTR_TODAY", kToday, 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -106,39 +60,242 @@ int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_VlrptGroupedSortedReport(benchmark::State& state) {
-  Book& book = BookOf(static_cast<int>(state.range(0)));
-  const std::string vlrpt = std::string(VLTR_BIN_DIR) + "/vlrpt";
-  long peak = 0;
-  int status = 0;
-  for (auto _ : state) status = RunIn(book.dir, {vlrpt, "BIKES"}, "", peak);
-  // The script is empty, so vlrpt ends at its exit prompt with status 3.
-  std::ifstream out(book.dir / "OUT.TXT", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(out)), {});
-  if (status != 3 || text.find("All rides") == std::string::npos)
-    state.SkipWithError("vlrpt did not write the report");
-  if (!fs::directory_iterator(book.dir)->path().empty())
-    for (const auto& e : fs::directory_iterator(book.dir))
-      if (e.path().filename().string().rfind("$QPass", 0) == 0) state.SkipWithError("run files left");
-  state.counters["peak_kB"] = static_cast<double>(peak);
-  state.counters["output_kB"] = static_cast<double>(text.size()) / 1024;
+std::string Bin(const char* program) {
+  const char* dir = std::getenv("VLTR_BENCH_BIN");  // another build's programs, for a before
+  return std::string(dir ? dir : VLTR_BIN_DIR) + "/" + program;
 }
-BENCHMARK(BM_VlrptGroupedSortedReport)->Arg(kRides)->Arg(4000)->Unit(benchmark::kMillisecond);
 
-void BM_Sqlite3SameReport(benchmark::State& state) {
-  Book& book = BookOf(static_cast<int>(state.range(0)));
+// The names of a look-up file's records by number (deleted ones too: a ride names them).
+std::vector<std::string> Names(const fs::path& file, int length, const records::Field& field) {
+  std::vector<std::string> names;
+  auto view = records::ReadWholeFile(file.string(), length);
+  if (!view) return names;
+  for (long r = 1; r <= view->Count(); ++r) names.emplace_back(view->Record(r).Text(field));
+  return names;
+}
+
+// The day of ride i of n: three rides a day, in file order or shuffled.
+int DayOf(int i, int n, bool shuffled, int first) {
+  const int k = shuffled ? static_cast<int>((static_cast<long>(i) * 7919) % n) : i;
+  return first + k / 3;
+}
+
+struct Book {
+  fs::path dir;
+  Book(bool shuffled) {
+    char tmpl[] = "/tmp/vltr-rbench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    fs::remove(dir);
+    std::system(("VLTR_TODAY=" + std::string(kToday) + " '" + Bin("vltrlog") + "' --init --sample '" +
+                 dir.string() + "' >/dev/null 2>&1").c_str());
+    WriteRides(shuffled);
+    for (const char* index : {"RDATE.NDX", "RBIKE.NDX", "RTYPE.NDX", "RROUTE.NDX"}) fs::remove(dir / index);
+    WriteDatabase();
+  }
+  // VLTR_BENCH_KEEP=1 keeps the logbook, to run a program on it by hand (a profiler).
+  ~Book() {
+    if (!std::getenv("VLTR_BENCH_KEEP")) fs::remove_all(dir);
+  }
+
+  // The sample's stored rides over and over, each with its own day.
+  void WriteRides(bool shuffled) {
+    auto sample = records::ReadWholeFile((dir / "RIDE.DAT").string(), ride::kLength);
+    std::vector<std::vector<uint8_t>> kept;
+    for (long r = 1; sample && r <= sample->Count(); ++r)
+      if (!sample->Record(r).Deleted()) {
+        auto b = sample->Record(r).Bytes();
+        kept.emplace_back(b.begin(), b.end());
+      }
+    if (kept.empty()) return;
+    const int first = records::RecordView(kept[0]).Int(ride::kRdate);
+    std::vector<uint8_t> all;
+    all.reserve(static_cast<size_t>(kRides) * ride::kLength);
+    for (int i = 0; i < kRides; ++i) {
+      std::vector<uint8_t> rec = kept[static_cast<size_t>(i) % kept.size()];
+      const records::MutableRecord m(rec);
+      const int day = DayOf(i, kRides, shuffled, first);
+      m.SetInt(ride::kRdate, day);
+      m.SetInt(ride::kWeekday, records::WeekdayOfSerial(day));
+      all.insert(all.end(), rec.begin(), rec.end());
+    }
+    std::ofstream(dir / "RIDE.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
+  }
+
+  // rides.db: the rides and the four look-up tables, for sqlite3.
+  void WriteDatabase() {
+    auto rides = records::ReadWholeFile((dir / "RIDE.DAT").string(), ride::kLength);
+    if (!rides) return;
+    sqlite3* db = benchbook::RidesTable(
+        (dir / "rides.db").string(),
+        "CREATE TABLE rides(id INTEGER PRIMARY KEY, deleted INTEGER, date INTEGER, weekday INTEGER,"
+        " bike INTEGER, type INTEGER, route INTEGER, position INTEGER, miles REAL, minutes INTEGER,"
+        " speed REAL);",
+        "INSERT INTO rides VALUES(?,?,?,?,?,?,?,?,?,?,?)", static_cast<int>(rides->Count()),
+        [&](sqlite3_stmt* st, int r) {
+          const records::RecordView v = rides->Record(r);
+          sqlite3_bind_int(st, 1, r);
+          sqlite3_bind_int(st, 2, v.Deleted() ? 1 : 0);
+          const int ints[] = {v.Int(ride::kRdate), v.Int(ride::kWeekday), v.Int(ride::kRbike), v.Int(ride::kRtype),
+                              v.Int(ride::kRroute), v.Int(ride::kPosition)};
+          for (int k = 0; k < 6; ++k) sqlite3_bind_int(st, 3 + k, ints[k]);
+          sqlite3_bind_double(st, 9, v.Single(ride::kMiles));
+          sqlite3_bind_int(st, 10, v.Int(ride::kHours) * 60 + v.Int(ride::kMinutes));
+          sqlite3_bind_double(st, 11, v.Single(ride::kAvgspeed));
+        });
+    Table(db, "bikes", Names(dir / "BIKE.DAT", records::bike::kLength, records::bike::kBikename));
+    Table(db, "types", Names(dir / "MISC.DAT", records::misc::kLength, records::misc::kMtype));
+    Table(db, "routes", Names(dir / "ROUTE.DAT", records::route::kLength, records::route::kRtname));
+    Table(db, "positions", Names(dir / "~VLTRLOG.DAT", records::lookup::kLength, records::lookup::kLpositn));
+    sqlite3_close(db);
+  }
+  static void Table(sqlite3* db, const std::string& table, const std::vector<std::string>& names) {
+    sqlite3_exec(db, ("CREATE TABLE " + table + "(id INTEGER PRIMARY KEY, name TEXT);").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("INSERT INTO " + table + " VALUES(?,?)").c_str(), -1, &st, nullptr);
+    for (size_t i = 0; i < names.size(); ++i) {
+      sqlite3_bind_int(st, 1, static_cast<int>(i + 1));
+      sqlite3_bind_text(st, 2, names[i].c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  }
+};
+
+Book& BookOf(bool shuffled) {
+  static std::map<bool, std::unique_ptr<Book>> books;  // removed when the run ends
+  auto& b = books[shuffled];
+  if (!b) b = std::make_unique<Book>(shuffled);
+  return *b;
+}
+
+// One installed report: its key, what follows the destination, and the same for sqlite3.
+struct Report {
+  const char* key;
+  const char* keys;  // after "File:" and the file name
+  const char* where; // the selection
+  const char* order; // the order of the rows (and the groups)
+  bool byPosition;   // grouped by riding position
+};
+
+// The ride line as the reports print it (the columns of the Quick List).
+const char* kRow =
+    "printf('%s  %d  %-12.12s %-12.12s %-15.15s %8.2f %6d %5.1f', strftime('%m-%d-%Y', 2444239.5 + date),"
+    " weekday, coalesce(b.name, ''), coalesce(t.name, ''), coalesce(r.name, ''), miles, minutes, speed)";
+
+std::string QueryOf(const Report& r) {
+  const std::string sel = std::string("WITH sel AS (SELECT * FROM rides WHERE deleted = 0 AND ") + r.where + ")\n";
+  const std::string joins =
+      " FROM sel LEFT JOIN bikes b ON b.id = sel.bike LEFT JOIN types t ON t.id = sel.type"
+      " LEFT JOIN routes r ON r.id = sel.route";
+  const std::string totals = "printf('All rides %13.2f %11d %5.1f', sum(miles), sum(minutes), avg(speed))";
+  std::string q = ".mode list\n.output sqlite.txt\n" + sel;
+  if (!r.byPosition)
+    return q + "SELECT line FROM (SELECT 0 AS k, " + r.order + " AS o, sel.id AS i, " + kRow + " AS line" + joins +
+           "\n  UNION ALL SELECT 1, 0, 0, " + totals + " FROM sel) ORDER BY k, o, i;\n";
+  return q +
+         "SELECT line FROM (\n"
+         "  SELECT position AS g, 0 AS k, 0 AS d, 0 AS i, 'Riding position: ' || coalesce(p.name, '') AS line\n"
+         "    FROM sel LEFT JOIN positions p ON p.id = sel.position GROUP BY position\n"
+         "  UNION ALL SELECT position, 1, date, sel.id, " + kRow + joins + "\n"
+         "  UNION ALL SELECT position, 2, 0, 0, printf('  Position totals %13.2f %11d %5.1f', sum(miles),"
+         " sum(minutes), avg(speed)) FROM sel GROUP BY position\n"
+         "  UNION ALL SELECT 99999, 0, 0, 0, " + totals + " FROM sel\n"
+         ") ORDER BY g, k, d, i;\n";
+}
+
+const Report kReports[] = {
+    {"RIDEQUIK", "", "1", "date", false},
+    {"RIDEDATE", "\"01-01-1990\" Enter \"12-31-2060\" Enter F2",
+     "date BETWEEN julianday('1990-01-01') - 2444239.5 AND julianday('2060-12-31') - 2444239.5", "date", false},
+    {"RIDEMILE", "", "miles >= 0.01", "-miles, date", false},
+    {"RIDERPOS", "", "1", "", true},
+};
+
+// The rows sqlite3 orders by: a single key, or (miles descending, date) as one text.
+std::string FixOrder(const Report& r) {
+  if (std::string(r.order) == "-miles, date") return "printf('%020.6f%06d', 100000 - miles, date + 40000)";
+  return r.order;
+}
+
+void BM_Vlrpt(benchmark::State& state, const Report* r, bool shuffled) {
+  Book& book = BookOf(shuffled);
   long peak = 0;
   int status = 0;
-  for (auto _ : state) status = RunIn(book.dir, {"sqlite3", "rides.db"}, "report.sql", peak);
-  std::ifstream out(book.dir / "out.txt", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(out)), {});
-  if (status != 0 || text.find("All rides") == std::string::npos)
-    state.SkipWithError("sqlite3 did not write the report");
+  const std::string keys = std::string("Enter \"REPORT.TXT\" Enter ") + r->keys;
+  for (auto _ : state) {
+    fs::remove(book.dir / "REPORT.TXT");
+    status = RunIn(book.dir, {Bin("vlrpt"), r->key}, "", keys, peak);
+  }
+  std::ifstream out(book.dir / "REPORT.TXT", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(out)), {});
+  // The script ends at the exit prompt: status 3.
+  if (status != 3 || text.find("All rides") == std::string::npos) state.SkipWithError("vlrpt did not write the report");
+  for (const auto& e : fs::directory_iterator(book.dir))
+    if (e.path().filename().string().rfind("$QPass", 0) == 0) state.SkipWithError("run files left");
   state.counters["peak_kB"] = static_cast<double>(peak);
   state.counters["output_kB"] = static_cast<double>(text.size()) / 1024;
 }
-BENCHMARK(BM_Sqlite3SameReport)->Arg(kRides)->Unit(benchmark::kMillisecond);
+
+void BM_Sqlite3(benchmark::State& state, const Report* r, bool shuffled) {
+  Book& book = BookOf(shuffled);
+  Report fixed = *r;
+  const std::string order = FixOrder(*r);
+  fixed.order = order.c_str();
+  const std::string query = QueryOf(fixed);
+  const std::string name = std::string(r->key) + ".sql";
+  std::ofstream(book.dir / name) << query;
+  long peak = 0;
+  int status = 0;
+  for (auto _ : state) status = RunIn(book.dir, {"sqlite3", "rides.db"}, name, "", peak);
+  std::ifstream out(book.dir / "sqlite.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(out)), {});
+  if (status != 0 || text.find("All rides") == std::string::npos) state.SkipWithError("sqlite3 did not write the report");
+  state.counters["peak_kB"] = static_cast<double>(peak);
+  state.counters["output_kB"] = static_cast<double>(text.size()) / 1024;
+}
+
+// A criteria line of 1 MB (about 80,000 terms joined by And, one Or near its end), parsed
+// against the ride form, in this process.
+void BM_CriteriaOfOneMegabyte(benchmark::State& state) {
+  auto form = report::LoadDataForm(std::string(VLTR_SHARE_DIR) + "/RIDE");
+  if (!form) {
+    state.SkipWithError("RIDE.FRM cannot be read");
+    return;
+  }
+  std::string text;
+  while (text.size() < (1u << 20)) text += " MILES > 1 And ";
+  text += " MILES < 999  Or HOURS = 1 ";
+  bool ok = false;
+  for (auto _ : state) {
+    report::CriteriaTable table = report::DefaultCriteria(*form);
+    ok = report::ParseCriteria(text, *form, nullptr, kToday, table).ok();
+  }
+  if (!ok) state.SkipWithError("the criteria were refused");
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void Register() {
+  benchmark::RegisterBenchmark("Criteria/OneMegabyteLine", BM_CriteriaOfOneMegabyte)->Unit(benchmark::kMillisecond);
+  for (const Report& r : kReports) {
+    benchmark::RegisterBenchmark((std::string("Vlrpt/") + r.key).c_str(), BM_Vlrpt, &r, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Sqlite3/") + r.key).c_str(), BM_Sqlite3, &r, true)
+        ->Unit(benchmark::kMillisecond);
+  }
+  // The Quick List over the same rides with their dates in file order: the sort's cost
+  // against the file order is the difference.
+  benchmark::RegisterBenchmark("Vlrpt/RIDEQUIK/dates_in_file_order", BM_Vlrpt, &kReports[0], false)
+      ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Register();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

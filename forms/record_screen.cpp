@@ -99,29 +99,39 @@ std::string NumberPicture(double v, int w, int d, int type) {
   const bool money = type == ft::kMoney;
   if (money && w == 5) d = 2;  // the "$$.##" picture
   d = std::clamp(d, 0, 15);
-  const double scale = std::pow(10.0, d);
+  // Built in place, without a string per part: reports draw one for every number they print.
+  static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double scale = kPow10[d];
   const double scaled = std::floor(std::fabs(v) * scale + 0.5);
   if (scaled > 9.0e15) return {};
   const long long m = static_cast<long long>(scaled);
   const long long p = static_cast<long long>(scale);
-  const long long whole = m / p;
-  const long long frac = m % p;
+  long long whole = m / p;
+  long long frac = m % p;
   const bool negative = v < 0 && m > 0;
-  std::string digits = std::to_string(whole);
-  int commas = (static_cast<int>(digits.size()) - 1) / 3;
-  int room = w - (d > 0 ? d + 1 : 0) - commas - (negative ? 1 : 0) - (money ? 1 : 0);
-  if (static_cast<int>(digits.size()) > room) return {};
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  const int commas = (n - 1) / 3;
+  const int room = w - (d > 0 ? d + 1 : 0) - commas - (negative ? 1 : 0) - (money ? 1 : 0);
+  if (n > room) return {};
+  const int length = (negative ? 1 : 0) + (money ? 1 : 0) + n + commas + (d > 0 ? d + 1 : 0);
+  std::string text(static_cast<size_t>(std::max(w, length)), ' ');
+  size_t at = text.size() - static_cast<size_t>(length);
+  if (negative) text[at++] = '-';
+  if (money) text[at++] = '$';
+  for (int i = n - 1; i >= 0; --i) {
+    text[at++] = digits[i];
+    if (i > 0 && i % 3 == 0) text[at++] = ',';
   }
-  std::string text = std::string(negative ? "-" : "") + (money ? "$" : "") + grouped;
   if (d > 0) {
-    std::string f = std::to_string(frac);
-    text += "." + std::string(d - f.size(), '0') + f;
+    text[at++] = '.';
+    for (int i = d - 1; i >= 0; --i, frac /= 10) text[at + static_cast<size_t>(i)] = static_cast<char>('0' + frac % 10);
   }
-  if (static_cast<int>(text.size()) < w) text.insert(0, w - text.size(), ' ');
   return text;
 }
 

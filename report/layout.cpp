@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <charconv>
-#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -29,22 +28,31 @@ std::string RightFit(const std::string& s, int width) {
   return std::string(width - s.size(), ' ') + s;
 }
 
-// The text with its slots filled in order; a slot without a value stays as it is.
-std::string FillSlots(std::string_view text,
-                      const std::function<std::optional<std::string>(int, int)>& value) {
+// The text with its slots filled in order; a slot without a value stays as it is. value
+// (slot index, width) gives an optional text, cut or blank-padded to the width.
+template <typename Value>
+std::string FillSlots(std::string_view text, const Value& value) {
   std::string out;
+  out.reserve(text.size());
   int index = 0;
   for (size_t i = 0; i < text.size();) {
     if (text[i] != kSlot) {
-      out += text[i++];
+      size_t j = text.find(kSlot, i);
+      if (j == std::string_view::npos) j = text.size();
+      out.append(text.substr(i, j - i));
+      i = j;
       continue;
     }
     size_t j = i;
     while (j < text.size() && text[j] == kSlot) ++j;
     const int width = static_cast<int>(j - i);
-    auto v = value(index++, width);
-    if (v) out += Fit(*v, width);
-    else out.append(text.substr(i, width));
+    const std::optional<std::string> v = value(index++, width);
+    if (v) {
+      out.append(*v, 0, std::min<size_t>(v->size(), width));
+      if (static_cast<int>(v->size()) < width) out.append(width - v->size(), ' ');
+    } else {
+      out.append(text.substr(i, width));
+    }
     i = j;
   }
   return out;
@@ -76,31 +84,31 @@ struct Printer {
 
   // The printed text of a field (and its number for the totals).
   std::string Value(const FieldDef& fd, std::span<const uint8_t> record, int width,
-                    Context ctx, std::string_view tail, double* number, int depth = 0) {
+                    Context ctx, const Tail* tail, double* number, int depth = 0) {
     const int t = fd.displayType;
     if (fd.type == forms::ft::kChoice) {
       if (depth > 0) return Fit("", width);
       std::span<const uint8_t> rec = RelatedRecord(fd.lookForm, FieldInt(fd, record));
       if (rec.empty() || fd.lookField < 1 || fd.lookField > related.forms[fd.lookForm].Count())
         return Fit("", width);
-      return Value(related.forms[fd.lookForm].fields[fd.lookField], rec, width, ctx, {}, number,
+      return Value(related.forms[fd.lookForm].fields[fd.lookField], rec, width, ctx, nullptr, number,
                    depth + 1);
     }
     if (fd.type == forms::ft::kLookDisplay) return Fit("", width);
     switch (t) {
       case 1: case 2: case 14: case 16: {
         std::string text(FieldBytes(fd, record));
-        if (tail.empty()) {
+        if (!tail || !tail->present) {
           if (number) *number = forms::Val(text);
           return Fit(text, width);
         }
-        double v = ApplyTail(forms::Val(text), tail, form, record);
+        double v = ApplyTail(forms::Val(text), *tail, form, record);
         if (number) *number = v;
         return Fit(NumberText(v), width);
       }
       case 3: case 4: case 5: case 10: {
         double v = FieldNumber(fd, record);
-        if (!tail.empty()) v = ApplyTail(v, tail, form, record);
+        if (tail && tail->present) v = ApplyTail(v, *tail, form, record);
         if (number) *number = v;
         std::string p = FormatNumber(v, width, fd.decimals, t);
         return p.empty() ? std::string(width, '%') : RightFit(p, width);
@@ -132,18 +140,15 @@ struct Printer {
 
   std::string RelatedValue(const Column& c, std::span<const uint8_t> record, int width,
                            double* number) {
-    const std::string& r = c.related;
-    const int link = form.Find(r.substr(0, r.find(' ')));
-    size_t at = r.find("Field");
-    if (link == 0 || at == std::string::npos) return Fit("", width);
-    const int n = static_cast<int>(forms::Val(std::string_view(r).substr(at + 5)));
-    const FieldDef& lf = form.fields[link];
+    if (c.link == 0) return Fit("", width);
+    const int n = c.linked;
+    const FieldDef& lf = form.fields[c.link];
     if (lf.lookForm < 0) return Fit("", width);
     int rec = lf.type == forms::ft::kLookValue ? related.FindByValue(lf, record) : FieldInt(lf, record);
     std::span<const uint8_t> rr = RelatedRecord(lf.lookForm, rec);
     const DataForm& rf = related.forms[lf.lookForm];
     if (rr.empty() || n < 1 || n > rf.Count()) return Fit("", width);
-    return Value(rf.fields[n], rr, width, Context::kData, {}, number, 1);
+    return Value(rf.fields[n], rr, width, Context::kData, nullptr, number, 1);
   }
 
   void PageHeader() {
@@ -171,7 +176,7 @@ struct Printer {
   void GroupHeader(std::span<const uint8_t> record) {
     Emit(FillSlots(s.groupHeader, [&](int i, int w) -> std::optional<std::string> {
       if (i >= static_cast<int>(plan.groupFields.size())) return std::nullopt;
-      return Value(form.fields[plan.groupFields[i]], record, w, Context::kGroup, {}, nullptr);
+      return Value(form.fields[plan.groupFields[i]], record, w, Context::kGroup, nullptr, nullptr);
     }));
   }
 
@@ -182,7 +187,7 @@ struct Printer {
       double number = 0;
       std::string text = c.field == 0
                              ? RelatedValue(c, record, w, &number)
-                             : Value(form.fields[c.field], record, w, Context::kData, c.tail, &number);
+                             : Value(form.fields[c.field], record, w, Context::kData, &c.steps, &number);
       for (size_t t = 0; t < definition.totals.size(); ++t)
         if (definition.totals[t].entry == c.entry) sums[t] += number;
       return text;
@@ -256,6 +261,11 @@ services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition,
     c.entry = static_cast<int>(e) + 1;
     if (name == "Related") {
       c.related = entry.size() > 8 ? entry.substr(8) : std::string();
+      // "RBIKE Field 2": the link field and the look-up form's field, read once.
+      const size_t at = c.related.find("Field");
+      c.link = form.Find(c.related.substr(0, c.related.find(' ')));
+      if (at == std::string::npos) c.link = 0;
+      else c.linked = static_cast<int>(forms::Val(std::string_view(c.related).substr(at + 5)));
       plan.columns.push_back(c);
       continue;
     }
@@ -274,6 +284,7 @@ services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition,
       size_t at = entry.find(op);
       if (at != std::string::npos) c.tail = entry.substr(at);
     }
+    if (!c.tail.empty()) c.steps = CompileTail(c.tail, form);
     plan.columns.push_back(c);
   }
   return plan;
@@ -293,34 +304,49 @@ std::string FormatNumber(double v, int w, int d, int type) {
   return forms::NumberPicture(v, w, d, type);
 }
 
-double ApplyTail(double value, std::string_view tail, const DataForm& form,
-                 std::span<const uint8_t> record) {
+Tail CompileTail(std::string_view tail, const DataForm& form) {
+  Tail t;
+  t.present = !tail.empty();
   size_t pos = 0;
   while (pos < tail.size()) {
     const char op = tail[pos];
     if (op != '+' && op != '-' && op != '*' && op != '/') break;
+    TailStep step;
+    step.op = op;
     std::string_view rest = tail.substr(pos + 1);
-    double operand = forms::Val(rest);
-    if (operand == 0) {
+    step.constant = forms::Val(rest);
+    if (step.constant == 0) {
       size_t a = rest.find_first_not_of(' ');
       std::string_view word = a == std::string_view::npos ? std::string_view() : rest.substr(a);
       word = word.substr(0, word.find(' '));
       if (word == "en") break;
-      const int f = form.Find(word);
-      operand = f ? FieldNumber(form.fields[f], record) : 0;
+      step.field = form.Find(word);
     }
-    switch (op) {
-      case '+': value += operand; break;
-      case '-': value -= operand; break;
-      case '*': value *= operand; break;
-      default: value = operand == 0 ? 0 : value / operand; break;
-    }
+    t.steps.push_back(step);
     size_t blank = tail.find(' ', pos + 2);
     if (blank == std::string_view::npos) break;
     pos = tail.find_first_not_of(' ', blank);
     if (pos == std::string_view::npos) break;
   }
+  return t;
+}
+
+double ApplyTail(double value, const Tail& tail, const DataForm& form, std::span<const uint8_t> record) {
+  for (const TailStep& step : tail.steps) {
+    const double operand = step.field ? FieldNumber(form.fields[step.field], record) : step.constant;
+    switch (step.op) {
+      case '+': value += operand; break;
+      case '-': value -= operand; break;
+      case '*': value *= operand; break;
+      default: value = operand == 0 ? 0 : value / operand; break;
+    }
+  }
   return value;
+}
+
+double ApplyTail(double value, std::string_view tail, const DataForm& form,
+                 std::span<const uint8_t> record) {
+  return ApplyTail(value, CompileTail(tail, form), form, record);
 }
 
 int LineCount(std::string_view section) {
@@ -419,6 +445,11 @@ services::Result<PrintEnd> PrintReport(ReportRun& run, ReportOutput& out) {
     p.lines += a.dl;
     previous = record;
     record = run.data.Record(run.matches[i]).Bytes();
+    // In sorted order the next records lie anywhere in the file: fetched ahead into the cache.
+    if (i + 8 < count) {
+      const std::span<const uint8_t> ahead = run.data.Record(run.matches[i + 8]).Bytes();
+      for (size_t at = 0; at < ahead.size(); at += 64) __builtin_prefetch(ahead.data() + at);
+    }
     if (record.empty()) return services::Fail(run.form.base + ".DAT cannot be read.");
     if (grouped) {
       const std::string_view value = FieldBytes(run.form.fields[plan.groupFields[0]], record);

@@ -17,11 +17,29 @@
 
 namespace report {
 
+// One operation of an arithmetic tail: the operator and its operand, a number or the value
+// of a field of the record.
+struct TailStep {
+  char op = '+';
+  double constant = 0;
+  int field = 0;  // 0: the constant
+};
+
+// An arithmetic tail read once: the steps up to its end (or the word "en").
+struct Tail {
+  bool present = false;  // the entry has a tail (even one of no steps)
+  std::vector<TailStep> steps;
+};
+Tail CompileTail(std::string_view tail, const DataForm& form);
+
 struct Column {
   int entry = 0;        // the field entry (1-based) it comes from
   int field = 0;        // 0: a related column
   std::string tail;     // the arithmetic tail ("* 1.6"), empty when none
+  Tail steps;           // the same, read
   std::string related;  // what a related column prints ("RBIKE Field 2")
+  int link = 0;         // a related column: the data form's field it goes through
+  int linked = 0;       // and the field of the look-up form it prints
 };
 
 struct ReportPlan {
@@ -44,6 +62,7 @@ std::string NumberText(double v);
 // no such field, which counts as 0).
 double ApplyTail(double value, std::string_view tail, const DataForm& form,
                  std::span<const uint8_t> record);
+double ApplyTail(double value, const Tail& tail, const DataForm& form, std::span<const uint8_t> record);
 
 // Lines of a section: the number of carriage returns in it.
 int LineCount(std::string_view section);

@@ -15,16 +15,6 @@ namespace report {
 
 namespace {
 
-// The key bytes of one record: key 1 then key 2, each at a fixed place, read back through
-// the record codec with fields placed in the key bytes.
-struct KeyLayout {
-  const FieldDef* f1 = nullptr;
-  const FieldDef* f2 = nullptr;
-  records::Field k1, k2;  // the keys within the key bytes
-  bool desc1 = false, desc2 = false;
-  int width = 0;  // bytes per record
-};
-
 int KeyClass(int type) {
   if (IsIntegerType(type) || type == 12 || type == 15) return 1;
   if (type == 4) return 2;
@@ -32,51 +22,48 @@ int KeyClass(int type) {
   return 0;
 }
 
-// Compares one key of two records' key bytes: <0, 0, >0 in ascending order.
-int CompareKey(const FieldDef& f, const records::Field& k, records::RecordView a, records::RecordView b) {
-  switch (KeyClass(f.displayType)) {
-    case 1: {
-      const int x = a.Int(k), y = b.Int(k);
-      return (x > y) - (x < y);
-    }
-    case 2: case 3: {
-      // A real narrower than a double holds a single, as the data form reads it.
-      const bool single = f.displayType == 4 || f.width < 8;
-      const double x = single ? a.Single(k) : a.Double(k);
-      const double y = single ? b.Single(k) : b.Double(k);
-      return (x > y) - (x < y);
-    }
-    default:
-      return std::memcmp(a.Bytes().data() + k.offset, b.Bytes().data() + k.offset, f.width);
+// The keys of every match, decoded once: a number for a numeric key, the stored characters
+// for any other, so that each comparison of the sort is a comparison of values.
+struct KeyTable {
+  struct Key {
+    const FieldDef* field = nullptr;
+    bool descending = false;
+    bool text = false;
+    std::vector<double> numbers;  // by entry
+    std::vector<uint8_t> bytes;   // by entry, field->width each
+  };
+  Key k1, k2;
+
+  static int Compare(const Key& k, size_t a, size_t b) {
+    if (!k.text) return (k.numbers[a] > k.numbers[b]) - (k.numbers[a] < k.numbers[b]);
+    const size_t w = static_cast<size_t>(k.field->width);
+    return std::memcmp(k.bytes.data() + a * w, k.bytes.data() + b * w, w);
   }
-}
+  // Whether entry a orders before entry b.
+  bool Before(size_t a, size_t b) const {
+    int c = Compare(k1, a, b);
+    if (c != 0) return k1.descending ? c > 0 : c < 0;
+    if (!k2.field) return false;
+    c = Compare(k2, a, b);
+    return k2.descending ? c > 0 : c < 0;
+  }
+};
 
-// Whether the keys at a order before those at b.
-bool Before(const KeyLayout& layout, const uint8_t* a, const uint8_t* b) {
-  const size_t w = static_cast<size_t>(layout.width);
-  const records::RecordView va({a, w}), vb({b, w});
-  int c = CompareKey(*layout.f1, layout.k1, va, vb);
-  if (c != 0) return layout.desc1 ? c > 0 : c < 0;
-  if (!layout.f2) return false;
-  c = CompareKey(*layout.f2, layout.k2, va, vb);
-  return layout.desc2 ? c > 0 : c < 0;
-}
-
-// The key bytes of every match, in match-list order.
-std::vector<uint8_t> ReadKeys(const KeyLayout& layout, const records::FileView& data,
-                              const std::vector<int>& matches) {
-  std::vector<uint8_t> keys(matches.size() * layout.width, 0);
+void ReadKey(KeyTable::Key& k, const records::FileView& data, const std::vector<int>& matches) {
+  const int cls = KeyClass(k.field->displayType);
+  k.text = cls == 0;
+  const size_t w = static_cast<size_t>(k.field->width);
+  if (k.text) k.bytes.assign(matches.size() * w, 0);
+  else k.numbers.resize(matches.size());
   for (size_t i = 0; i < matches.size(); ++i) {
     const std::span<const uint8_t> rec = data.Record(matches[i]).Bytes();
-    uint8_t* out = keys.data() + i * layout.width;
-    const std::string_view b1 = FieldBytes(*layout.f1, rec);
-    std::memcpy(out, b1.data(), b1.size());
-    if (layout.f2) {
-      const std::string_view b2 = FieldBytes(*layout.f2, rec);
-      std::memcpy(out + layout.f1->width, b2.data(), b2.size());
+    if (cls == 1) k.numbers[i] = FieldInt(*k.field, rec);
+    else if (cls != 0) k.numbers[i] = FieldReal(*k.field, rec);
+    else {
+      const std::string_view b = FieldBytes(*k.field, rec);
+      std::memcpy(k.bytes.data() + i * w, b.data(), b.size());
     }
   }
-  return keys;
 }
 
 std::string RunFileName(int run) { return "$QPass" + std::to_string(run) + ".Tmp"; }
@@ -123,22 +110,17 @@ class RunFiles {
 };
 
 // The order of entries [first, first + n) of the key table, stable.
-std::vector<int> SortRun(const KeyLayout& layout, const std::vector<uint8_t>& keys, size_t first,
-                         size_t n) {
+std::vector<int> SortRun(const KeyTable& keys, size_t first, size_t n) {
   std::vector<int> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(first + i);
-  const uint8_t* base = keys.data();
-  const size_t w = layout.width;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return Before(layout, base + a * w, base + b * w); });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys.Before(a, b); });
   return order;
 }
 
 // The merge: one head per run, the best head taken for each output slot (the earliest run
 // on a tie, so the order is the one a single sort would give).
-std::vector<int> MergeRuns(const KeyLayout& layout, const std::vector<uint8_t>& keys,
-                           const std::vector<std::vector<int16_t>>& runs, const std::vector<int>& matches) {
-  const size_t w = layout.width;
+std::vector<int> MergeRuns(const KeyTable& keys, const std::vector<std::vector<int16_t>>& runs,
+                           const std::vector<int>& matches) {
   std::vector<size_t> next(runs.size(), 0);
   std::vector<int> sorted;
   sorted.reserve(matches.size());
@@ -146,9 +128,7 @@ std::vector<int> MergeRuns(const KeyLayout& layout, const std::vector<uint8_t>& 
     int best = -1;
     for (size_t run = 0; run < runs.size(); ++run) {
       if (next[run] >= runs[run].size()) continue;
-      if (best < 0 || Before(layout, keys.data() + (runs[run][next[run]] - 1) * w,
-                             keys.data() + (runs[best][next[best]] - 1) * w))
-        best = static_cast<int>(run);
+      if (best < 0 || keys.Before(runs[run][next[run]] - 1, runs[best][next[best]] - 1)) best = static_cast<int>(run);
     }
     if (best < 0) break;
     sorted.push_back(matches[runs[best][next[best]++] - 1]);
@@ -163,32 +143,26 @@ services::Result<void> SortMatches(const DataForm& form, const records::FileView
                                    const SortOptions& options) {
   const int count = static_cast<int>(matches.size());
   if (count < 2 || key1.field < 1 || key1.field > form.Count()) return {};
-  KeyLayout layout;
-  layout.f1 = &form.fields[key1.field];
-  layout.desc1 = key1.descending;
+  KeyTable keys;
+  keys.k1.field = &form.fields[key1.field];
+  keys.k1.descending = key1.descending;
   if (key2.field >= 1 && key2.field <= form.Count()) {
-    layout.f2 = &form.fields[key2.field];
-    layout.desc2 = key2.descending;
-  }
-  layout.width = layout.f1->width + (layout.f2 ? layout.f2->width : 0);
-  layout.k1 = layout.f1->codec;
-  layout.k1.offset = 0;
-  if (layout.f2) {
-    layout.k2 = layout.f2->codec;
-    layout.k2.offset = layout.f1->width;
+    keys.k2.field = &form.fields[key2.field];
+    keys.k2.descending = key2.descending;
   }
   const int chunk = std::clamp(options.chunk, 1, kMaxChunk);
   const auto step = [&](int row, const std::string& text) {
     if (options.step) options.step(row, text);
   };
-  const std::vector<uint8_t> keys = ReadKeys(layout, data, matches);
+  ReadKey(keys.k1, data, matches);
+  if (keys.k2.field) ReadKey(keys.k2, data, matches);
 
   if (count <= chunk) {
     step(2, "Sorting" + Num(count) + " records in one pass . . .");
     step(3, "Sorting first key . . . ");
-    if (layout.f2) step(4, "Sorting second key . . .");
+    if (keys.k2.field) step(4, "Sorting second key . . .");
     std::vector<int> sorted(count);
-    const std::vector<int> order = SortRun(layout, keys, 0, count);
+    const std::vector<int> order = SortRun(keys, 0, count);
     for (int i = 0; i < count; ++i) sorted[i] = matches[order[i]];
     matches.swap(sorted);
     return {};
@@ -202,8 +176,8 @@ services::Result<void> SortMatches(const DataForm& form, const records::FileView
     const size_t n = std::min<size_t>(chunk, count - first);
     step(3, "Processing pass" + Num(run) + ". . .");
     step(4, "Sorting first key . . . ");
-    if (layout.f2) step(4, "Sorting second key . . .");
-    const std::vector<int> order = SortRun(layout, keys, first, n);
+    if (keys.k2.field) step(4, "Sorting second key . . .");
+    const std::vector<int> order = SortRun(keys, first, n);
     std::vector<int16_t> positions(n);
     for (size_t i = 0; i < n; ++i) positions[i] = static_cast<int16_t>(order[i] + 1);
     if (auto w = files.Write(run, positions); !w) return w;
@@ -214,7 +188,7 @@ services::Result<void> SortMatches(const DataForm& form, const records::FileView
     if (!positions) return positions.failure();
     heads[run] = std::move(*positions);
   }
-  matches = MergeRuns(layout, keys, heads, matches);
+  matches = MergeRuns(keys, heads, matches);
   return {};
 }
 

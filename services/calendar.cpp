@@ -95,10 +95,14 @@ bool SerialToDay(int serial, CalendarDay& out) {
 std::string SerialToDate(int serial) {
   CalendarDay d;
   if (!SerialToDay(serial, d)) return std::string(10, '%');
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%s%02d", d.month, d.day, d.year >= 2000 ? "20" : "19",
-                d.year % 100);
-  return buf;
+  // Written digit by digit: reports print one for every ride.
+  const int yy = d.year % 100;
+  const bool twenty = d.year >= 2000;
+  const char text[10] = {static_cast<char>('0' + d.month / 10), static_cast<char>('0' + d.month % 10), '-',
+                         static_cast<char>('0' + d.day / 10),   static_cast<char>('0' + d.day % 10),   '-',
+                         twenty ? '2' : '1',                    twenty ? '0' : '9',
+                         static_cast<char>('0' + yy / 10),      static_cast<char>('0' + yy % 10)};
+  return std::string(text, 10);
 }
 
 int FullYear(int typed) {

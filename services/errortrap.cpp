@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
+#include "services/files.h"
 #include "services/text.h"
 
 namespace services {
@@ -74,12 +75,6 @@ int ErrorNumberFromErrno(int err) {
 }
 
 namespace {
-
-// The file's name as the rider knows it: the last part of a path.
-std::string BaseName(std::string_view file) {
-  const size_t slash = file.rfind('/');
-  return std::string(slash == std::string_view::npos ? file : file.substr(slash + 1));
-}
 
 // The reason in the suite's own words for an error number, said of a file.
 std::string ReasonFor(int number) {

@@ -130,6 +130,33 @@ bool FileExists(std::string_view pattern) {
   return !MatchingFiles(pattern).empty();
 }
 
+std::string BaseName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FileStem(std::string_view name) {
+  const size_t slash = name.find_last_of("/\\:");
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = name.find('.', start);
+  return std::string(name.substr(start, dot == std::string_view::npos ? name.npos : dot - start));
+}
+
+Result<std::string> ReadWholeFile(std::string_view name, size_t cap) {
+  std::FILE* f = std::fopen(ResolveDosName(name).c_str(), "rb");
+  if (!f) return Fail(std::string(name) + " is missing", 53);
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while (text.size() <= cap && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return Fail(std::string(name) + " cannot be read", 57);
+  if (text.size() > cap)
+    return Fail(std::string(name) + " is larger than " + std::to_string(cap) + " bytes", kFileTooLarge);
+  return text;
+}
+
 long FileSize(std::string_view name) {
   if (name.empty() || name.size() > 64) return -1;
   std::string path = ResolveDosName(name);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/result.h"
+
 namespace services {
 
 // The path of the existing file whose name equals the DOS name ignoring case (in the current
@@ -20,6 +22,18 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // Regular files matching a pattern (which may have a directory part), in name order.
 // Directories never match. Names are returned without the directory part.
 std::vector<std::string> MatchingFiles(std::string_view pattern);
+
+// The last part of a path: the file's name as the rider knows it.
+std::string BaseName(std::string_view path);
+// A file's name without its folder (a "/", "\\" or drive ":" part) and without its extension,
+// as a form is named in a report specification ("A:RIDE.FRM" is "RIDE").
+std::string FileStem(std::string_view name);
+
+// The whole of a file that may be at most cap bytes long. The failure names the file; its
+// number is 53 when the file is missing, 57 when it cannot be read and kFileTooLarge when
+// it holds more than cap bytes.
+constexpr int kFileTooLarge = -1;
+Result<std::string> ReadWholeFile(std::string_view name, size_t cap);
 
 // True if at least one regular file matches the name or pattern (1-64 characters).
 bool FileExists(std::string_view pattern);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "services/text.h"
 
 namespace services {
 namespace {
@@ -28,12 +29,6 @@ LockState& State() {
 }
 
 constexpr const char* kChangingTag = "CHANGING ";
-
-std::string UpperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string ProcessName(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
@@ -59,7 +54,7 @@ std::vector<std::string> ReadMarks(int fd) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + start, end - start);
-    if (line.starts_with(kChangingTag)) marks.push_back(UpperCase(line.substr(std::strlen(kChangingTag))));
+    if (line.starts_with(kChangingTag)) marks.push_back(Upper(line.substr(std::strlen(kChangingTag))));
     start = end + 1;
   }
   return marks;
@@ -185,7 +180,7 @@ LogbookAccess HeldLogbookAccess() { return State().access; }
 void MarkFileChanging(std::string_view recordFile) {
   LockState& st = State();
   if (st.access != LogbookAccess::kWrite) return;
-  const std::string name = UpperCase(recordFile);
+  const std::string name = Upper(recordFile);
   if (std::find(st.changing.begin(), st.changing.end(), name) != st.changing.end()) return;
   st.changing.push_back(name);
   WriteMarks();
@@ -194,7 +189,7 @@ void MarkFileChanging(std::string_view recordFile) {
 void MarkFileSettled(std::string_view recordFile) {
   LockState& st = State();
   if (st.access != LogbookAccess::kWrite) return;
-  const std::string name = UpperCase(recordFile);
+  const std::string name = Upper(recordFile);
   auto drop = [&](std::vector<std::string>& v) {
     const auto n = v.size();
     v.erase(std::remove(v.begin(), v.end(), name), v.end());
@@ -207,7 +202,7 @@ void MarkFileSettled(std::string_view recordFile) {
 
 bool FileLeftChanging(std::string_view recordFile) {
   const LockState& st = State();
-  const std::string name = UpperCase(recordFile);
+  const std::string name = Upper(recordFile);
   return std::find(st.leftChanging.begin(), st.leftChanging.end(), name) != st.leftChanging.end();
 }
 
