@@ -25,6 +25,8 @@
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "records/ride_arithmetic.h"
+#include "report/criteria.h"
+#include "report/dataform.h"
 
 namespace {
 
@@ -254,7 +256,28 @@ void BM_Sqlite3(benchmark::State& state, const Report* r, bool shuffled) {
   state.counters["output_kB"] = static_cast<double>(text.size()) / 1024;
 }
 
+// A criteria line of 1 MB (about 80,000 terms joined by And, one Or near its end), parsed
+// against the ride form, in this process.
+void BM_CriteriaOfOneMegabyte(benchmark::State& state) {
+  auto form = report::LoadDataForm(std::string(VLTR_SHARE_DIR) + "/RIDE");
+  if (!form) {
+    state.SkipWithError("RIDE.FRM cannot be read");
+    return;
+  }
+  std::string text;
+  while (text.size() < (1u << 20)) text += " MILES > 1 And ";
+  text += " MILES < 999  Or HOURS = 1 ";
+  bool ok = false;
+  for (auto _ : state) {
+    report::CriteriaTable table = report::DefaultCriteria(*form);
+    ok = report::ParseCriteria(text, *form, nullptr, kToday, table).ok();
+  }
+  if (!ok) state.SkipWithError("the criteria were refused");
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 void Register() {
+  benchmark::RegisterBenchmark("Criteria/OneMegabyteLine", BM_CriteriaOfOneMegabyte)->Unit(benchmark::kMillisecond);
   for (const Report& r : kReports) {
     benchmark::RegisterBenchmark((std::string("Vlrpt/") + r.key).c_str(), BM_Vlrpt, &r, true)
         ->Unit(benchmark::kMillisecond);

@@ -97,9 +97,10 @@ std::string SerialToDate(int serial) {
   if (!SerialToDay(serial, d)) return std::string(10, '%');
   // Written digit by digit: reports print one for every ride.
   const int yy = d.year % 100;
+  const bool twenty = d.year >= 2000;
   const char text[10] = {static_cast<char>('0' + d.month / 10), static_cast<char>('0' + d.month % 10), '-',
                          static_cast<char>('0' + d.day / 10),   static_cast<char>('0' + d.day % 10),   '-',
-                         d.year >= 2000 ? '2' : '1',            d.year >= 2000 ? '0' : '9',
+                         twenty ? '2' : '1',                    twenty ? '0' : '9',
                          static_cast<char>('0' + yy / 10),      static_cast<char>('0' + yy % 10)};
   return std::string(text, 10);
 }
