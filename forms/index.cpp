@@ -126,7 +126,7 @@ void LoadIndexes(FormSession& s) {
         } else {
           words.assign(rebuilt.begin(), rebuilt.begin() + count + 1);
         }
-        long size = services::FileSize(name);
+        const long size = services::FileSize(name).value_or(0);
         long fromLength = size >= 8 ? (size - 8) / 2 : -1;
         long entries = std::min<long>(fromLength, static_cast<long>(words.size()) - 1);
         if (column == 1 && (entries != count || leftChanging)) entries = -1;  // out of step: rebuild below

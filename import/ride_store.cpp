@@ -157,7 +157,7 @@ void RideStore::Close() {
   for (const std::string& f : added_ ? std::vector<std::string>() : services::MatchingFiles("*")) {
     if (std::find(existing_.begin(), existing_.end(), f) != existing_.end()) continue;
     const std::string kind = f.size() > 4 ? services::Upper(f.substr(f.size() - 4)) : "";
-    if (kind == ".NDX" || (kind == ".DAT" && services::FileSize(f) == 0)) std::remove(f.c_str());
+    if (kind == ".NDX" || (kind == ".DAT" && services::FileSize(f).value_or(-1) == 0)) std::remove(f.c_str());
   }
   s.name.clear();
 }

@@ -47,7 +47,7 @@ std::vector<std::string> RouteEntries() {
   std::vector<std::string> entries(1);
   records::RecordFile routes;
   if (!routes.Open(services::ResolveDosName("ROUTE.DAT"), kRouteRecordLength)) return entries;
-  const long size = services::FileSize(routes.Path());
+  const long size = services::FileSize(routes.Path()).value_or(0);
   // A last record cut short still counts when at least half of it is there.
   const long count = (size + kRouteRecordLength / 2) / kRouteRecordLength;
   std::vector<uint8_t> record(kRouteRecordLength);
@@ -70,7 +70,7 @@ RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeNam
   if (!services::FileExists(path)) return RoutePatch::kMissing;
   records::RecordFile file;
   if (!file.Open(path, 1)) return RoutePatch::kMissing;
-  if (services::FileSize(path) != kRouteReportLength) return RoutePatch::kWrongLength;
+  if (services::FileSize(path).value_or(0) != kRouteReportLength) return RoutePatch::kWrongLength;
   std::vector<uint8_t> bytes(kRouteReportLength);
   if (!file.ReadMany(1, kRouteReportLength, bytes)) return RoutePatch::kMissing;
 

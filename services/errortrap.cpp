@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "services/files.h"
+#include "services/stderr_report.h"
 #include "services/text.h"
 
 namespace services {
@@ -132,7 +133,7 @@ bool TrapError(int number, std::string_view file, std::string_view reason) {
       text = text.substr(0, q) + (file.empty() ? "" : "  " + BaseName(file) + " could not be written.");
     // A command-line path never started the console: the program is named as it was run.
     const char* program = console::ProgramName().empty() ? program_invocation_short_name : console::ProgramName().c_str();
-    std::fprintf(stderr, "%s: error %d: %s\n", program, number, text.c_str());
+    ReportToStderr(program, "error " + std::to_string(number) + ": " + text);
     // A command-line run that goes on without the failed step (vltrlog --import).
     if (!started && g_settings.policy == TrapPolicy::kContinueNotDone) return false;
     std::exit(1);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "services/errortrap.h"
 
@@ -24,6 +25,12 @@ void SplitPath(std::string_view name, std::string& dir, std::string& base) {
     dir = std::string(name.substr(0, slash + 1));
     base = std::string(name.substr(slash + 1));
   }
+}
+
+// Why a file could not be opened for reading, in the trap's numbers.
+Failure OpenFailure(std::string_view name, int err) {
+  if (err == ENOENT || err == ENOTDIR) return Fail(std::string(name) + " is missing", kFileNotFoundError);
+  return Fail(std::string(name) + " cannot be read: " + std::strerror(err), ErrorNumberFromErrno(err));
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -144,7 +151,7 @@ std::string FileStem(std::string_view name) {
 
 Result<std::string> ReadWholeFile(std::string_view name, size_t cap) {
   std::FILE* f = std::fopen(ResolveDosName(name).c_str(), "rb");
-  if (!f) return Fail(std::string(name) + " is missing", 53);
+  if (!f) return OpenFailure(name, errno);
   std::string text;
   char buf[65536];
   size_t n;
@@ -157,18 +164,19 @@ Result<std::string> ReadWholeFile(std::string_view name, size_t cap) {
   return text;
 }
 
-long FileSize(std::string_view name) {
-  if (name.empty() || name.size() > 64) return -1;
+Result<long> FileSize(std::string_view name) {
+  const Failure missing = Fail(std::string(name) + " is missing", kFileNotFoundError);
+  if (name.empty() || name.size() > 64) return missing;
   std::string path = ResolveDosName(name);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return missing;
   return static_cast<long>(st.st_size);
 }
 
-std::optional<std::vector<uint8_t>> LoadImage(std::string_view name) {
+Result<std::vector<uint8_t>> LoadImage(std::string_view name) {
   std::string path = ResolveDosName(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return OpenFailure(name, errno);
   // Sized by the file where it tells its size: most images are far below the 64K a block
   // may hold, and every form and library is loaded this way.
   struct stat st;
@@ -242,10 +250,10 @@ std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words) {
   return b;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
+Result<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::string path = ResolveDosName(name);
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) return OpenFailure(name, errno);
   std::vector<std::string> lines;
   std::string cur;
   int c;
