@@ -37,11 +37,8 @@ const charts::Font& EgaFont() {
 }
 
 charts::ChartData Fixture(const std::string& name) {
-  charts::ChartData d;
-  std::string error;
-  charts::ParseChartData(Read(fs::path(VLTR_SOURCE_DIR) / "tests/charts/fixtures" / name), d,
-                         error);
-  return d;
+  auto d = charts::ParseChartData(Read(fs::path(VLTR_SOURCE_DIR) / "tests/charts/fixtures" / name));
+  return d ? *d : charts::ChartData{};
 }
 
 charts::ChartScreen Drawn(const charts::ChartData& d) {

@@ -99,6 +99,9 @@ struct Logbook {
   ~Logbook() { fs::remove_all(dir); }
 
   void BuildDatabase();
+  static void InsertRides(sqlite3* db);
+  static void InsertLists(sqlite3* db);
+  static std::string AnnualQueries();
   fs::path Database() const { return dir / "rides.db"; }
   fs::path Script() const { return dir / "annual.sql"; }
 };
@@ -121,6 +124,13 @@ void Logbook::BuildDatabase() {
                "CREATE TABLE looks(id INTEGER PRIMARY KEY, wind TEXT, position TEXT, day TEXT);"
                "BEGIN;",
                nullptr, nullptr, nullptr);
+  InsertRides(db);
+  InsertLists(db);
+  sqlite3_close(db);
+  std::ofstream(Script()) << AnnualQueries();
+}
+
+void Logbook::InsertRides(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db,
                      "INSERT INTO rides VALUES(?,0,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
@@ -146,6 +156,9 @@ void Logbook::BuildDatabase() {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+}
+
+void Logbook::InsertLists(sqlite3* db) {
   std::string lists;
   for (int k = 0; k < 9; ++k)
     lists += "INSERT INTO misc VALUES(" + std::to_string(k + 1) + ",'" + kTypes[k] + "','" +
@@ -161,9 +174,10 @@ void Logbook::BuildDatabase() {
     lists += "INSERT INTO looks VALUES(" + std::to_string(k + 1) + ",'" + winds[k] + "','" +
              (k < 7 ? positions[k] : "") + "','" + (k < 7 ? days[k] : "") + "');";
   sqlite3_exec(db, (lists + "COMMIT;").c_str(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+}
 
-  // The queries: the selection with the training flag, then one GROUP BY per breakdown.
+// The queries: the selection with the training flag, then one GROUP BY per breakdown.
+std::string Logbook::AnnualQueries() {
   const std::string period = "date BETWEEN " + std::to_string(kFirstDay) + " AND " +
                              std::to_string(kFirstDay + 364) + " AND deleted = 0";
   const std::string sums =
@@ -222,7 +236,7 @@ void Logbook::BuildDatabase() {
            " AS v, " + sums + " FROM r WHERE " + filter + " GROUP BY v) g " + join +
            " ORDER BY g.v;\n";
   }
-  std::ofstream(Script()) << sql;
+  return sql;
 }
 
 Logbook& Book() {

@@ -62,14 +62,12 @@ void SetUpScreen(ChartScreen& cs, int detected);
 // Chart data of VLGRPH.DAT, as the graph data compiler writes it.
 using ChartData = exchange::ChartData;
 
-// Reads chart data text (lines ended by CR LF or LF). False with a message when the text
-// ends early or a number is missing; a kind outside 1, 2, 4, 5 reads only the first seven
-// lines (nothing is drawn for it).
-bool ParseChartData(std::string_view text, ChartData& data, std::string& error);
-bool ReadChartDataFile(std::string_view name, ChartData& data, std::string& error);
-// Whether the data can be drawn: false with the reason when the axis is empty (maximum not
-// above minimum, step not positive) for the axis charts, or a pie's values add up to 0.
-bool CheckChartData(const ChartData& data, std::string& error);
+// Reads chart data text (lines ended by CR LF or LF), the pie's title with its measure
+// caption. Fails with the reason when the text ends early or a number is missing; a kind
+// outside 1, 2, 4, 5 reads only the first seven lines (nothing is drawn for it). Whether the
+// data can be drawn is exchange::CheckChartData's question.
+services::Result<ChartData> ParseChartData(std::string_view text);
+services::Result<ChartData> ReadChartDataFile(std::string_view name);
 
 // Text, title, frame and labels shared by the charts.
 void DrawTextAcross(ChartScreen& cs, int x, int y, std::string_view text, int colour, double size);

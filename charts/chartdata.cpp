@@ -5,32 +5,19 @@
 namespace charts {
 namespace {
 
-bool Take(services::Result<ChartData> read, ChartData& data, std::string& error) {
-  if (!read) {
-    error = read.message();
-    return false;
-  }
-  data = std::move(*read);
-  if (data.kind == exchange::chart_kind::kPie) data.title += "_" + data.measureCaption;
-  return true;
+services::Result<ChartData> WithPieTitle(services::Result<ChartData> read) {
+  if (read && read->kind == exchange::chart_kind::kPie) read->title += "_" + read->measureCaption;
+  return read;
 }
 
 }  // namespace
 
-bool ParseChartData(std::string_view text, ChartData& data, std::string& error) {
-  return Take(exchange::ParseChartData(text), data, error);
+services::Result<ChartData> ParseChartData(std::string_view text) {
+  return WithPieTitle(exchange::ParseChartData(text));
 }
 
-bool ReadChartDataFile(std::string_view name, ChartData& data, std::string& error) {
-  return Take(exchange::ReadChartDataFile(name), data, error);
-}
-
-bool CheckChartData(const ChartData& data, std::string& error) {
-  if (auto drawable = exchange::CheckChartData(data); !drawable) {
-    error = drawable.message();
-    return false;
-  }
-  return true;
+services::Result<ChartData> ReadChartDataFile(std::string_view name) {
+  return WithPieTitle(exchange::ReadChartDataFile(name));
 }
 
 }  // namespace charts

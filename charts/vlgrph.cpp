@@ -82,11 +82,11 @@ services::Result<ChartData> PrepareChart(ChartScreen& cs, int detected) {
   auto font = LoadFontFile(fontName);
   if (!font) return services::Fail(std::string("Font file ") + fontName + ": " + font.message() + ".");
   cs.font = std::move(*font);
-  std::string why;
-  ChartData data;
-  if (!ReadChartDataFile("VLGRPH.DAT", data, why) || !CheckChartData(data, why))
-    return services::Fail("Chart data file VLGRPH.DAT: " + why + ".");
-  DrawChart(cs, data);
+  auto data = ReadChartDataFile("VLGRPH.DAT");
+  if (!data) return services::Fail("Chart data file VLGRPH.DAT: " + data.message() + ".");
+  if (auto drawable = exchange::CheckChartData(*data); !drawable)
+    return services::Fail("Chart data file VLGRPH.DAT: " + drawable.message() + ".");
+  DrawChart(cs, *data);
   return data;
 }
 
@@ -141,7 +141,7 @@ constexpr const char* kUsage =
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kNone, /*textStartup=*/false});
+      argc, argv, {"vlgrph", kUsage, {}, services::LogbookAccess::kRead, /*textStartup=*/false});
   if (!program) return 0;
   const int detected = DetectAdapter();
   if (detected == 2 && !HerculesDriverPresent())

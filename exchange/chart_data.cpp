@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "services/files.h"
@@ -198,15 +197,15 @@ services::Result<ChartData> ParseChartData(std::string_view text) {
 }
 
 services::Result<ChartData> ReadChartDataFile(std::string_view name) {
-  std::ifstream in(services::ResolveDosName(name), std::ios::binary);
-  if (!in) return services::Fail("the file is missing");
-  std::string text;
-  char buf[8192];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) return services::Fail("the file is too large to be chart data");
+  auto text = services::ReadWholeFile(name, kMaxFileBytes);
+  if (!text) {
+    switch (text.failure().number) {
+      case 53: return services::Fail("the file is missing");
+      case services::kFileTooLarge: return services::Fail("the file is too large to be chart data");
+      default: return services::Fail("the file cannot be read");
+    }
   }
-  return ParseChartData(text);
+  return ParseChartData(*text);
 }
 
 services::Result<void> CheckChartData(const ChartData& data) {

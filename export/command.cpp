@@ -15,10 +15,7 @@
 namespace csvexport {
 namespace {
 
-int Failed(const std::string& message) {
-  std::fprintf(stderr, "vltrlog: %s\n", message.c_str());
-  return 1;
-}
+int Failed(const std::string& message) { return services::ReportToStderr("vltrlog", message); }
 
 // The CSV of NAME on standard output, or into outputFile (whole or not at all).
 services::Result<Exported> Write(const std::string& name, const std::string& outputFile) {
@@ -55,17 +52,15 @@ std::string Count(long n) {
 
 int RunExport(const std::string& name, const std::string& outputFile) {
   if (!services::CurrentDirectoryIsLogbook()) {
-    std::fputs(services::kNotALogbook, stderr);
-    return 1;
+    return Failed(services::kNotALogbook);
   }
   services::TakeLockOrEnd(services::LogbookAccess::kRead, "vltrlog");
   auto done = Write(name, outputFile);
   if (!done) return Failed(done.message());
   if (done->partialBytes > 0)
-    std::fprintf(stderr,
-                 "vltrlog: %s ends in %ld bytes of an unfinished record: they hold no whole record and are not "
-                 "in the CSV\n",
-                 done->file.c_str(), done->partialBytes);
+    services::ReportToStderr("vltrlog", done->file + " ends in " + std::to_string(done->partialBytes) +
+                                            " bytes of an unfinished record: they hold no whole record and "
+                                            "are not in the CSV");
   if (done->beyond > 0)
     return Failed(done->file + " holds " + Count(records::kMaxRecords + done->beyond) +
                   " records, more than the 32,767 a record file can number: " +

@@ -105,7 +105,13 @@ void LoadIndexes(FormSession& s) {
         column = 1;
         pending = false;
       }
-      const std::string name = IndexFileName(s, column, g);
+      std::string name = IndexFileName(s, column, g);
+      // Past what an index file holds, the session goes without it (OpenForm has said so).
+      if (column == 1 && count > kIndexFileEntries) {
+        s.form[column][20 * g + dw::kIndexed] = 0;
+        --met;
+        name.clear();
+      }
       std::vector<int16_t> rebuilt;
       bool present = !name.empty() && services::FileExists(name);
       if (!present && !name.empty() && column == 1 && Room() >= count + 1) {
@@ -120,7 +126,7 @@ void LoadIndexes(FormSession& s) {
         } else {
           words.assign(rebuilt.begin(), rebuilt.begin() + count + 1);
         }
-        long size = services::FileSize(name);
+        const long size = services::FileSize(name).value_or(0);
         long fromLength = size >= 8 ? (size - 8) / 2 : -1;
         long entries = std::min<long>(fromLength, static_cast<long>(words.size()) - 1);
         if (column == 1 && (entries != count || leftChanging)) entries = -1;  // out of step: rebuild below

@@ -10,6 +10,9 @@ namespace forms {
 
 // The most entries an index can address: entry positions are 16-bit.
 constexpr int kIndexEntryLimit = 32767;
+// The most entries an index file holds: its block, a word for entry 0 and one per entry,
+// is at most 65,535 bytes.
+constexpr int kIndexFileEntries = 32766;
 
 // The key of the record in the slot's buffer for field f of that slot's form column.
 int16_t IndexKey(const FormSession& s, int f, int slot = 1);

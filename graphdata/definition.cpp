@@ -17,8 +17,6 @@ std::string Field(std::span<const uint8_t> record, int at, int width) {
   return s;
 }
 
-std::string TrimRight(const std::string& s) { return std::string(services::TrimTrailingBlanks(s)); }
-
 }  // namespace
 
 PeriodKind PeriodKindOf(const GraphDefinition& d) {
@@ -31,15 +29,15 @@ PeriodKind PeriodKindOf(const GraphDefinition& d) {
 services::Result<GraphDefinition> DefinitionFromRecord(std::span<const uint8_t> record) {
   using namespace dta;
   GraphDefinition d;
-  d.keyText = TrimRight(Field(record, kKeyAt, kKeyWidth));
+  d.keyText = services::TrimRight(Field(record, kKeyAt, kKeyWidth));
   // A record of zeros (a file cut short, or padded by an editor) is as unusable as blanks.
   if (d.keyText.empty() || std::all_of(d.keyText.begin(), d.keyText.end(),
                                        [](char c) { return c == ' ' || c == '\0'; }))
     return services::Fail(std::string(kCorruptedMessage));
-  d.options = TrimRight(Field(record, kOptionsAt, kOptionsWidth));
-  d.titlePrefix = TrimRight(Field(record, kTitleAt, kTitleWidth));
-  d.legendCaption = TrimRight(Field(record, kLegendAt, kLegendWidth));
-  d.categoryCaption = TrimRight(Field(record, kCategoryAt, kCategoryWidth));
+  d.options = services::TrimRight(Field(record, kOptionsAt, kOptionsWidth));
+  d.titlePrefix = services::TrimRight(Field(record, kTitleAt, kTitleWidth));
+  d.legendCaption = services::TrimRight(Field(record, kLegendAt, kLegendWidth));
+  d.categoryCaption = services::TrimRight(Field(record, kCategoryAt, kCategoryWidth));
   return d;
 }
 

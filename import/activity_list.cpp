@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "import/names.h"
+#include "services/files.h"
 #include "services/text.h"
 
 namespace rideimport {
@@ -52,7 +52,7 @@ std::vector<Row> Rows(std::string_view csv) {
 int Column(const Row& header, std::initializer_list<std::string_view> names) {
   for (size_t i = 0; i < header.size(); ++i)
     for (std::string_view n : names)
-      if (LowerCase(services::Trim(header[i])) == n) return static_cast<int>(i);
+      if (services::Lower(services::Trim(header[i])) == n) return static_cast<int>(i);
   return -1;
 }
 
@@ -72,7 +72,7 @@ ActivityList ActivityList::Parse(std::string_view csv) {
     const std::string path = cell(rows[i], file);
     if (path.empty()) continue;
     ListedActivity a{cell(rows[i], name), cell(rows[i], type)};
-    list.byName_.emplace(std::string(FileNameOf(path)), a);
+    list.byName_.emplace(services::BaseName(path), a);
     list.byPath_.emplace(path, std::move(a));
   }
   return list;
@@ -80,7 +80,7 @@ ActivityList ActivityList::Parse(std::string_view csv) {
 
 std::optional<ListedActivity> ActivityList::Find(std::string_view path) const {
   if (auto it = byPath_.find(std::string(path)); it != byPath_.end()) return it->second;
-  if (auto it = byName_.find(std::string(FileNameOf(path))); it != byName_.end()) return it->second;
+  if (auto it = byName_.find(services::BaseName(path)); it != byName_.end()) return it->second;
   return std::nullopt;
 }
 

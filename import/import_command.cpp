@@ -42,7 +42,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
     else if (!optionsEnd && a == "--all-sports") o.allSports = true;
     else if (!optionsEnd && a == "--quiet") o.quiet = true;
     else if (!optionsEnd && a.starts_with("--")) {
-      std::fprintf(stderr, "vltrlog: --import does not know %s\n", a.c_str());
+      services::ReportToStderr("vltrlog", "--import does not know " + a);
       return std::nullopt;
     } else o.paths.push_back(a);
   }
@@ -146,8 +146,7 @@ int RunImport(const std::vector<std::string>& args) {
     return 2;
   }
   if (!services::CurrentDirectoryIsLogbook()) {
-    std::fputs(kNotALogbook, stderr);
-    return 1;
+    return services::ReportToStderr("vltrlog", kNotALogbook);
   }
   services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   // Each recording's buffers (a few MB for a long ride) come from the heap and stay there
@@ -158,10 +157,8 @@ int RunImport(const std::vector<std::string>& args) {
   services::InstallErrorTrap({.policy = services::TrapPolicy::kContinueNotDone});
   tzset();  // the rider's TZ for every ride's local date and hour
   RideStore store;
-  if (services::Result<void> opened = store.Open(); !opened) {
-    std::fprintf(stderr, "vltrlog: %s\n", opened.message().c_str());
-    return 1;
-  }
+  if (services::Result<void> opened = store.Open(); !opened)
+    return services::ReportToStderr("vltrlog", opened.failure());
   Importer importer(store, *options);
   importer.status_ = StatusLine(!options->quiet && isatty(2));
   Sources sources(options->paths);

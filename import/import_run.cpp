@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "services/program.h"
+
 namespace rideimport {
 namespace {
 
@@ -39,9 +41,9 @@ void PrintReckoning(const Tally& t) {
   std::printf("Files not imported        %6zu\n", t.failed.size());
   std::fflush(stdout);
   for (size_t i = 0; i < t.failed.size() && i < kFailuresNamed; ++i)
-    std::fprintf(stderr, "vltrlog: %s: not imported: %s\n", t.failed[i].path.c_str(), t.failed[i].reason.c_str());
+    services::ReportToStderr("vltrlog", t.failed[i].path + ": not imported: " + t.failed[i].reason);
   if (t.failed.size() > kFailuresNamed)
-    std::fprintf(stderr, "vltrlog: and %zu more files not imported\n", t.failed.size() - kFailuresNamed);
+    services::ReportToStderr("vltrlog", "and " + std::to_string(t.failed.size() - kFailuresNamed) + " more files not imported");
 }
 
 }  // namespace rideimport

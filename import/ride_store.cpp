@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "console/cp437.h"
 #include "forms/forms.h"
@@ -13,6 +14,7 @@
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
+#include "services/text.h"
 
 namespace rideimport {
 namespace {
@@ -116,6 +118,7 @@ RideStore::~RideStore() { Close(); }
 
 services::Result<void> RideStore::Open() {
   forms::FormSession& s = s_->forms;
+  existing_ = services::MatchingFiles("*");
   if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
   if (auto opened = forms::OpenForm(s, "RIDE"); !opened) return opened.failure();
   // A new record would have to go over the unfinished one: the form session says so too.
@@ -149,6 +152,13 @@ void RideStore::Close() {
     if (s.file[1].Flush() && indexesSaved) services::MarkFileSettled(s.fileName[1]);
   }
   forms::CloseForm(s);
+  // An import that added nothing leaves the logbook as it found it: the empty record files
+  // and the indexes that opening the ride file made are taken away again.
+  for (const std::string& f : added_ ? std::vector<std::string>() : services::MatchingFiles("*")) {
+    if (std::find(existing_.begin(), existing_.end(), f) != existing_.end()) continue;
+    const std::string kind = f.size() > 4 ? services::Upper(f.substr(f.size() - 4)) : "";
+    if (kind == ".NDX" || (kind == ".DAT" && services::FileSize(f).value_or(-1) == 0)) std::remove(f.c_str());
+  }
   s.name.clear();
 }
 
@@ -205,6 +215,7 @@ size_t RideStore::Append(const std::vector<RideEntry>& rides) {
     s.recordCount = r;
     logged_.push_back(KeyOf(e));
     ++written;
+    added_ = true;
   }
   return written;
 }

@@ -54,6 +54,8 @@ class RideStore {
   std::vector<Key> logged_;
   std::optional<HeartZones> zones_;
   std::string writeFailure_;
+  std::vector<std::string> existing_;  // the logbook's files before Open
+  bool added_ = false;
 };
 
 }  // namespace rideimport

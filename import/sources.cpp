@@ -11,7 +11,8 @@
 #include <fstream>
 #include <memory>
 
-#include "import/names.h"
+#include "services/files.h"
+#include "services/text.h"
 
 namespace rideimport {
 namespace {
@@ -27,7 +28,7 @@ std::string Extension(const std::string& name) {
   const size_t slash = name.find_last_of('/');
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return LowerCase(name.substr(dot + 1));
+  return services::Lower(name.substr(dot + 1));
 }
 
 bool StartsWith(const std::vector<uint8_t>& b, std::string_view magic, size_t at = 0) {
@@ -142,7 +143,7 @@ bool StreamedArchive(const std::string& path) {
     in.read(reinterpret_cast<char*>(head.data() + 4), 508);
     return in.gcount() == 508 && IsArchive(head);
   }
-  const std::string name = LowerCase(path);
+  const std::string name = services::Lower(path);
   return name.ends_with(".tar.gz") || name.ends_with(".tgz");
 }
 
@@ -184,7 +185,7 @@ void Sources::ForEach(const Visitor& visit) {
     SourceFile f;
     f.named = e.named;
     f.path = e.path;
-    f.fileName = std::string(FileNameOf(f.path));
+    f.fileName = services::BaseName(f.path);
     if (e.linkOut) {
       f.kind = SourceFile::Kind::kOther;
       visit(f);
@@ -256,7 +257,7 @@ Survey SurveyOf(const SourceFile& f) {
   while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
     const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
-    if (LowerCase(FileNameOf(name)) != "activities.csv") ++s.files;  // the list is no file to import
+    if (services::Lower(services::BaseName(name)) != "activities.csv") ++s.files;  // the list is no file to import
     else if (s.list.empty()) {
       std::vector<uint8_t> csv;
       std::string ignored;
@@ -292,9 +293,9 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
     SourceFile m;
     m.innerPath = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
     m.path = f.path + "/" + m.innerPath;
-    m.fileName = std::string(FileNameOf(m.innerPath));
+    m.fileName = services::BaseName(m.innerPath);
     m.list = list.empty() ? f.list : &list;
-    if (LowerCase(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
+    if (services::Lower(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
     ++seen;
     if (ReadEntryData(a.get(), m.bytes, m.error)) {
       Visit(m, depth, visit);

@@ -82,6 +82,17 @@ void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::WaitAnyKey();
 }
 
+// A full file: the library's screen says "32,765 records", which is right only for that many;
+// a file made longer elsewhere is told with its own count.
+void FileFullNotice(const forms::FormSession& s) {
+  if (s.recordCount <= forms::kMaxRecords) return LimitNotice(s, "32KLIMIT");
+  const long n = s.file[1].Count();  // all of them: past the 32,767 a session reaches too
+  const std::string count = std::to_string(n / 1000) + "," + std::to_string(1000 + n % 1000).substr(1);
+  console::ClearKeyQueue();
+  services::TellAndWait(s.fileName[1] + ".DAT holds " + count +
+                        " records, more than the 32,765 of a full file: none can be added.");
+}
+
 // Whether a record was written; when not, the rider is told why (unless the trap did).
 bool Stored(const services::Result<void>& written) {
   if (written) return true;
@@ -120,7 +131,7 @@ bool StoreForm(forms::FormSession& s) {
     return false;
   }
   if (s.recordCount >= forms::kMaxRecords) {
-    LimitNotice(s, "32KLIMIT");
+    FileFullNotice(s);
     return true;
   }
   if (Stored(forms::StoreRecord(s, s.currentRecord))) {
@@ -134,7 +145,7 @@ bool StoreForm(forms::FormSession& s) {
 // Shift-F2: the form as an additional record at the end; the screen keeps it.
 bool StoreAsAdditional(forms::FormSession& s) {
   if (s.recordCount > forms::kMaxRecords - 1) {
-    LimitNotice(s, "32KLIMIT");
+    FileFullNotice(s);
     return true;
   }
   if (!Stored(forms::StoreRecord(s, s.recordCount + 1))) return false;
@@ -335,6 +346,12 @@ int AskToSave(Vltrlog& p, bool& ended) {
 }
 
 void RunDataFile(Vltrlog& p, std::string_view base) {
+  // The logbook is changed only here: the exclusive lock for the session, shared again after.
+  const services::WriteAccess writing("vltrlog");
+  if (!writing.ok()) {
+    services::TellAndWait(writing.message() + "  Press a key.");
+    return;
+  }
   forms::FormSession& s = p.forms;
   s.indexesChanged = false;
   forms::CloseForm(s);

@@ -7,6 +7,8 @@
 
 #include "services/calendar.h"
 #include "services/logbook.h"
+#include "services/logbook_lock.h"
+#include "services/program.h"
 #include "mainlog/sample_logbook.h"
 
 namespace mainlog {
@@ -17,14 +19,15 @@ int InitLogbook(const std::string& dir, bool sample) {
   std::error_code ec;
   const fs::path source = services::InstalledDataDir();
   if (!fs::is_directory(source, ec)) {
-    std::fprintf(stderr, "vltrlog: the installed data is missing (%s); build it first\n",
-                 source.c_str());
-    return 1;
+    return services::ReportToStderr("vltrlog", "the installed data is missing (" + source.string() + "); build it first");
   }
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {
-    std::fprintf(stderr, "vltrlog: cannot make the logbook directory %s\n", dir.c_str());
-    return 1;
+    return services::ReportToStderr("vltrlog", "cannot make the logbook directory " + dir);
+  }
+  // Files are added and, with --sample, records written: not while another program has it.
+  if (auto locked = services::TakeLogbookLock(services::LogbookAccess::kWrite, "vltrlog", dir); !locked) {
+    return services::ReportToStderr("vltrlog", dir + ": " + locked.message());
   }
   int copied = 0, kept = 0;
   for (const auto& entry : fs::directory_iterator(source, ec)) {
@@ -35,8 +38,7 @@ int InitLogbook(const std::string& dir, bool sample) {
       continue;
     }
     if (!fs::copy_file(entry.path(), target, ec)) {
-      std::fprintf(stderr, "vltrlog: cannot copy %s: %s\n", target.c_str(), ec.message().c_str());
-      return 1;
+      return services::ReportToStderr("vltrlog", "cannot copy " + target.string() + ": " + ec.message());
     }
     ++copied;
   }
@@ -46,8 +48,7 @@ int InitLogbook(const std::string& dir, bool sample) {
   const fs::path back = fs::current_path(ec);
   fs::current_path(dir, ec);
   if (ec) {
-    std::fprintf(stderr, "vltrlog: cannot enter %s\n", dir.c_str());
-    return 1;
+    return services::ReportToStderr("vltrlog", "cannot enter " + dir);
   }
   const int rides = WriteSampleLogbook(services::TodayText());
   fs::current_path(back, ec);

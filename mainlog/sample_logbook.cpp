@@ -107,7 +107,7 @@ int Year(int serial) { return std::stoi(DateText(serial).substr(6, 4)); }
 bool AnyRecords() {
   for (const char* f : {"RIDE.DAT", "BIKE.DAT", "ROUTE.DAT", "EVENTS.DAT", "RIDERS.DAT",
                         "GOALS.DAT", "SYSTEM.DAT", "MISC.DAT"})
-    if (services::FileSize(services::ResolveDosName(f)) > 0) return true;
+    if (services::FileSize(services::ResolveDosName(f)).value_or(0) > 0) return true;
   return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "records/record_file.h"
 #include "services/files.h"
+#include "services/logbook_lock.h"
 #include "services/program.h"
 #include "services/text.h"
 #include "console/screen.h"
@@ -46,7 +47,7 @@ std::vector<std::string> RouteEntries() {
   std::vector<std::string> entries(1);
   records::RecordFile routes;
   if (!routes.Open(services::ResolveDosName("ROUTE.DAT"), kRouteRecordLength)) return entries;
-  const long size = services::FileSize(routes.Path());
+  const long size = services::FileSize(routes.Path()).value_or(0);
   // A last record cut short still counts when at least half of it is there.
   const long count = (size + kRouteRecordLength / 2) / kRouteRecordLength;
   std::vector<uint8_t> record(kRouteRecordLength);
@@ -69,7 +70,7 @@ RoutePatch PatchRouteReport(std::string_view fileName, std::string_view routeNam
   if (!services::FileExists(path)) return RoutePatch::kMissing;
   records::RecordFile file;
   if (!file.Open(path, 1)) return RoutePatch::kMissing;
-  if (services::FileSize(path) != kRouteReportLength) return RoutePatch::kWrongLength;
+  if (services::FileSize(path).value_or(0) != kRouteReportLength) return RoutePatch::kWrongLength;
   std::vector<uint8_t> bytes(kRouteReportLength);
   if (!file.ReadMany(1, kRouteReportLength, bytes)) return RoutePatch::kMissing;
 
@@ -129,6 +130,11 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
   if (choice > kLastReportableRoute) {
     services::TellAndWait("Route " + std::to_string(choice) +
         " cannot be reported: Specified Route takes routes 1 to 999.  Press a key.");
+    return false;
+  }
+  const services::WriteAccess writing("vltrlog");  // the route goes into the report's file
+  if (!writing.ok()) {
+    services::TellAndWait(writing.message() + "  Press a key.");
     return false;
   }
   console::ClearScreen();

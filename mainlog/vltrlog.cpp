@@ -113,11 +113,10 @@ void MenuPass(Vltrlog& p) {
 
 int RunMenu(int argc, char** argv) {
   if (!services::CurrentDirectoryIsLogbook()) {
-    std::fprintf(stderr,
-                 "vltrlog: this directory is not a logbook (it has no VLTRLIB.VLL).\n"
-                 "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"
-                 "then start vltrlog in DIR.\n");
-    return 1;
+    return services::ReportToStderr("vltrlog",
+                                    "this directory is not a logbook (it has no VLTRLIB.VLL).\n"
+                                    "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"
+                                    "then start vltrlog in DIR.");
   }
   Vltrlog p;
   const auto program = services::StartProgram(
@@ -127,7 +126,9 @@ int RunMenu(int argc, char** argv) {
         .waitOnNotFound = true,
         .numberSteps = false,
         .closeAll = [&p] { CloseAllFiles(p); }},
-       services::LogbookAccess::kWrite});
+       // Shared at the menu, so reports and exports run beside it; a data-file session
+       // takes it exclusively (RunDataFile).
+       services::LogbookAccess::kRead});
   if (!program) return 0;
   p.startup = program->startup;
   // Back from another program: the menu opens where the rider left it.
@@ -172,8 +173,7 @@ int Main(int argc, char** argv) {
     console::ExitProgram(0);
   }
   if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
-    std::fprintf(stderr, "vltrlog: unknown option %s\n%s", argv[1], kUsage);
-    return 2;
+    return services::ReportToStderr("vltrlog", std::string("unknown option ") + argv[1] + "\n" + kUsage, 2);
   }
   return RunMenu(argc, argv);
 }

@@ -162,7 +162,7 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
   if (auto r = LinkRelatedForms(form, e.related); !r) return r.failure();
   if (auto r = ReadRelatedFiles(e.related); !r) return r.failure();
 
-  const long size = services::FileSize(services::ResolveDosName(screen));
+  const long size = services::FileSize(services::ResolveDosName(screen)).value_or(0);
   console::ClearScreen();
   if (size >= 8 && (size - 8) / 2 <= kMaxScreenWords) {
     auto block = services::LoadImage(services::ResolveDosName(screen));

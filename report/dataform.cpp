@@ -39,13 +39,6 @@ std::string NotFoundMessage(std::string_view name) {
   return "File: " + std::string(name) + " not found!  Cannot continue.";
 }
 
-std::string BaseName(std::string_view fileName) {
-  size_t slash = fileName.find_last_of("/\\:");
-  size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  size_t dot = fileName.find('.', start);
-  return std::string(fileName.substr(start, dot == std::string_view::npos ? fileName.npos : dot - start));
-}
-
 std::string WithoutExtension(std::string_view fileName) {
   size_t slash = fileName.find_last_of("/\\:");
   size_t start = slash == std::string_view::npos ? 0 : slash + 1;

@@ -45,8 +45,6 @@ services::Result<DataForm> LoadDataForm(std::string_view base);
 // The message for every missing file: "File: NAME not found!  Cannot continue."
 std::string NotFoundMessage(std::string_view name);
 
-// The base name of a file name: everything before the extension of its last path part.
-std::string BaseName(std::string_view fileName);
 
 // The file name without its extension (the directory part kept).
 std::string WithoutExtension(std::string_view fileName);

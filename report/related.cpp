@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/forms.h"
+#include "services/files.h"
 
 namespace report {
 
@@ -42,10 +43,10 @@ services::Result<void> LinkRelatedForms(DataForm& form, RelatedForms& related) {
       continue;
     int k = -1;
     for (size_t i = 0; i < related.forms.size(); ++i)
-      if (BaseName(related.forms[i].base) == fd.lookName) k = static_cast<int>(i);
+      if (services::FileStem(related.forms[i].base) == fd.lookName) k = static_cast<int>(i);
     if (k < 0) {
       if (related.forms.size() >= 5 || !forms::SafeBaseName(fd.lookName)) continue;
-      const std::string dir = form.base.substr(0, form.base.size() - BaseName(form.base).size());
+      const std::string dir = form.base.substr(0, form.base.size() - services::FileStem(form.base).size());
       auto loaded = LoadDataForm(dir + fd.lookName);
       if (!loaded) return loaded.failure();
       related.forms.push_back(std::move(*loaded));

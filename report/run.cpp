@@ -15,18 +15,13 @@ namespace {
 constexpr size_t kMaxSpecificationBytes = 1 << 20;
 
 services::Result<std::string> ReadText(const std::string& name) {
-  std::FILE* f = std::fopen(services::ResolveDosName(name).c_str(), "rb");
-  if (!f) return services::Fail(NotFoundMessage(name));
-  std::string text;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxSpecificationBytes)
-    text.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return services::Fail(name + " cannot be read.");
-  if (text.size() > kMaxSpecificationBytes) return services::Fail(name + " is too large for a report specification.");
-  return text;
+  auto text = services::ReadWholeFile(name, kMaxSpecificationBytes);
+  if (text) return text;
+  switch (text.failure().number) {
+    case 53: return services::Fail(NotFoundMessage(name));
+    case services::kFileTooLarge: return services::Fail(name + " is too large for a report specification.");
+    default: return services::Fail(name + " cannot be read.");
+  }
 }
 
 }  // namespace
@@ -67,7 +62,7 @@ services::Result<void> ReadRecords(ReportRun& run) {
 std::string LeftOutNote(const ReportRun& run) {
   const long beyond = run.data.Beyond();
   if (beyond <= 0) return {};
-  return BaseName(run.form.base) + ".DAT: " + std::to_string(beyond) +
+  return services::FileStem(run.form.base) + ".DAT: " + std::to_string(beyond) +
          (beyond == 1 ? " record past the 32,767 a file can hold is" : " records past the 32,767 a file can hold are") +
          " left out of the report.";
 }
@@ -79,7 +74,7 @@ services::Result<void> PlanReport(ReportRun& run, const TypedValues* typed, std:
   const bool noCriteriaText = d.criteria.find_first_not_of(' ') == std::string::npos;
   // The criteria form is the data file's own: what was typed selects.
   if (typed && noCriteriaText &&
-      services::Upper(run.form.base).find(services::Upper(BaseName(d.formName))) != std::string::npos)
+      services::Upper(run.form.base).find(services::Upper(services::FileStem(d.formName))) != std::string::npos)
     CriteriaFromTypedValues(*typed, run.form, run.table);
   auto plan = InterpretFields(d, run.form);
   if (!plan) return plan.failure();

@@ -56,7 +56,7 @@ std::optional<IndexUse> ChooseIndex(const DataForm& form, const CriteriaTable& t
     } else {
       return std::nullopt;
     }
-    const std::string file = form.base.substr(0, form.base.size() - BaseName(form.base).size()) +
+    const std::string file = form.base.substr(0, form.base.size() - services::FileStem(form.base).size()) +
                              fd.Trimmed() + ".NDX";
     if (!services::FileExists(file)) return std::nullopt;
     auto block = services::LoadImage(services::ResolveDosName(file));

@@ -11,6 +11,8 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
+#include "services/files.h"
+#include "services/stderr_report.h"
 #include "services/text.h"
 
 namespace services {
@@ -75,12 +77,6 @@ int ErrorNumberFromErrno(int err) {
 
 namespace {
 
-// The file's name as the rider knows it: the last part of a path.
-std::string BaseName(std::string_view file) {
-  const size_t slash = file.rfind('/');
-  return std::string(slash == std::string_view::npos ? file : file.substr(slash + 1));
-}
-
 // The reason in the suite's own words for an error number, said of a file.
 std::string ReasonFor(int number) {
   switch (number) {
@@ -137,7 +133,7 @@ bool TrapError(int number, std::string_view file, std::string_view reason) {
       text = text.substr(0, q) + (file.empty() ? "" : "  " + BaseName(file) + " could not be written.");
     // A command-line path never started the console: the program is named as it was run.
     const char* program = console::ProgramName().empty() ? program_invocation_short_name : console::ProgramName().c_str();
-    std::fprintf(stderr, "%s: error %d: %s\n", program, number, text.c_str());
+    ReportToStderr(program, "error " + std::to_string(number) + ": " + text);
     // A command-line run that goes on without the failed step (vltrlog --import).
     if (!started && g_settings.policy == TrapPolicy::kContinueNotDone) return false;
     std::exit(1);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "services/errortrap.h"
 
@@ -24,6 +25,12 @@ void SplitPath(std::string_view name, std::string& dir, std::string& base) {
     dir = std::string(name.substr(0, slash + 1));
     base = std::string(name.substr(slash + 1));
   }
+}
+
+// Why a file could not be opened for reading, in the trap's numbers.
+Failure OpenFailure(std::string_view name, int err) {
+  if (err == ENOENT || err == ENOTDIR) return Fail(std::string(name) + " is missing", kFileNotFoundError);
+  return Fail(std::string(name) + " cannot be read: " + std::strerror(err), ErrorNumberFromErrno(err));
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -130,18 +137,46 @@ bool FileExists(std::string_view pattern) {
   return !MatchingFiles(pattern).empty();
 }
 
-long FileSize(std::string_view name) {
-  if (name.empty() || name.size() > 64) return -1;
+std::string BaseName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FileStem(std::string_view name) {
+  const size_t slash = name.find_last_of("/\\:");
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = name.find('.', start);
+  return std::string(name.substr(start, dot == std::string_view::npos ? name.npos : dot - start));
+}
+
+Result<std::string> ReadWholeFile(std::string_view name, size_t cap) {
+  std::FILE* f = std::fopen(ResolveDosName(name).c_str(), "rb");
+  if (!f) return OpenFailure(name, errno);
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while (text.size() <= cap && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return Fail(std::string(name) + " cannot be read", 57);
+  if (text.size() > cap)
+    return Fail(std::string(name) + " is larger than " + std::to_string(cap) + " bytes", kFileTooLarge);
+  return text;
+}
+
+Result<long> FileSize(std::string_view name) {
+  const Failure missing = Fail(std::string(name) + " is missing", kFileNotFoundError);
+  if (name.empty() || name.size() > 64) return missing;
   std::string path = ResolveDosName(name);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return missing;
   return static_cast<long>(st.st_size);
 }
 
-std::optional<std::vector<uint8_t>> LoadImage(std::string_view name) {
+Result<std::vector<uint8_t>> LoadImage(std::string_view name) {
   std::string path = ResolveDosName(name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return OpenFailure(name, errno);
   // Sized by the file where it tells its size: most images are far below the 64K a block
   // may hold, and every form and library is loaded this way.
   struct stat st;
@@ -215,10 +250,10 @@ std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words) {
   return b;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
+Result<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::string path = ResolveDosName(name);
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) return OpenFailure(name, errno);
   std::vector<std::string> lines;
   std::string cur;
   int c;

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/tones.h"
+#include "services/stderr_report.h"
 
 namespace services {
 namespace {
@@ -42,8 +43,7 @@ std::string ExecutableFolder() {
   argv.push_back(nullptr);
   ::execv(path.c_str(), argv.data());
   const int err = errno;
-  std::fprintf(stderr, "%s: cannot start %s (%s): %s\n", console::ProgramName().c_str(),
-               executable.c_str(), path.c_str(), std::strerror(err));
+  ReportToStderr(console::ProgramName(), "cannot start " + executable + " (" + path + "): " + std::strerror(err));
   console::ExitProgram(127);
 }
 
@@ -89,8 +89,7 @@ void RunProgram(std::string_view program) {
   auto name = ProgramFileName(program);
   if (!name) {
     console::StopConsole();
-    std::fprintf(stderr, "%s: cannot start \"%.*s\": not a program name\n",
-                 console::ProgramName().c_str(), static_cast<int>(program.size()), program.data());
+    ReportToStderr(console::ProgramName(), "cannot start \"" + std::string(program) + "\": not a program name");
     console::ExitProgram(127);
   }
   ExecOrDie(*name, {});

@@ -9,7 +9,7 @@ std::string InstalledDataDir();
 
 // What a command-line path says when it is run outside a logbook.
 inline constexpr const char* kNotALogbook =
-    "vltrlog: this directory is not a logbook (it has no VLTRLIB.VLL).\n"
+    "this directory is not a logbook (it has no VLTRLIB.VLL).\n"
     "Make one with:  vltrlog --init DIR, then run this in DIR.\n";
 
 // Whether the current directory is a logbook (it has the general screen library).

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "services/text.h"
 
 namespace services {
 namespace {
@@ -28,12 +29,6 @@ LockState& State() {
 }
 
 constexpr const char* kChangingTag = "CHANGING ";
-
-std::string UpperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string ProcessName(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
@@ -59,7 +54,7 @@ std::vector<std::string> ReadMarks(int fd) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + start, end - start);
-    if (line.starts_with(kChangingTag)) marks.push_back(UpperCase(line.substr(std::strlen(kChangingTag))));
+    if (line.starts_with(kChangingTag)) marks.push_back(Upper(line.substr(std::strlen(kChangingTag))));
     start = end + 1;
   }
   return marks;
@@ -82,15 +77,41 @@ void WriteMarks() {
 
 }  // namespace
 
-Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
+namespace {
+
+// Who holds the lock in a way that keeps `type` out, as the rider knows it.
+std::string Holder(int fd, short type) {
+  struct flock who {};
+  who.l_type = type;
+  who.l_whence = SEEK_SET;
+  who.l_len = 1;
+  if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
+    return ProcessName(who.l_pid) + " (process " + std::to_string(who.l_pid) + ")";
+  return "another program";
+}
+
+bool SetLock(int fd, short type) {
+  struct flock lk {};
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 1;
+  return ::fcntl(fd, F_SETLK, &lk) == 0;
+}
+
+}  // namespace
+
+Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program, std::string_view folder) {
   ReleaseLogbookLock();
   if (access == LogbookAccess::kNone) return {};
   const bool write = access == LogbookAccess::kWrite;
-  int fd = ::open(kLockFileName, (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0644);
-  if (fd < 0 && !write && errno == ENOENT) {
-    // A reader in a logbook that never had a writer: make the file so that one can be locked.
-    fd = ::open(kLockFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  }
+  const std::string path = folder.empty() || folder == "." ? std::string(kLockFileName)
+                                                          : std::string(folder) + "/" + kLockFileName;
+  // Opened for writing where it can be, also by a reader: vltrlog reads at its menu and
+  // writes in a data-file session, and changes its lock on this descriptor without letting
+  // it go (closing any descriptor of the file would end the lock).
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && !write) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     // A reader in a logbook where no lock file can be made: no writer can make one either,
@@ -101,16 +122,8 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
                   " cannot keep " + kLockFileName + " in it.");
     return Fail(std::string("Cannot open ") + kLockFileName + ": " + std::strerror(err) + ".");
   }
-  struct flock lk {};
-  lk.l_type = write ? F_WRLCK : F_RDLCK;
-  lk.l_whence = SEEK_SET;
-  lk.l_start = 0;
-  lk.l_len = 1;
-  if (::fcntl(fd, F_SETLK, &lk) != 0) {
-    struct flock who = lk;
-    std::string holder = "another program";
-    if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
-      holder = ProcessName(who.l_pid) + " (process " + std::to_string(who.l_pid) + ")";
+  if (!SetLock(fd, write ? F_WRLCK : F_RDLCK)) {
+    const std::string holder = Holder(fd, write ? F_WRLCK : F_RDLCK);
     ::close(fd);
     if (write)
       return Fail("This logbook is in use by " + holder +
@@ -126,6 +139,36 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program) {
   return {};
 }
 
+Result<void> ChangeLogbookAccess(LogbookAccess access, std::string_view program) {
+  LockState& st = State();
+  if (access == st.access) return {};
+  if (st.fd < 0 || access == LogbookAccess::kNone) return TakeLogbookLock(access, program);
+  if (access == LogbookAccess::kRead) {
+    // Always granted: a shared lock in place of the exclusive one, with no moment between.
+    (void)SetLock(st.fd, F_RDLCK);
+    st.access = LogbookAccess::kRead;
+    return {};
+  }
+  if (!SetLock(st.fd, F_WRLCK)) {
+    if (errno == EBADF)
+      return Fail("The logbook here is read-only: " + std::string(program) + " cannot change it.");
+    return Fail(Holder(st.fd, F_WRLCK) +
+                " is reading this logbook: its files can be changed once it has finished there.");
+  }
+  st.access = LogbookAccess::kWrite;
+  // A writer that ended badly since this program last wrote left its marks: they count.
+  st.leftChanging = ReadMarks(st.fd);
+  st.changing.clear();
+  return {};
+}
+
+WriteAccess::WriteAccess(std::string_view program)
+    : before_(HeldLogbookAccess()), result_(ChangeLogbookAccess(LogbookAccess::kWrite, program)) {}
+
+WriteAccess::~WriteAccess() {
+  if (result_ && before_ == LogbookAccess::kRead) (void)ChangeLogbookAccess(LogbookAccess::kRead, "");
+}
+
 void ReleaseLogbookLock() {
   LockState& st = State();
   if (st.fd >= 0) ::close(st.fd);
@@ -137,7 +180,7 @@ LogbookAccess HeldLogbookAccess() { return State().access; }
 void MarkFileChanging(std::string_view recordFile) {
   LockState& st = State();
   if (st.access != LogbookAccess::kWrite) return;
-  const std::string name = UpperCase(recordFile);
+  const std::string name = Upper(recordFile);
   if (std::find(st.changing.begin(), st.changing.end(), name) != st.changing.end()) return;
   st.changing.push_back(name);
   WriteMarks();
@@ -146,7 +189,7 @@ void MarkFileChanging(std::string_view recordFile) {
 void MarkFileSettled(std::string_view recordFile) {
   LockState& st = State();
   if (st.access != LogbookAccess::kWrite) return;
-  const std::string name = UpperCase(recordFile);
+  const std::string name = Upper(recordFile);
   auto drop = [&](std::vector<std::string>& v) {
     const auto n = v.size();
     v.erase(std::remove(v.begin(), v.end(), name), v.end());
@@ -159,7 +202,7 @@ void MarkFileSettled(std::string_view recordFile) {
 
 bool FileLeftChanging(std::string_view recordFile) {
   const LockState& st = State();
-  const std::string name = UpperCase(recordFile);
+  const std::string name = Upper(recordFile);
   return std::find(st.leftChanging.begin(), st.leftChanging.end(), name) != st.leftChanging.end();
 }
 

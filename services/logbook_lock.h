@@ -1,8 +1,9 @@
 #pragma once
-// One writer at a time in a logbook. The programs that change record files (vltrlog and the
-// calculators) hold VLTRLOG.LCK exclusively for their whole run; the programs that only read
-// them (reports, summaries, graphs) hold it shared, so none of them ever sees a record half
-// written. It is an advisory lock of the kernel: it ends with the process (also when it is
+// One writer at a time in a logbook. The programs that change record files (the calculators,
+// --import) hold VLTRLOG.LCK exclusively for their whole run; the programs that only read
+// them (reports, summaries, graphs, --export) hold it shared, so none of them ever sees a
+// record half written. vltrlog holds it shared at its menu and exclusively only while it
+// changes the logbook (a data-file session), so readers run beside it at the menu. It is an advisory lock of the kernel: it ends with the process (also when it is
 // killed) and with exec, so a stale lock can never block a rider.
 //
 // The lock file also carries the record files that a writer has begun to change and not yet
@@ -21,9 +22,32 @@ constexpr const char* kLockFileName = "VLTRLOG.LCK";
 
 enum class LogbookAccess { kNone, kRead, kWrite };
 
-// Takes the lock of the logbook in the current directory. Fails, holding nothing, when another
-// program holds it in a way that excludes this access; the message names that program.
-Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program);
+// Takes the lock of the logbook in folder (the current directory by default). Fails, holding
+// nothing, when another program holds it in a way that excludes this access; the message
+// names that program.
+Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program,
+                             std::string_view folder = ".");
+// Changes the lock held between shared and exclusive without letting it go in between: to
+// shared always; to exclusive only while no other program reads the logbook (else it fails,
+// still holding the shared lock, and the message names the reader). Holding nothing, it takes
+// the lock as TakeLogbookLock does.
+Result<void> ChangeLogbookAccess(LogbookAccess access, std::string_view program);
+
+// The exclusive lock for one change, given back to shared at the end of the scope when it
+// was shared before. Check ok() first: when it failed, nothing may be changed.
+class WriteAccess {
+ public:
+  explicit WriteAccess(std::string_view program);
+  ~WriteAccess();
+  WriteAccess(const WriteAccess&) = delete;
+  WriteAccess& operator=(const WriteAccess&) = delete;
+  bool ok() const { return result_.ok(); }
+  const std::string& message() const { return result_.message(); }
+
+ private:
+  LogbookAccess before_;
+  Result<void> result_;
+};
 // Lets the lock go (the end of the process or an exec does the same).
 void ReleaseLogbookLock();
 LogbookAccess HeldLogbookAccess();

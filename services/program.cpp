@@ -13,11 +13,8 @@
 namespace services {
 
 void TakeLockOrEnd(LogbookAccess access, std::string_view program) {
-  if (Result<void> locked = TakeLogbookLock(access, program); !locked) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
-                 locked.message().c_str());
-    std::exit(1);
-  }
+  if (Result<void> locked = TakeLogbookLock(access, program); !locked)
+    std::exit(ReportToStderr(program, locked.failure()));
 }
 
 std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info) {

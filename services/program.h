@@ -9,6 +9,7 @@
 #include "console/startup.h"
 #include "services/errortrap.h"
 #include "services/logbook_lock.h"
+#include "services/stderr_report.h"
 
 namespace services {
 

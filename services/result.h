@@ -25,6 +25,8 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
+  // The value, or what the caller takes a failure to mean where the reason does not matter.
+  T value_or(T other) const { return ok() ? value() : std::move(other); }
   const Failure& failure() const { return std::get<1>(v_); }
   const std::string& message() const { return failure().message; }
 

@@ -64,9 +64,9 @@ ScreenLibrary LoadLibrary(std::string_view name, size_t maxWords) {
 }
 
 size_t LibraryWordsForFile(std::string_view name) {
-  long size = FileSize(name);
-  if (size < 0) return 0;
-  return std::min(static_cast<size_t>(size) / 2 + 1, kLargestLibraryWords);
+  auto size = FileSize(name);
+  if (!size) return 0;
+  return std::min(static_cast<size_t>(*size) / 2 + 1, kLargestLibraryWords);
 }
 
 LibraryScreen ScreenEntry(const ScreenLibrary& lib, int i) {

@@ -43,9 +43,17 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return text;
 }
 
+std::string TrimRight(std::string_view text) { return std::string(TrimTrailingBlanks(text)); }
+
 std::string Upper(std::string_view text) {
   std::string s(text);
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 

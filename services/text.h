@@ -17,9 +17,11 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The text without its leading and trailing blanks.
 std::string Trim(std::string_view text);
 std::string_view TrimTrailingBlanks(std::string_view text);
+std::string TrimRight(std::string_view text);
 
-// ASCII letters upper-cased; every other byte stays.
+// ASCII letters upper-cased (lower-cased); every other byte stays.
 std::string Upper(std::string_view text);
+std::string Lower(std::string_view text);
 
 // n blanks (none for n below 1).
 std::string Blanks(int n);

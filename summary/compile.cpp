@@ -13,6 +13,7 @@
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/output_file.h"
+#include "services/text.h"
 #include "summary/breakdowns.h"
 
 namespace summary {
@@ -50,11 +51,6 @@ std::string PlainText(std::string_view bytes) {
   return s;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // All records of a record file in one read, at most as many as a record file holds (the
 // rule the reports and the export keep too). A file not there yet is empty; so is one that
 // cannot be read, except the ride file (see ReadRides).
@@ -72,7 +68,7 @@ class ListFile {
     if (record == 0) return "(none)";
     if (record < 0 || record > view_.Count() || field.offset + field.width > view_.RecordLength())
       return "(no #" + std::to_string(record) + ")";
-    return TrimRight(PlainText(view_.Record(record).Text(field)));
+    return services::TrimRight(PlainText(view_.Record(record).Text(field)));
   }
   const records::FileView& View() const { return view_; }
 
@@ -124,7 +120,7 @@ Goals GoalsOf(const records::FileView& goals, int month, int year) {
     if (r.Deleted()) continue;
     std::string text = PlainText(r.Text(gf::kGyear));
     while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    if (TrimRight(text) != yearText) continue;
+    if (services::TrimRight(text) != yearText) continue;
     const int first = month == kAnnual ? 1 : month, last = month == kAnnual ? 12 : month;
     int speedGoals = 0;  // a speed goal of 0 is a month without one
     for (int m = first; m <= last; ++m) {
@@ -325,7 +321,7 @@ std::vector<ListName> ListNames(SummaryKind kind) {
   std::vector<ListName> names;
   const records::FileView view = ReadRecords(list.names.file, list.names.recordLength);
   for (long n = 1; n <= view.Count(); ++n) {
-    std::string name = TrimRight(PlainText(view.Record(n).Text(list.names.name)));
+    std::string name = services::TrimRight(PlainText(view.Record(n).Text(list.names.name)));
     if (!name.empty()) names.push_back({static_cast<int>(n), name});
   }
   return names;

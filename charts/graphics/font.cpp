@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "charts/graphics/draw.h"
@@ -70,15 +69,15 @@ services::Result<Font> ParseFont(std::span<const uint8_t> image) {
 }
 
 services::Result<Font> LoadFontFile(std::string_view name) {
-  std::ifstream in(services::ResolveDosName(name), std::ios::binary);
-  if (!in) return services::Fail("the file is missing");
-  std::vector<uint8_t> bytes;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buf, buf + in.gcount());
-    if (bytes.size() > static_cast<size_t>(kMaxRecordLength) * (kGlyphCount + 1)) break;
+  auto text = services::ReadWholeFile(name, static_cast<size_t>(kMaxRecordLength) * (kGlyphCount + 1));
+  if (!text) {
+    switch (text.failure().number) {
+      case 53: return services::Fail("the file is missing");
+      case services::kFileTooLarge: return services::Fail("the file is larger than its 96 records can be");
+      default: return services::Fail("the file cannot be read");
+    }
   }
-  return ParseFont(bytes);
+  return ParseFont(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
 }
 
 std::vector<uint8_t> FontImage(const Font& font) {

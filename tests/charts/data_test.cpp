@@ -14,9 +14,9 @@ using chartstest::ChartText;
 TEST(ChartData, OneSeriesInTheCompilersOrder) {
   std::string text = ChartText(1, "Miles", 380, 80, 75, {{120, 340, 95}}, {"Jan", "Feb", "Mar"},
                                "Miles", "Legend", {"."}, "Miles Ridden_1990");
-  ChartData d;
-  std::string error;
-  ASSERT_TRUE(ParseChartData(text, d, error)) << error;
+  auto read = ParseChartData(text);
+  ASSERT_TRUE(read) << read.message();
+  const ChartData& d = *read;
   EXPECT_EQ(d.kind, 1);
   EXPECT_EQ(d.items, 3);
   EXPECT_EQ(d.maximum, 380);
@@ -29,19 +29,16 @@ TEST(ChartData, OneSeriesInTheCompilersOrder) {
 }
 
 TEST(ChartData, TwoSeriesAndThePieTitle) {
-  ChartData d;
-  std::string error;
-  ASSERT_TRUE(ParseChartData(ChartText(2, "Miles", 100, 0, 25, {{1, 2}, {3, 4}}, {"Jan", "Feb"},
-                                       "", "Legend", {"Actual Miles", "Mileage Goal"}, "T"),
-                             d, error))
-      << error;
-  EXPECT_FLOAT_EQ(d.Value(0, 1), 3);
-  EXPECT_FLOAT_EQ(d.Value(1, 1), 4);
-  EXPECT_EQ(d.legend, (std::vector<std::string>{"Legend", "Actual Miles", "Mileage Goal"}));
-  ASSERT_TRUE(ParseChartData(ChartText(4, "Miles", 0, 0, 0, {{30, 10, 60}}, {"A", "B", "C"},
-                                       "Miles", "L", {"."}, "Rides"),
-                             d, error));
-  EXPECT_EQ(d.title, "Rides_Miles");
+  auto d = ParseChartData(ChartText(2, "Miles", 100, 0, 25, {{1, 2}, {3, 4}}, {"Jan", "Feb"}, "",
+                                    "Legend", {"Actual Miles", "Mileage Goal"}, "T"));
+  ASSERT_TRUE(d) << d.message();
+  EXPECT_FLOAT_EQ(d->Value(0, 1), 3);
+  EXPECT_FLOAT_EQ(d->Value(1, 1), 4);
+  EXPECT_EQ(d->legend, (std::vector<std::string>{"Legend", "Actual Miles", "Mileage Goal"}));
+  auto pie = ParseChartData(ChartText(4, "Miles", 0, 0, 0, {{30, 10, 60}}, {"A", "B", "C"}, "Miles",
+                                      "L", {"."}, "Rides"));
+  ASSERT_TRUE(pie) << pie.message();
+  EXPECT_EQ(pie->title, "Rides_Miles");
 }
 
 TEST(ChartData, DamagedFilesAreRefusedWithAReason) {
@@ -66,21 +63,17 @@ TEST(ChartData, DamagedFilesAreRefusedWithAReason) {
       {"huge count", "1\r\nMiles\r\n99999\r\n1\r\n10\r\n0\r\n5\r\n", "out of range"},
   };
   for (const auto& c : cases) {
-    ChartData d;
-    std::string error;
-    EXPECT_FALSE(ParseChartData(c.text, d, error)) << c.name;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    auto read = ParseChartData(c.text);
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_NE(read.message().find(c.reason), std::string::npos) << c.name << ": " << read.message();
   }
 }
 
 TEST(ChartData, KindOutsideTheChartsReadsOnlyTheHeader) {
   for (int kind : {0, 3, 6, -1}) {
-    ChartData d;
-    std::string error;
-    EXPECT_TRUE(ParseChartData(std::to_string(kind) + "\r\nM\r\n5\r\n1\r\n10\r\n0\r\n5\r\n", d,
-                               error))
-        << kind << error;
-    EXPECT_EQ(d.kind, kind);
+    auto d = ParseChartData(std::to_string(kind) + "\r\nM\r\n5\r\n1\r\n10\r\n0\r\n5\r\n");
+    ASSERT_TRUE(d) << kind << d.message();
+    EXPECT_EQ(d->kind, kind);
   }
 }
 
@@ -93,8 +86,7 @@ TEST(ChartData, EmptyValueAxisIsRefused) {
   for (const auto& c : cases) {
     ChartData d;
     d.kind = c.kind, d.maximum = c.maximum, d.minimum = c.minimum, d.step = c.step;
-    std::string error;
-    EXPECT_EQ(CheckChartData(d, error), c.ok) << c.kind << " " << c.maximum << " " << c.minimum;
+    EXPECT_EQ(exchange::CheckChartData(d).ok(), c.ok) << c.kind << " " << c.maximum << " " << c.minimum;
   }
 }
 

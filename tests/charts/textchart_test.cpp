@@ -18,12 +18,11 @@ using charts::ChartData;
 using charts::TextGrid;
 
 ChartData Fixture(const std::string& name) {
-  ChartData data;
-  std::string error;
   const std::string text =
       testdir::ReadFile(std::filesystem::path(VLTR_SOURCE_DIR) / "tests/charts/fixtures" / name);
-  EXPECT_TRUE(charts::ParseChartData(text, data, error)) << name << ": " << error;
-  return data;
+  auto data = charts::ParseChartData(text);
+  EXPECT_TRUE(data) << name << ": " << data.message();
+  return data ? *data : ChartData{};
 }
 
 TextGrid Layout(const ChartData& data, int cols = 80, int rows = 25, bool colour = true) {

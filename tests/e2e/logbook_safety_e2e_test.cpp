@@ -51,27 +51,80 @@ class LogbookSafety : public ::testing::Test {
   const fs::path& dir_ = temp_.path();
 };
 
-TEST_F(LogbookSafety, ASecondProgramIsRefusedBeforeItOpensAnythingAndNamesTheFirst) {
+// The screens of a headless run, 25 rows each.
+std::vector<std::vector<std::string>> Screens(const fs::path& dump) {
+  std::vector<std::vector<std::string>> screens(1);
+  std::ifstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "--") screens.emplace_back();
+    else screens.back().push_back(line);
+  }
+  screens.pop_back();
+  return screens;
+}
+
+TEST_F(LogbookSafety, AWriterIsRefusedBeforeItOpensAnythingAndNamesTheFirst) {
   auto first = Start();
   ASSERT_TRUE(first->WaitForText("Miscellaneous"));
   const std::string misc = testdir::ReadFile(dir_ / "MISC.DAT");
-  for (const char* program : {"vltrlog", "vltrgc", "vltrtp"}) {
+  const std::string held = "in use by vltrlog (process " + std::to_string(first->Pid()) + ")";
+  for (const char* program : {"vltrgc", "vltrtp"}) {
     auto second = Start(program);
     auto status = second->WaitExit();
     ASSERT_TRUE(status.has_value()) << program << " did not end:\n" << second->ScreenText();
     EXPECT_EQ(*status, 1) << program;
-    EXPECT_NE(second->Output().find("in use by vltrlog (process " + std::to_string(first->Pid()) + ")"),
-              std::string::npos)
-        << program << ": " << second->Output();
+    EXPECT_NE(second->Output().find(held), std::string::npos) << program << ": " << second->Output();
     // The terminal it was given is left as it was.
     EXPECT_EQ(second->Modes().c_lflag, second->InitialModes().c_lflag) << program;
   }
+  // --init adds files and records: it waits its turn too.
+  const auto init = RunCommand(std::string(VLTR_BIN_DIR) + "/vltrlog", {"--init", "--sample", dir_.string()});
+  EXPECT_EQ(init.status, 1);
+  EXPECT_NE(init.err.find(held), std::string::npos) << init.err;
+  EXPECT_FALSE(fs::exists(dir_ / "RIDE.DAT"));
   EXPECT_EQ(testdir::ReadFile(dir_ / "MISC.DAT"), misc);
   // Once the first has ended (even killed), the next one starts.
   first->Signal(SIGKILL);
   first->WaitExit();
   auto next = Start();
   EXPECT_TRUE(next->WaitForText("Miscellaneous"));
+}
+
+TEST_F(LogbookSafety, ReadersRunBesideTheMenuButNotBesideADataFileSession) {
+  auto first = Start();
+  ASSERT_TRUE(first->WaitForText("Miscellaneous"));
+  const std::string vltrlog = "vltrlog (process " + std::to_string(first->Pid()) + ")";
+  auto exportMisc = [&] { return RunCommand(std::string(VLTR_BIN_DIR) + "/vltrlog", {"--export", "MISC"}, dir_.string()); };
+  // At the menu: an export (and a second vltrlog's menu) runs beside it...
+  auto beside = exportMisc();
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.out.find("Type02"), std::string::npos);
+  // ... but the second one's data-file session would change the logbook the first reads.
+  const fs::path dump = dir_ / "dump.txt";
+  auto second = RunCommand(std::string(VLTR_BIN_DIR) + "/vltrlog", {}, dir_.string(),
+                           {"VLTR_KEYS=Home Down Down Down Down Down Down Down Enter Snap",
+                            "VLTR_SCREEN_DUMP=" + dump.string(), "VLTR_SOUND=off"});
+  EXPECT_EQ(second.status, 3) << second.err;
+  const auto screens = Screens(dump);
+  ASSERT_FALSE(screens.empty());
+  ASSERT_EQ(screens[0].size(), 25u);
+  EXPECT_NE(screens[0][24].find(vltrlog + " is reading this logbook"), std::string::npos) << screens[0][24];
+
+  // In a data-file session the first one writes: readers wait, vlgrph too.
+  first->Send(keys::kHome);
+  for (int i = 1; i < 8; ++i) first->Send(keys::kDown);
+  first->Send(keys::kEnter);
+  ASSERT_TRUE(first->WaitForRow(25, "F1-Help"));
+  auto refused = exportMisc();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("being changed by " + vltrlog), std::string::npos) << refused.err;
+  const auto chart = RunCommand(std::string(VLTR_BIN_DIR) + "/vlgrph", {}, dir_.string());
+  EXPECT_EQ(chart.status, 1);
+  EXPECT_NE(chart.err.find("being changed by " + vltrlog), std::string::npos) << chart.err;
+  // Back at the menu, they run again.
+  first->Send(keys::kEsc);
+  ASSERT_TRUE(first->WaitForText("Miscellaneous"));
+  EXPECT_TRUE(first->WaitUntil([&] { return exportMisc().status == 0; }));
 }
 
 TEST_F(LogbookSafety, ASessionKilledBeforeSavingItsIndexesHasThemRebuiltAtTheNextStart) {
@@ -111,18 +164,6 @@ TEST_F(LogbookSafety, ASessionKilledBeforeSavingItsIndexesHasThemRebuiltAtTheNex
   EXPECT_NE(rebuilt, stale);
   // A session that ended cleanly leaves no mark.
   EXPECT_EQ(testdir::ReadFile(dir_ / "VLTRLOG.LCK").find("CHANGING"), std::string::npos);
-}
-
-// The screens of a headless run, 25 rows each.
-std::vector<std::vector<std::string>> Screens(const fs::path& dump) {
-  std::vector<std::vector<std::string>> screens(1);
-  std::ifstream in(dump);
-  for (std::string line; std::getline(in, line);) {
-    if (line == "--") screens.emplace_back();
-    else screens.back().push_back(line);
-  }
-  screens.pop_back();
-  return screens;
 }
 
 TEST_F(LogbookSafety, AFormOrScreenThatCannotBeUsedIsToldUntilAKeyIsPressed) {

@@ -180,6 +180,38 @@ TEST_F(Indexes, CapacityNeverPassesTheSixteenBitEntryLimit) {
   EXPECT_EQ(s.indexes[1].entries.size(), static_cast<size_t>(kIndexEntryLimit) + 1);
 }
 
+TEST_F(Indexes, AFileAtTheLimitsKeepsItsIndexesOrSaysItGoesWithout) {
+  // An index file holds 32,766 entries: up to there every record has its key, in the file
+  // and in the session; one record more and the session is told it goes without them.
+  for (int count : {32765, kIndexFileEntries, kIndexEntryLimit}) {
+    SCOPED_TRACE(count);
+    std::filesystem::remove("NUM.NDX");
+    std::filesystem::remove("NAME.NDX");
+    MakeNames(count);
+    auto opened = OpenForm(s, "NAMES");
+    ASSERT_EQ(RecordsOf(opened), count);
+    LoadIndexes(s);
+    if (count > kIndexFileEntries) {
+      EXPECT_EQ(opened->notice, "NAMES.DAT holds 32767 records, more than its index files take (32766): "
+                                "it is searched without them.");
+      EXPECT_EQ(s.indexes[1].id, 0);
+      EXPECT_FALSE(std::filesystem::exists("NUM.NDX"));
+      CloseForm(s);
+      continue;
+    }
+    EXPECT_TRUE(opened->notice.empty()) << opened->notice;
+    ASSERT_TRUE(std::filesystem::exists("NUM.NDX"));
+    const auto keys = IndexFile("NUM.NDX");
+    ASSERT_EQ(keys.size(), static_cast<size_t>(count) + 1);
+    EXPECT_EQ(keys[count], static_cast<int16_t>(count * 10));
+    ASSERT_EQ(s.indexes[2].id, 2);
+    EXPECT_EQ(s.indexes[2].entries[count], static_cast<int16_t>(count * 10));
+    EXPECT_TRUE(SaveIndexes(s, count));  // saved at the end as loaded
+    EXPECT_EQ(IndexFile("NUM.NDX"), keys);
+    CloseForm(s);
+  }
+}
+
 TEST_F(Indexes, SeekIndexModesAndBounds) {
   MakeNames(0);
   ASSERT_EQ(RecordsOf(OpenForm(s, "NAMES")), 0);

@@ -23,7 +23,7 @@ TEST(InstalledDefinitions, KeyTextsFindTheSummaryLinesOfEveryGraph) {
   ASSERT_EQ(std::system(init.c_str()), 0);
   ASSERT_TRUE(summary::WriteStandardSummary(summary::kAnnual, 2026).ok());
   auto lines = services::ReadTextLines("13-2026.SUM");
-  ASSERT_TRUE(lines.has_value());
+  ASSERT_TRUE(lines.ok()) << lines.message();
 
   for (int graph = 1; graph <= kGraphCount; ++graph) {
     SCOPED_TRACE("graph " + std::to_string(graph));

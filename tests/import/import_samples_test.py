@@ -266,6 +266,18 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 5))
         self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
 
+    def test_an_import_that_adds_nothing_leaves_a_new_logbook_as_it_was(self):
+        notes = os.path.join(self.book.dir, "notes.gpx")
+        with open(notes, "wb") as f:
+            f.write(b"these are my notes, not a track\n")
+        before = sorted(os.listdir(self.book.dir))
+        r = self.book.run("--import", notes)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(sorted(os.listdir(self.book.dir)), before)  # no empty RIDE.DAT, no indexes
+        r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.exists(os.path.join(self.book.dir, "RDATE.NDX")))
+
     def test_a_full_ride_file_refuses_every_further_file_by_name(self):
         # One record short of full: the first file fills it, the others are refused whole.
         blank = b" " * 280
@@ -296,7 +308,8 @@ class ImportingAgain(unittest.TestCase):
         for name in ("run.gpx", "garmin_connect.tcx"):
             self.assertIn(name + ": not imported: RIDE.DAT could not be written", r.stderr)
         self.assertEqual(counts(r.stdout)["Files not imported"], 2)
-        self.assertEqual(os.path.getsize(os.path.join(self.book.dir, "RIDE.DAT")), 0)
+        # Nothing stored: the new logbook is left without the ride file it never had.
+        self.assertFalse(os.path.exists(os.path.join(self.book.dir, "RIDE.DAT")))
 
     def test_a_ride_longer_than_the_form_holds_is_left_out_and_named(self):
         stamp = lambda s: time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(s))

@@ -63,6 +63,20 @@ TEST_F(DataFile, AFullFileRefusesTheNewRecordAndEndsTheSession) {
   EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kMaxRecords);
 }
 
+TEST_F(DataFile, AFileMadeLongerElsewhereIsToldWithItsOwnCount) {
+  for (int n : {32766, 32767, 32768}) {
+    SCOPED_TRACE(n);
+    MiscRecords(n);
+    // Past the 32,766 entries of an index file the session first says it goes without them.
+    Run(std::string(n > 32766 ? "Space " : "") + "\"Another\" F2 Space");
+    EXPECT_FALSE(ScreenHas("32,765 records, the most")) << console::ScreenText();
+    EXPECT_TRUE(ScreenHas("MISC.DAT holds 32," + std::to_string(n % 1000) +
+                          " records, more than the 32,765 of a full file"))
+        << console::ScreenText();
+    EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * n);
+  }
+}
+
 TEST_F(DataFile, TheIndexRoomOf500EndsTheSessionWithTheIndexSaved) {
   MiscRecords(2);
   std::string script = "\"Copy\"";

@@ -119,5 +119,35 @@ TEST(LogbookLock, AReaderNeitherMarksNorNeedsAWritableLogbook) {
   EXPECT_EQ(testdir::ReadFile(kLockFileName), before);
 }
 
+TEST(LogbookLock, ASharedHolderBecomesTheWriterOnlyWhileNobodyElseReads) {
+  testdir::TempDir dir;
+  ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kRead, "test").ok());
+  {
+    OtherHolder reader(LogbookAccess::kRead);
+    ASSERT_TRUE(reader.took());
+    const WriteAccess refused("test");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("(process " + std::to_string(reader.pid()) + ") is reading"),
+              std::string::npos) << refused.message();
+    EXPECT_EQ(HeldLogbookAccess(), LogbookAccess::kRead);  // still held, never let go
+  }
+  {
+    const WriteAccess writing("test");
+    ASSERT_TRUE(writing.ok()) << writing.message();
+    EXPECT_EQ(HeldLogbookAccess(), LogbookAccess::kWrite);
+    OtherHolder reader(LogbookAccess::kRead);
+    EXPECT_FALSE(reader.took());
+  }
+  // Shared again at the end of the change: readers come in, writers do not.
+  EXPECT_EQ(HeldLogbookAccess(), LogbookAccess::kRead);
+  OtherHolder reader(LogbookAccess::kRead);
+  EXPECT_TRUE(reader.took());
+  reader.Go();
+  OtherHolder writer(LogbookAccess::kWrite);
+  EXPECT_FALSE(writer.took());
+  writer.Go();
+  ReleaseLogbookLock();
+}
+
 }  // namespace
 }  // namespace services
