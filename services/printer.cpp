@@ -379,20 +379,12 @@ Result<void> PrintLines(int printer, const std::vector<std::string>& lines) {
   return {};
 }
 
-void PrintScreen(int& printer) {
-  std::string all;
-  all.reserve(console::kRows * (console::kCols + 2));
-  for (int r = 1; r <= console::kRows; ++r) {
-    for (int c = 1; c <= console::kCols; ++c) all += static_cast<char>(console::CellChar(console::CellAt(r, c)));
-    all += "\r\n";
-  }
-  PrinterStream s;
-  if (!s.Open(printer)) {
-    printer = -1;
-    return;
-  }
-  (void)s.Write(all);
-  if (!s.Close()) printer = -1;
+Result<void> PrintScreen(int printer) {
+  std::vector<std::string> rows(console::kRows);
+  for (int r = 1; r <= console::kRows; ++r)
+    for (int c = 1; c <= console::kCols; ++c)
+      rows[static_cast<size_t>(r - 1)] += static_cast<char>(console::CellChar(console::CellAt(r, c)));
+  return PrintLines(printer, rows);
 }
 
 }  // namespace services
