@@ -177,40 +177,49 @@ struct Report {
   const char* where; // the selection
   const char* order; // the order of the rows (and the groups)
   bool byPosition;   // grouped by riding position
+  const char* row;   // the ride line, as the report prints it
 };
 
-// The ride line as the reports print it (the columns of the Quick List).
-const char* kRow =
-    "printf('%s  %d  %-12.12s %-12.12s %-15.15s %8.2f %6d %5.1f', strftime('%m-%d-%Y', 2444239.5 + date),"
-    " weekday, coalesce(b.name, ''), coalesce(t.name, ''), coalesce(r.name, ''), miles, minutes, speed)";
+// The ride lines as the reports print them: the Quick List's (and Rides by Date's), Rides
+// by Position's (no day) and Rides by Mileage's (the miles first).
+#define VLTR_DATE "strftime('%m-%d-%Y', 2444238.5 + date)"
+#define VLTR_NAMES "coalesce(b.name, ''), coalesce(t.name, ''), coalesce(r.name, '')"
+const char* kQuickRow = "printf('%s  %d  %-12.12s %-12.12s %-15.15s %8.2f %6d %5.1f', " VLTR_DATE ", weekday, " VLTR_NAMES
+                        ", miles, minutes, speed)";
+const char* kPositionRow = "printf('%s %-12.12s %-12.12s %-15.15s %8.2f %6d %5.1f', " VLTR_DATE ", " VLTR_NAMES
+                           ", miles, minutes, speed)";
+const char* kMileageRow = "printf('%8.2f %s %-12.12s %-12.12s %-15.15s %6d %5.1f', miles, " VLTR_DATE ", " VLTR_NAMES
+                          ", minutes, speed)";
+#undef VLTR_DATE
+#undef VLTR_NAMES
 
 std::string QueryOf(const Report& r) {
   const std::string sel = std::string("WITH sel AS (SELECT * FROM rides WHERE deleted = 0 AND ") + r.where + ")\n";
   const std::string joins =
       " FROM sel LEFT JOIN bikes b ON b.id = sel.bike LEFT JOIN types t ON t.id = sel.type"
       " LEFT JOIN routes r ON r.id = sel.route";
-  const std::string totals = "printf('All rides %13.2f %11d %5.1f', sum(miles), sum(minutes), avg(speed))";
+  const std::string totals = "printf('All rides %13.2f %,11d %5.1f', sum(miles), sum(minutes), avg(speed))";
   std::string q = ".mode list\n.output sqlite.txt\n" + sel;
   if (!r.byPosition)
-    return q + "SELECT line FROM (SELECT 0 AS k, " + r.order + " AS o, sel.id AS i, " + kRow + " AS line" + joins +
+    return q + "SELECT line FROM (SELECT 0 AS k, " + r.order + " AS o, sel.id AS i, " + r.row + " AS line" + joins +
            "\n  UNION ALL SELECT 1, 0, 0, " + totals + " FROM sel) ORDER BY k, o, i;\n";
   return q +
          "SELECT line FROM (\n"
          "  SELECT position AS g, 0 AS k, 0 AS d, 0 AS i, 'Riding position: ' || coalesce(p.name, '') AS line\n"
          "    FROM sel LEFT JOIN positions p ON p.id = sel.position GROUP BY position\n"
-         "  UNION ALL SELECT position, 1, date, sel.id, " + kRow + joins + "\n"
-         "  UNION ALL SELECT position, 2, 0, 0, printf('  Position totals %13.2f %11d %5.1f', sum(miles),"
+         "  UNION ALL SELECT position, 1, date, sel.id, " + r.row + joins + "\n"
+         "  UNION ALL SELECT position, 2, 0, 0, printf('  Position totals %13.2f %,11d %5.1f', sum(miles),"
          " sum(minutes), avg(speed)) FROM sel GROUP BY position\n"
          "  UNION ALL SELECT 99999, 0, 0, 0, " + totals + " FROM sel\n"
          ") ORDER BY g, k, d, i;\n";
 }
 
 const Report kReports[] = {
-    {"RIDEQUIK", "", "1", "date", false},
+    {"RIDEQUIK", "", "1", "date", false, kQuickRow},
     {"RIDEDATE", "\"01-01-1990\" Enter \"12-31-2060\" Enter F2",
-     "date BETWEEN julianday('1990-01-01') - 2444239.5 AND julianday('2060-12-31') - 2444239.5", "date", false},
-    {"RIDEMILE", "", "miles >= 0.01", "-miles, date", false},
-    {"RIDERPOS", "", "1", "", true},
+     "date BETWEEN julianday('1990-01-01') - 2444238.5 AND julianday('2060-12-31') - 2444238.5", "date", false, kQuickRow},
+    {"RIDEMILE", "", "miles >= 0.01", "-miles, date", false, kMileageRow},
+    {"RIDERPOS", "", "1", "", true, kPositionRow},
 };
 
 // The rows sqlite3 orders by: a single key, or (miles descending, date) as one text.

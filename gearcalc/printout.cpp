@@ -6,6 +6,8 @@
 
 #include "services/errortrap.h"
 #include "services/files.h"
+#include "services/output_file.h"
+#include "services/program.h"
 #include "services/printer.h"
 #include "console/screen.h"
 #include "services/text.h"
@@ -216,20 +218,15 @@ std::vector<std::string> PrintoutLines(std::string_view bytes) {
   return lines;
 }
 
-namespace {
-
-bool WriteLinesAppending(std::string_view path, std::string_view bytes) {
-  bool all = true;
-  for (const std::string& line : PrintoutLines(bytes))
-    if (!services::WriteTextLines(path, {line}, true)) all = false;
-  return all;
-}
-
-}  // namespace
-
 bool WritePrintoutToFile(std::string_view fileName, std::string_view bytes) {
-  if (!services::WriteTextLines(fileName, {}, false)) return false;
-  return WriteLinesAppending(fileName, bytes);
+  std::string text;
+  for (const std::string& line : PrintoutLines(bytes)) text += line + "\r\n";
+  // Never onto one of the logbook's files (VLTRGC.DAT ...); a failure keeps the old file.
+  if (auto written = services::ReplaceFile(services::ResolveDosName(fileName), text); !written) {
+    services::TellAndWait(written.message());
+    return false;
+  }
+  return true;
 }
 
 bool WritePrintoutToPrinter1(std::string_view bytes) {

@@ -156,6 +156,7 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       return std::unique_ptr<ReportOutput>(new ScreenOutput());
     case DestinationKind::kPrinter: {
       services::PrinterStream stream = services::OpenPrinter(where.unit);
+      if (!stream.IsOpen() && !stream.Refusal().empty()) return services::Fail(stream.Refusal());
       if (!stream.IsOpen())
         return services::Fail("Printer " + d + " cannot be opened: " +
                               std::strerror(stream.Error() ? stream.Error() : ENODEV));
@@ -168,7 +169,8 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       const std::string variable = "VLTR_COM" + std::to_string(port);
       if (!where.valid) return services::Fail(d + " is not set up: " + variable + " names no destination.");
       services::PrinterStream stream;
-      if (!stream.Open(where))
+      if (!stream.Open(where) && !stream.Refusal().empty()) return services::Fail(stream.Refusal());
+      if (!stream.IsOpen())
         return services::Fail(d + " (" + where.text + ") cannot be opened: " +
                               std::strerror(stream.Error() ? stream.Error() : ENODEV));
       return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));

@@ -117,9 +117,15 @@ std::optional<std::string> LogbookFileLike(const struct stat& target, const std:
 }
 
 Failure Refusal(const std::string& given, const std::string& file) {
+  const size_t slash = file.rfind('/');
+  // Another logbook's file is named with its folder, this one's by its name alone.
+  const std::string whose = slash == std::string::npos ? "the logbook's " + file
+                                                       : file.substr(slash + 1) + " of the logbook in " + file.substr(0, slash);
   if (::strcasecmp(given.c_str(), file.c_str()) == 0)
-    return Fail(given + " is one of the logbook's own files: choose another name for the output");
-  return Fail(given + " leads to the logbook's " + file + ": choose another name for the output");
+    return Fail(given + (slash == std::string::npos ? " is one of the logbook's own files"
+                                                    : " is a file of the logbook in " + file.substr(0, slash)) +
+                ": choose another name for the output");
+  return Fail(given + " leads to " + whose + ": choose another name for the output");
 }
 
 // Where a path that does not exist yet would be made: its symbolic links followed.

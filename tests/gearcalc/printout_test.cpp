@@ -161,6 +161,17 @@ class PrintoutFilesTest : public PrintoutTest {
   const fs::path& dir_ = temp_.path();
 };
 
+TEST_F(PrintoutFilesTest, APrintoutNeverGoesOverAFileOfTheLogbook) {
+  GearSet s = RoadSet("Y");
+  GearTables t = Prepare(s);
+  std::ofstream("VLTRGC.DAT") << "gear sets";
+  console::StartHeadlessConsole("Space");
+  EXPECT_FALSE(WritePrintoutToFile("vltrgc.dat", GearPrintout(s, t, true)));
+  EXPECT_EQ(ReadFile(dir_ / "VLTRGC.DAT"), "gear sets");
+  EXPECT_NE(console::ScreenText().find("VLTRGC.DAT is one of the logbook's own files"), std::string::npos)
+      << console::ScreenText();
+}
+
 TEST_F(PrintoutFilesTest, FileIsCreatedEmptyAndPrinterIsAppendedTo) {
   GearSet s = RoadSet("Y");
   GearTables t = Prepare(s);
