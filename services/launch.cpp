@@ -12,17 +12,12 @@
 #include "console/keys.h"
 #include "console/tones.h"
 #include "services/stderr_report.h"
+#include "services/text.h"
 
 namespace services {
 namespace {
 
-bool EndsWithExe(std::string_view s) {
-  if (s.size() < 4) return false;
-  std::string_view ext = s.substr(s.size() - 4);
-  return ext[0] == '.' && std::toupper(static_cast<unsigned char>(ext[1])) == 'E' &&
-         std::toupper(static_cast<unsigned char>(ext[2])) == 'X' &&
-         std::toupper(static_cast<unsigned char>(ext[3])) == 'E';
-}
+bool EndsWithExe(std::string_view s) { return s.size() >= 4 && EqualNoCase(s.substr(s.size() - 4), ".EXE"); }
 
 std::string ExecutableFolder() {
   char buf[4096];

@@ -153,9 +153,7 @@ PrinterDestination SerialDestinationOf(int port) {
 
 int PrinterNumber(std::string_view name) {
   if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  if (name.size() != 4) return 0;
-  for (int i = 0; i < 3; ++i)
-    if (std::toupper(static_cast<unsigned char>(name[i])) != "LPT"[i]) return 0;
+  if (name.size() != 4 || !EqualNoCase(name.substr(0, 3), "LPT")) return 0;
   int n = name[3] - '0';
   return n >= 1 && n <= kPrinterCount ? n : 0;
 }
