@@ -86,6 +86,8 @@ std::optional<int> AskMonth(int col, MessageRow& row25) {
     if (!text) return std::nullopt;
     if (int m = MonthFromText(*text)) {
       row25.Accepted();
+      // The month as taken, without what is left of the "xx" beside a single digit.
+      Rewrite(box::kMonthRow, col, Padded(std::to_string(m), box::kMonthWidth));
       return m;
     }
     row25.Refuse(PeriodRefusal(*text, PeriodField::kMonth));
@@ -144,7 +146,10 @@ std::optional<Period> AskPeriod(const console::StartupState& startup, PeriodKind
   for (;;) {
     auto text = ReadPlace(box::kYearRow, box::kYearColumn, box::kYearWidth);
     if (!text) return std::nullopt;
-    if ((p.year = YearFromText(*text))) break;
+    if ((p.year = YearFromText(*text))) {
+      Rewrite(box::kYearRow, box::kYearColumn, Padded(std::to_string(p.year), box::kYearWidth));
+      break;
+    }
     row25.Refuse(PeriodRefusal(*text, PeriodField::kYear));
     Rewrite(box::kYearRow, box::kYearColumn, Padded("xxxx", box::kYearWidth));
   }

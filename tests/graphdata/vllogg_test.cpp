@@ -223,6 +223,10 @@ TEST(VlloggPeriod, RefusedEntriesSayWhyAndAskAgain) {
   EXPECT_NE(Logbook::RowOf(screens[2], 11).find("Beginning Month #: xx    Ending Month #: xx"),
             std::string::npos);
   EXPECT_NE(Logbook::RowOf(screens[3], 12).find("Year: xxxx"), std::string::npos);
+  // A month of one digit is shown as taken, without the rest of the place's "xx".
+  EXPECT_NE(Logbook::RowOf(screens[3], 11).find("Beginning Month #: 1     Ending Month #: 2 "),
+            std::string::npos)
+      << Logbook::RowOf(screens[3], 11);
   EXPECT_EQ(Logbook::RowOf(screens.back(), 25).find("is no"), std::string::npos);
   const std::string chart = book.File("VLGRPH.DAT");
   EXPECT_NE(chart.find("Miles vs Goal_Jan thru Feb 1990\r\n"), std::string::npos);
