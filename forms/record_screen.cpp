@@ -18,15 +18,15 @@
 namespace forms {
 
 bool ShowGeneralScreen(const SessionSetting& s, std::string_view name) {
-  return s.screens.general && services::ShowScreen(name, *s.screens.general) != 0;
+  return s.screens.general && services::ShowScreen(name, *s.screens.general).ok();
 }
 
 bool ShowFormScreen(const FormSession& s) {
-  return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms) != 0;
+  return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms).ok();
 }
 
 void ShowKeyLine(const SessionSetting& s) {
-  if (s.screens.keyLineLibrary) services::ShowScreen(s.screens.keyLine, *s.screens.keyLineLibrary);
+  if (s.screens.keyLineLibrary) (void)services::ShowScreen(s.screens.keyLine, *s.screens.keyLineLibrary);
   else ShowGeneralScreen(s, "FUNKEY");
 }
 

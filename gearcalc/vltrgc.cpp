@@ -84,7 +84,7 @@ void DrawTablesOfSet(Calculator& c) {
 
 // The background with empty fields; the counters are the caller's.
 void ShowBlankForm(Calculator& c) {
-  services::ShowScreen(kFiles.background, c.library);
+  (void)services::ShowScreen(kFiles.background, c.library);
   c.form.formChanged = false;
   c.tables = GearTables{};
   ++c.formsShown;
@@ -113,7 +113,7 @@ bool DeletedAt(Calculator& c, int r) {
 
 void FullFileNotice(Calculator& c) {
   console::ClearKeyQueue();
-  services::ShowScreen("32KLIMIT", c.general);
+  (void)services::ShowScreen("32KLIMIT", c.general);
   console::WaitAnyKey();
 }
 
@@ -166,7 +166,7 @@ Outcome SaveAsNew(Calculator& c) {
 Outcome AskToSave(Calculator& c) {
   if (!c.form.formChanged) return Outcome::kDone;
   const int answer = forms::AskSaveChangedForm();
-  services::ShowScreen(kKeyLineScreen, c.library);
+  (void)services::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return Outcome::kNotDone;
   if (answer == 0) return Outcome::kDone;
   return Save(c);
@@ -219,7 +219,7 @@ void DeleteSet(Calculator& c) {
   console::Locate(25, 58);
   // Only Y deletes: any other key, the blank included, keeps the set.
   const console::KeyEvent k = console::WaitKey();
-  services::ShowScreen(kKeyLineScreen, c.library);
+  (void)services::ShowScreen(kKeyLineScreen, c.library);
   if (!k.IsChar('Y') && !k.IsChar('y')) return;
   forms::FormSession& s = c.form;
   const int r = c.currentGearSet;
@@ -308,7 +308,7 @@ bool StartCalculator(Calculator& c) {
   c.gearSetCount = count;
   if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
   else ShowNewSet(c);
-  services::ShowScreen(kKeyLineScreen, c.library);
+  (void)services::ShowScreen(kKeyLineScreen, c.library);
   return true;
 }
 
@@ -323,7 +323,7 @@ void RunFormLoop(Calculator& c) {
     const forms::Visit v = forms::VisitField(s, f, previous);
     previous = v;
     if (s.noticeShown) {  // the word that the set was saved stays until the next key
-      services::ShowScreen(kKeyLineScreen, c.library);
+      (void)services::ShowScreen(kKeyLineScreen, c.library);
       s.noticeShown = false;
     }
     const int code = v.exit.code;

@@ -388,7 +388,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   }
   console::SetColour(7, 0);
   console::ClearScreen();
-  if (services::ShowScreen(name, p.formLibrary) == 0) {
+  if (!services::ShowScreen(name, p.formLibrary)) {
     services::TellAndWait("VLTRLOG.VLL has no usable screen for " + name +
                           ": it is missing or damaged.  Press a key.");
     return;

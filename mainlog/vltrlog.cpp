@@ -53,7 +53,7 @@ constexpr const char* kFileNames[] = {"", "Ride", "Bike", "Route", "Events", "Ri
 void Farewell(Vltrlog& p) {
   console::SetColour(7, 0);
   console::ClearScreen();
-  services::ShowScreen("BANNERAP", p.general);
+  (void)services::ShowScreen("BANNERAP", p.general);
   console::Locate(23, 17);
   console::PrintColored("     Thanks for choosing and using VLTRLOG!     ", console::kKeepColour);
   console::Locate(24, 79);
@@ -73,7 +73,7 @@ void Farewell(Vltrlog& p) {
 
 // One pass of the menu: the banner, the menu bar until a choice, then the choice.
 void MenuPass(Vltrlog& p) {
-  services::ShowScreen("BANNERAP", p.general);
+  (void)services::ShowScreen("BANNERAP", p.general);
   picklist::ListMode mode = picklist::ListMode::kOpen;
   console::KeyEvent key;
   PullDownState state;

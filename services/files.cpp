@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "services/errortrap.h"
+#include "services/text.h"
 
 namespace services {
 namespace {
@@ -31,15 +32,6 @@ void SplitPath(std::string_view name, std::string& dir, std::string& base) {
 Failure OpenFailure(std::string_view name, int err) {
   if (err == ENOENT || err == ENOTDIR) return Fail(std::string(name) + " is missing", kFileNotFoundError);
   return Fail(std::string(name) + " cannot be read: " + std::strerror(err), ErrorNumberFromErrno(err));
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 bool IsRegularFile(const std::string& path) {

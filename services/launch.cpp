@@ -12,17 +12,12 @@
 #include "console/keys.h"
 #include "console/tones.h"
 #include "services/stderr_report.h"
+#include "services/text.h"
 
 namespace services {
 namespace {
 
-bool EndsWithExe(std::string_view s) {
-  if (s.size() < 4) return false;
-  std::string_view ext = s.substr(s.size() - 4);
-  return ext[0] == '.' && std::toupper(static_cast<unsigned char>(ext[1])) == 'E' &&
-         std::toupper(static_cast<unsigned char>(ext[2])) == 'X' &&
-         std::toupper(static_cast<unsigned char>(ext[3])) == 'E';
-}
+bool EndsWithExe(std::string_view s) { return s.size() >= 4 && EqualNoCase(s.substr(s.size() - 4), ".EXE"); }
 
 std::string ExecutableFolder() {
   char buf[4096];
@@ -61,12 +56,13 @@ std::optional<std::string> ProgramFileName(std::string_view program) {
   return name;
 }
 
-std::optional<LaunchCommand> ParseCommandLine(std::string_view line) {
+Result<LaunchCommand> ParseCommandLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   // The keyboard queue holds the line and its carriage return.
-  if (line.size() + 1 > static_cast<size_t>(console::kKeyQueueLimit)) return std::nullopt;
+  if (line.size() + 1 > static_cast<size_t>(console::kKeyQueueLimit))
+    return Fail("the command line is longer than the keyboard queue holds");
   for (char c : line)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return std::nullopt;
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return Fail("the command line holds a control character");
   std::vector<std::string> words;
   size_t i = 0;
   while (i < line.size()) {
@@ -75,9 +71,9 @@ std::optional<LaunchCommand> ParseCommandLine(std::string_view line) {
     if (j > i) words.emplace_back(line.substr(i, j - i));
     i = j + 1;
   }
-  if (words.empty()) return std::nullopt;
+  if (words.empty()) return Fail("the command line names no program");
   auto program = ProgramFileName(words.front());
-  if (!program) return std::nullopt;
+  if (!program) return Fail(words.front() + " is not a program name");
   return LaunchCommand{*program, std::vector<std::string>(words.begin() + 1, words.end())};
 }
 
@@ -98,19 +94,18 @@ void RunProgram(std::string_view program) {
 bool EndAndRun(std::string_view commandLine) {
   std::string_view body = commandLine;
   if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-  const bool onlyReturn = body.empty();
-  std::optional<LaunchCommand> command;
-  if (!onlyReturn) {
-    command = ParseCommandLine(body);
-    if (!command) {
-      console::BeepError();
-      return false;
-    }
+  if (body.empty()) {
+    console::ClearKeyQueue();
+    console::ExitProgram(0);
+  }
+  auto command = ParseCommandLine(body);
+  if (!command) {
+    console::BeepError();
+    return false;
   }
   // The queued line is what the next command reads, and it is used up by being run: the
   // next program starts with an empty keyboard queue.
   console::ClearKeyQueue();
-  if (onlyReturn) console::ExitProgram(0);
   ExecOrDie(command->program, command->args);
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/result.h"
+
 namespace services {
 
 struct LaunchCommand {
@@ -20,10 +22,10 @@ struct LaunchCommand {
 std::optional<std::string> ProgramFileName(std::string_view program);
 
 // A command line as EndAndRun takes it (the final carriage return may be left off) split
-// into program and tail; nothing when it is empty, longer than the keyboard queue (15
+// into program and tail; fails when it is empty, longer than the keyboard queue (15
 // keystrokes including the carriage return), holds control characters or names no plain
 // program.
-std::optional<LaunchCommand> ParseCommandLine(std::string_view line);
+Result<LaunchCommand> ParseCommandLine(std::string_view line);
 
 // The path of a sibling executable of the running program.
 std::string SiblingPath(std::string_view executable);

@@ -153,9 +153,7 @@ PrinterDestination SerialDestinationOf(int port) {
 
 int PrinterNumber(std::string_view name) {
   if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  if (name.size() != 4) return 0;
-  for (int i = 0; i < 3; ++i)
-    if (std::toupper(static_cast<unsigned char>(name[i])) != "LPT"[i]) return 0;
+  if (name.size() != 4 || !EqualNoCase(name.substr(0, 3), "LPT")) return 0;
   int n = name[3] - '0';
   return n >= 1 && n <= kPrinterCount ? n : 0;
 }
@@ -379,20 +377,12 @@ Result<void> PrintLines(int printer, const std::vector<std::string>& lines) {
   return {};
 }
 
-void PrintScreen(int& printer) {
-  std::string all;
-  all.reserve(console::kRows * (console::kCols + 2));
-  for (int r = 1; r <= console::kRows; ++r) {
-    for (int c = 1; c <= console::kCols; ++c) all += static_cast<char>(console::CellChar(console::CellAt(r, c)));
-    all += "\r\n";
-  }
-  PrinterStream s;
-  if (!s.Open(printer)) {
-    printer = -1;
-    return;
-  }
-  (void)s.Write(all);
-  if (!s.Close()) printer = -1;
+Result<void> PrintScreen(int printer) {
+  std::vector<std::string> rows(console::kRows);
+  for (int r = 1; r <= console::kRows; ++r)
+    for (int c = 1; c <= console::kCols; ++c)
+      rows[static_cast<size_t>(r - 1)] += static_cast<char>(console::CellChar(console::CellAt(r, c)));
+  return PrintLines(printer, rows);
 }
 
 }  // namespace services

@@ -85,8 +85,8 @@ PrinterStream OpenPrinter(int printer);
 // Prints the lines, each followed by CR LF, as one printout; a failure carries its message.
 Result<void> PrintLines(int printer, const std::vector<std::string>& lines);
 
-// Prints the 25 rows of the text screen (characters only, CR LF after each row). The
-// argument is set to -1 when the printer cannot be opened or reports an error.
-void PrintScreen(int& printer);
+// Prints the 25 rows of the text screen (characters only, CR LF after each row); a failure
+// carries PrintLines' message.
+Result<void> PrintScreen(int printer);
 
 }  // namespace services

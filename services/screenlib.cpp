@@ -92,16 +92,17 @@ int FindScreen(std::string_view name, const ScreenLibrary& lib) {
   return 0;
 }
 
-int ShowScreen(std::string_view name, const ScreenLibrary& lib) {
-  const int i = FindScreen(Upper(Trim(name)), lib);
-  if (i == 0) return 0;
+Result<void> ShowScreen(std::string_view name, const ScreenLibrary& lib) {
+  const std::string wanted = Upper(Trim(name));
+  const int i = FindScreen(wanted, lib);
+  if (i == 0) return Fail("the screen library has no screen " + wanted);
   const LibraryScreen e = ScreenEntry(lib, i);
-  if (!e.drawable) return 0;
+  if (!e.drawable) return Fail("screen " + wanted + " of the screen library is damaged");
   console::MouseHide();
   console::CopyToScreen(std::span<const console::CellWord>(lib.words.data(), lib.words.size()), e.start, e.offset,
                e.drawCells, false);
   console::MouseShow();
-  return -1;
+  return {};
 }
 
 void SaveWholeScreen(WholeScreen& buffer) { console::CopyFromScreen(0, buffer, 0, console::kCells, false); }

@@ -11,7 +11,7 @@
 //  - N is capped at the number of directory entries that lie wholly inside the loaded words;
 //  - a screen whose cells do not lie wholly inside the loaded words, or whose offset is odd
 //    or outside the screen, is damaged: it is found by name but never drawn (ShowScreen
-//    returns 0, as for a missing screen), because half a picture is worse than none;
+//    fails, as for a missing screen), because half a picture is worse than none;
 //  - a screen whose cells run past the last cell of the screen is clipped there.
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "services/result.h"
 
 namespace services {
 
@@ -66,9 +67,10 @@ LibraryScreen ScreenEntry(const ScreenLibrary& lib, int i);
 // (case-sensitive), or 0.
 int FindScreen(std::string_view name, const ScreenLibrary& lib);
 
-// Trims blanks, upper-cases, finds and draws the screen: -1 when drawn, 0 when the library
-// has no such (drawable) screen, in which case nothing is drawn.
-int ShowScreen(std::string_view name, const ScreenLibrary& lib);
+// Trims blanks, upper-cases, finds and draws the screen. Fails, drawing nothing, when the
+// library has no such screen or it is damaged; a caller for whom a missing picture is no
+// fault leaves the result aside.
+Result<void> ShowScreen(std::string_view name, const ScreenLibrary& lib);
 
 // The whole screen into a 2000-word buffer, and rows first..last of it back.
 using WholeScreen = std::array<console::CellWord, console::kCells>;

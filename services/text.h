@@ -22,6 +22,8 @@ std::string TrimRight(std::string_view text);
 // ASCII letters upper-cased (lower-cased); every other byte stays.
 std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);
+// Whether two texts are the same but for the case of ASCII letters.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 // n blanks (none for n below 1).
 std::string Blanks(int n);

@@ -28,12 +28,12 @@ enum class SaveAnswer { kSaved, kLeave, kStay };
 SaveAnswer AskToSave(Calculator& c) {
   forms::FormSession& s = c.form;
   const int answer = forms::AskSaveChangedForm();
-  services::ShowScreen(kKeyLineScreen, c.library);
+  (void)services::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return SaveAnswer::kStay;
   if (answer == 0) return SaveAnswer::kLeave;
   if (s.recordCount >= forms::kMaxRecords) {
     console::ClearKeyQueue();
-    services::ShowScreen("32KLIMIT", c.general);
+    (void)services::ShowScreen("32KLIMIT", c.general);
     console::WaitAnyKey();
     return SaveAnswer::kLeave;
   }
@@ -57,12 +57,12 @@ bool StartCalculator(Calculator& c) {
 
 void ShowBlankForm(Calculator& c) {
   forms::FormSession& s = c.form;
-  services::ShowScreen(kFiles.background, c.library);
+  (void)services::ShowScreen(kFiles.background, c.library);
   for (int f = 1; f <= forms::FieldCount(s); ++f)
     if (forms::FieldWord(s, 1, f, forms::dw::kType) == forms::ft::kChoice)
       forms::SetCellInt(s, f, 1, 0);
   s.formChanged = false;
-  services::ShowScreen(kKeyLineScreen, c.library);
+  (void)services::ShowScreen(kKeyLineScreen, c.library);
   ShowCannotBlock();
 }
 
@@ -84,7 +84,7 @@ void RunFormLoop(Calculator& c) {
   for (;;) {
     const forms::Visit v = forms::VisitField(s, f, previous);
     if (savedShown) {  // the word that the form was saved stays until the next move
-      services::ShowScreen(kKeyLineScreen, c.library);
+      (void)services::ShowScreen(kKeyLineScreen, c.library);
       savedShown = false;
     }
     RecomputePressure(s);

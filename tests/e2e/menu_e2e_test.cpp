@@ -101,7 +101,7 @@ Picture LibraryPicture(const char* name) {
   static const services::ScreenLibrary lib = services::LoadLibrary(
       std::string(VLTR_SHARE_DIR) + "/VLTRLIB.VLL", services::kGeneralLibraryWords);
   console::Screen() = console::ScreenBuffer{};
-  EXPECT_EQ(services::ShowScreen(name, lib), -1) << name;
+  EXPECT_TRUE(services::ShowScreen(name, lib).ok()) << name;
   Picture p;
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {

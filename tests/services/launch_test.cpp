@@ -39,7 +39,7 @@ TEST(LaunchTest, CommandLinesAreSplitAndChecked) {
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.line);
     auto cmd = ParseCommandLine(c.line);
-    ASSERT_EQ(cmd.has_value(), c.ok);
+    ASSERT_EQ(cmd.ok(), c.ok);
     if (!cmd) continue;
     EXPECT_EQ(cmd->program, c.program);
     EXPECT_EQ(cmd->args, c.args);

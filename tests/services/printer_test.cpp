@@ -38,19 +38,17 @@ class PrinterTest : public ::testing::Test {
 TEST_F(PrinterTest, PrintScreenToTheDefaultFileWrites25RowsWithCrLf) {
   EXPECT_TRUE(PrinterReady(1));
   EXPECT_FALSE(std::filesystem::exists("LPT1.PRN")) << "asking must not create the file";
-  int printer = 1;
-  PrintScreen(printer);
-  EXPECT_EQ(printer, 1);
+  auto printed = PrintScreen(1);
+  EXPECT_TRUE(printed) << printed.message();
   const std::string out = testdir::ReadFile("LPT1.PRN");
   ASSERT_EQ(out.size(), 25u * 82u);
   EXPECT_EQ(out, ExpectedScreen());
   EXPECT_EQ(static_cast<unsigned char>(out[0]), 0xC9);  // code page 437 bytes, not UTF-8
 
-  PrintScreen(printer);  // appended
+  EXPECT_TRUE(PrintScreen(1));  // appended
   EXPECT_EQ(testdir::ReadFile("LPT1.PRN"), ExpectedScreen() + ExpectedScreen());
 
-  int second = 2;
-  PrintScreen(second);
+  EXPECT_TRUE(PrintScreen(2));
   EXPECT_EQ(testdir::ReadFile("LPT2.PRN"), ExpectedScreen());
 }
 
@@ -87,9 +85,7 @@ TEST_F(PrinterTest, DestinationsThatCannotBeOpenedAreNotReadyAndGetNothing) {
       setenv(var.c_str(), c.setting, 1);
     }
     EXPECT_FALSE(PrinterReady(c.printer));
-    int printer = c.printer;
-    PrintScreen(printer);
-    EXPECT_EQ(printer, -1);
+    EXPECT_FALSE(PrintScreen(c.printer).ok());
     EXPECT_FALSE(PrintLines(c.printer, {"x"}).ok());
     PrinterStream s = OpenPrinter(c.printer);
     EXPECT_FALSE(s.IsOpen());
@@ -107,9 +103,7 @@ TEST_F(PrinterTest, CommandDestinationGetsThePrintoutWithoutAShell) {
   // file name, since no shell sees the setting.
   setenv("VLTR_LPT1", "|tee -a out;$HOME.txt", 1);
   EXPECT_TRUE(PrinterReady(1));
-  int printer = 1;
-  PrintScreen(printer);
-  EXPECT_EQ(printer, 1);
+  EXPECT_TRUE(PrintScreen(1));
   EXPECT_EQ(testdir::ReadFile("out;$HOME.txt"), ExpectedScreen());
 
   PrinterStream s = OpenPrinter(1);
@@ -124,9 +118,9 @@ TEST_F(PrinterTest, CommandDestinationGetsThePrintoutWithoutAShell) {
 TEST_F(PrinterTest, CommandThatFailsOrStopsReadingIsAnError) {
   setenv("VLTR_LPT2", "|false", 1);
   EXPECT_TRUE(PrinterReady(2));  // it can be started
-  int printer = 2;
-  PrintScreen(printer);
-  EXPECT_EQ(printer, -1);
+  auto printed = PrintScreen(2);
+  ASSERT_FALSE(printed.ok());
+  EXPECT_NE(printed.message().find("Printer 2 failed"), std::string::npos) << printed.message();
 
   // A megabyte into a command that never reads: the write fails instead of the program
   // being ended by a broken pipe.

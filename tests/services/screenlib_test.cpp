@@ -44,7 +44,7 @@ TEST_F(ScreenLibTest, EmptyLibraryFindsNothing) {
     EXPECT_EQ(lib.count, 0);
     EXPECT_EQ(FindScreen("FUNKEY", lib), 0);
     EXPECT_EQ(FindScreen("", lib), 0);
-    EXPECT_EQ(ShowScreen("FUNKEY", lib), 0);
+    EXPECT_FALSE(ShowScreen("FUNKEY", lib).ok());
   }
   EXPECT_TRUE(LoadLibrary("NO-SUCH.VLL").missing);
   EXPECT_TRUE(Changed().empty());
@@ -54,7 +54,7 @@ TEST_F(ScreenLibTest, SameNameTwiceShowsTheLowerIndex) {
   auto lib = LibraryFromBlock(testlib::Library({{"TWIN", 0, Cells(3, 'a', 0x1E)},
                                                 {"TWIN", 0, Cells(3, 'b', 0x2F)}}));
   EXPECT_EQ(FindScreen("TWIN", lib), 1);
-  EXPECT_EQ(ShowScreen("TWIN", lib), -1);
+  EXPECT_TRUE(ShowScreen("TWIN", lib).ok());
   EXPECT_EQ(CellAt(1, 1), MakeCell('a', 0x1E));
   EXPECT_EQ(CellAt(1, 3), MakeCell('a', 0x1E));
 }
@@ -63,7 +63,7 @@ struct NameCase {
   const char* stored;
   const char* wanted;
   int find;  // FindScreen (exact)
-  int show;  // ShowScreen (trimmed, upper-cased)
+  int show;  // ShowScreen (trimmed, upper-cased): -1 drawn, 0 not
 };
 
 TEST_F(ScreenLibTest, NamesMatchExactlyUpToEightCharacters) {
@@ -83,7 +83,7 @@ TEST_F(ScreenLibTest, NamesMatchExactlyUpToEightCharacters) {
     SCOPED_TRACE(std::string(c.stored) + " / '" + c.wanted + "'");
     auto lib = LibraryFromBlock(testlib::Library({{c.stored, 3840, Cells(80, 'x', 0x70)}}));
     EXPECT_EQ(FindScreen(c.wanted, lib), c.find);
-    EXPECT_EQ(ShowScreen(c.wanted, lib), c.show);
+    EXPECT_EQ(ShowScreen(c.wanted, lib).ok(), c.show == -1);
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(ScreenLibTest, NameStopsAtZeroWordOrAfterEight) {
 
 TEST_F(ScreenLibTest, OneRowScreenRepaintsRow25Only) {
   auto lib = LibraryFromBlock(testlib::Library({{"FUNKEY", 3840, Cells(80, 'F', 0x70)}}));
-  EXPECT_EQ(ShowScreen("FUNKEY", lib), -1);
+  EXPECT_TRUE(ShowScreen("FUNKEY", lib).ok());
   std::vector<int> changed = Changed();
   ASSERT_EQ(changed.size(), 80u);
   EXPECT_EQ(changed.front(), 24 * 80);
@@ -117,7 +117,7 @@ TEST_F(ScreenLibTest, OneRowScreenRepaintsRow25Only) {
 struct DamageCase {
   const char* what;
   Words words;
-  int show;           // ShowScreen("S")
+  int show;           // ShowScreen("S"): -1 drawn, 0 not
   int drawnCells;     // how many screen cells change
   bool damaged;
 };
@@ -165,7 +165,7 @@ TEST_F(ScreenLibTest, DamagedLibrariesDrawOnlyWhatIsInside) {
     std::vector<uint8_t> bytes = Block(c.words);
     auto lib = LibraryFromBlock(bytes);
     EXPECT_EQ(lib.damaged, c.damaged);
-    EXPECT_EQ(ShowScreen("S", lib), c.show);
+    EXPECT_EQ(ShowScreen("S", lib).ok(), c.show == -1);
     EXPECT_EQ(static_cast<int>(Changed().size()), c.drawnCells);
     for (int i = 1; i <= lib.count; ++i) (void)ScreenEntry(lib, i);
   }
@@ -181,8 +181,8 @@ TEST_F(ScreenLibTest, TruncatedFileDrawsTheScreensStillWhole) {
     std::vector<uint8_t> cut(block.begin(), block.begin() + static_cast<long>(keep));
     auto lib = LibraryFromBlock(cut);
     const bool firstWhole = keep >= 11 * 3 * 2 + 80 * 2;
-    EXPECT_EQ(ShowScreen("FIRST", lib), firstWhole ? -1 : 0);
-    EXPECT_EQ(ShowScreen("SECOND", lib), 0);
+    EXPECT_EQ(ShowScreen("FIRST", lib).ok(), firstWhole);
+    EXPECT_FALSE(ShowScreen("SECOND", lib).ok());
     EXPECT_EQ(Changed().size(), firstWhole ? 80u : 0u);
   }
 }
@@ -203,15 +203,15 @@ TEST_F(ScreenLibTest, GeneralBufferCutsALongerFile) {
   auto lib = LoadLibrary(path, kGeneralLibraryWords);
   EXPECT_TRUE(lib.cut);
   EXPECT_EQ(lib.words.size(), kGeneralLibraryWords);
-  EXPECT_EQ(ShowScreen("FOUR", lib), 0);
-  EXPECT_EQ(ShowScreen("THREE", lib), -1);
-  EXPECT_EQ(ShowScreen("LINE", lib), -1);
+  EXPECT_FALSE(ShowScreen("FOUR", lib).ok());
+  EXPECT_TRUE(ShowScreen("THREE", lib).ok());
+  EXPECT_TRUE(ShowScreen("LINE", lib).ok());
   EXPECT_EQ(CellAt(1, 1), MakeCell('3', 0x17));
   EXPECT_EQ(CellAt(25, 1), MakeCell('L', 0x70));
   // Sized from the file, the same library is whole.
   auto whole = LoadLibrary(path, LibraryWordsForFile(path));
   EXPECT_FALSE(whole.cut);
-  EXPECT_EQ(ShowScreen("FOUR", whole), -1);
+  EXPECT_TRUE(ShowScreen("FOUR", whole).ok());
   std::filesystem::remove(path);
 }
 
@@ -250,11 +250,11 @@ TEST_F(ScreenLibTest, InstalledGeneralLibraryHasItsScreens) {
     if (e.cells >= 0) { EXPECT_EQ(s.cells, e.cells); }
   }
   // The function-key line begins with "F" at column 2 (the print key tests for it).
-  ASSERT_EQ(ShowScreen("FUNKEY", lib), -1);
+  ASSERT_TRUE(ShowScreen("FUNKEY", lib).ok());
   EXPECT_EQ(ReadScreenText(25, 2, 1), "F");
   // The farewell goes over row 23, columns 17-64, in the banner's own colours: one
   // attribute there, with a visible foreground.
-  ASSERT_EQ(ShowScreen("BANNERAP", lib), -1);
+  ASSERT_TRUE(ShowScreen("BANNERAP", lib).ok());
   const uint8_t farewell = CellAttr(CellAt(23, 17));
   for (int c = 17; c <= 64; ++c) EXPECT_EQ(CellAttr(CellAt(23, c)), farewell);
   EXPECT_NE(farewell & 0x0F, (farewell >> 4) & 0x07);

@@ -1,6 +1,6 @@
 #include "tools/mkdata/formats.h"
 
-#include <cctype>
+#include "services/text.h"
 
 namespace mkdata {
 
@@ -10,15 +10,8 @@ const Format* FormatForFile(std::string_view fileName) {
   size_t dot = fileName.rfind('.');
   if (dot == std::string_view::npos) return nullptr;
   std::string_view ext = fileName.substr(dot);
-  for (const Format& f : kFormats) {
-    if (f.extension.size() != ext.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < ext.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(ext[i])) !=
-          std::toupper(static_cast<unsigned char>(f.extension[i])))
-        same = false;
-    if (same) return &f;
-  }
+  for (const Format& f : kFormats)
+    if (services::EqualNoCase(ext, f.extension)) return &f;
   return nullptr;
 }
 

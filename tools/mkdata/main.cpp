@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/options.h"
+#include "services/stderr_report.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   if (!compile && command != "dump") return Usage();
   const mkdata::Format* format = mkdata::FormatForFile(compile ? out : in);
   if (!format) {
-    std::fprintf(stderr, "mkdata: no format for %s (by its extension)\n", (compile ? out : in).c_str());
+    services::ReportToStderr("mkdata", "no format for " + (compile ? out : in) + " (by its extension)");
     return Usage();
   }
   try {
