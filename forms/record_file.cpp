@@ -71,8 +71,7 @@ services::Result<OpenedForm> OpenForm(FormSession& s, std::string_view name) {
     result.notice = file + " holds " + std::to_string(whole) + " records; only the first " +
                     std::to_string(kIndexEntryLimit) + " can be used.";
   else if (whole > kIndexFileEntries && HasOwnIndexes(s))
-    result.notice = file + " holds " + std::to_string(whole) + " records, more than its index files take (" +
-                    std::to_string(kIndexFileEntries) + "): it is searched without them.";
+    result.notice = file + " has " + std::to_string(whole) + " records, too many for its index files.";
   else if (const long tail = s.file[1].PartialBytes(); tail > 0)
     result.notice = file + " ends in " + std::to_string(tail) +
                     " bytes of an unfinished record: kept, but nothing can be added.";

@@ -89,8 +89,7 @@ void FileFullNotice(const forms::FormSession& s) {
   const long n = s.file[1].Count();  // all of them: past the 32,767 a session reaches too
   const std::string count = std::to_string(n / 1000) + "," + std::to_string(1000 + n % 1000).substr(1);
   console::ClearKeyQueue();
-  services::TellAndWait(s.fileName[1] + ".DAT holds " + count +
-                        " records, more than the 32,765 of a full file: none can be added.");
+  services::TellAndWait(s.fileName[1] + ".DAT is full: it holds " + count + " records, no more can be added.");
 }
 
 // Whether a record was written; when not, the rider is told why (unless the trap did).
@@ -349,7 +348,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   // The logbook is changed only here: the exclusive lock for the session, shared again after.
   const services::WriteAccess writing("vltrlog");
   if (!writing.ok()) {
-    services::TellAndWait(writing.message() + "  Press a key.");
+    services::TellAndWait(writing.message());  // any key goes on
     return;
   }
   forms::FormSession& s = p.forms;

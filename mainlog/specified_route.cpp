@@ -134,7 +134,7 @@ bool ChooseSpecifiedRoute(const console::ColourSet& colours) {
   }
   const services::WriteAccess writing("vltrlog");  // the route goes into the report's file
   if (!writing.ok()) {
-    services::TellAndWait(writing.message() + "  Press a key.");
+    services::TellAndWait(writing.message());  // any key goes on
     return false;
   }
   console::ClearScreen();

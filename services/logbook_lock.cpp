@@ -153,7 +153,7 @@ Result<void> ChangeLogbookAccess(LogbookAccess access, std::string_view program)
     if (errno == EBADF)
       return Fail("The logbook here is read-only: " + std::string(program) + " cannot change it.");
     return Fail(Holder(st.fd, F_WRLCK) +
-                " is reading this logbook: its files can be changed once it has finished there.");
+                " reads this logbook: try again once it has ended.");
   }
   st.access = LogbookAccess::kWrite;
   // A writer that ended badly since this program last wrote left its marks: they count.

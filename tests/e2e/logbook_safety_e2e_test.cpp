@@ -108,7 +108,7 @@ TEST_F(LogbookSafety, ReadersRunBesideTheMenuButNotBesideADataFileSession) {
   const auto screens = Screens(dump);
   ASSERT_FALSE(screens.empty());
   ASSERT_EQ(screens[0].size(), 25u);
-  EXPECT_NE(screens[0][24].find(vltrlog + " is reading this logbook"), std::string::npos) << screens[0][24];
+  EXPECT_NE(screens[0][24].find(vltrlog + " reads this logbook: try again once it has ended."), std::string::npos) << screens[0][24];
 
   // In a data-file session the first one writes: readers wait, vlgrph too.
   first->Send(keys::kHome);

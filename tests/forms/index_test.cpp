@@ -192,8 +192,7 @@ TEST_F(Indexes, AFileAtTheLimitsKeepsItsIndexesOrSaysItGoesWithout) {
     ASSERT_EQ(RecordsOf(opened), count);
     LoadIndexes(s);
     if (count > kIndexFileEntries) {
-      EXPECT_EQ(opened->notice, "NAMES.DAT holds 32767 records, more than its index files take (32766): "
-                                "it is searched without them.");
+      EXPECT_EQ(opened->notice, "NAMES.DAT has 32767 records, too many for its index files.");
       EXPECT_EQ(s.indexes[1].id, 0);
       EXPECT_FALSE(std::filesystem::exists("NUM.NDX"));
       CloseForm(s);

@@ -70,8 +70,8 @@ TEST_F(DataFile, AFileMadeLongerElsewhereIsToldWithItsOwnCount) {
     // Past the 32,766 entries of an index file the session first says it goes without them.
     Run(std::string(n > 32766 ? "Space " : "") + "\"Another\" F2 Space");
     EXPECT_FALSE(ScreenHas("32,765 records, the most")) << console::ScreenText();
-    EXPECT_TRUE(ScreenHas("MISC.DAT holds 32," + std::to_string(n % 1000) +
-                          " records, more than the 32,765 of a full file"))
+    EXPECT_TRUE(ScreenHas("MISC.DAT is full: it holds 32," + std::to_string(n % 1000) +
+                          " records, no more can be added."))
         << console::ScreenText();
     EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * n);
   }

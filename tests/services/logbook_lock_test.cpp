@@ -127,7 +127,7 @@ TEST(LogbookLock, ASharedHolderBecomesTheWriterOnlyWhileNobodyElseReads) {
     ASSERT_TRUE(reader.took());
     const WriteAccess refused("test");
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.message().find("(process " + std::to_string(reader.pid()) + ") is reading"),
+    EXPECT_NE(refused.message().find("(process " + std::to_string(reader.pid()) + ") reads this logbook"),
               std::string::npos) << refused.message();
     EXPECT_EQ(HeldLogbookAccess(), LogbookAccess::kRead);  // still held, never let go
   }
