@@ -30,7 +30,8 @@ services::Result<Exported> Write(const std::string& name, const std::string& out
   auto done = ExportCsv(name, [&](std::string_view piece) -> services::Result<void> {
     // Opened with the first piece, so that a name that is no record file leaves no output.
     if (!out) {
-      auto opened = services::OutputFile::Open(outputFile, services::OutputMode::kReplace);
+      auto opened = services::OutputFile::Open(outputFile, services::OutputMode::kReplace,
+                                                 services::Durability::kCompiled);
       if (!opened) return opened.failure();
       out.emplace(std::move(*opened));
     }

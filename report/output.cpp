@@ -88,7 +88,8 @@ services::Result<std::unique_ptr<ReportOutput>> OpenFile(const std::string& d, b
   const std::string path = services::ResolveDosName(d);
   struct stat st {};
   const long keep = append && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
-  auto file = services::OutputFile::Open(path, append ? services::OutputMode::kAppend : services::OutputMode::kReplace);
+  auto file = services::OutputFile::Open(path, append ? services::OutputMode::kAppend : services::OutputMode::kReplace,
+                                          services::Durability::kCompiled);
   if (!file) return file.failure();
   return std::unique_ptr<ReportOutput>(new FileOutput(std::move(*file), d, counter, append ? keep : -1));
 }

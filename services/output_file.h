@@ -30,9 +30,9 @@ enum class OutputMode {
 };
 
 // How a replacement takes its place: kSynced pushes its bytes and its new name to the disk
-// first; kCompiled leaves that to the system, for files compiled anew from the log whenever
-// they are found missing or cut short (summaries, chart data), where a sync of each one
-// would cost more than compiling it.
+// first; kCompiled leaves that to the system, for files made from the log, which the log can
+// always make again (reports, CSV, summaries and chart data, which are also compiled anew
+// whenever found missing or cut short), where a sync of each one costs more than making it.
 enum class Durability { kSynced, kCompiled };
 
 // A file with no write permission bit is read-only for everyone, the superuser included.
