@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_process.h"
 #include "records/codec.h"
 #include "records/installed.h"
 
@@ -31,22 +32,7 @@ std::string Vltrlog() {
 
 // Runs argv in dir with stdout into `out` (or /dev/null); its exit status, its peak memory.
 int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::string& out, long& peakKb) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!std::freopen(out.empty() ? "/dev/null" : out.c_str(), "w", stdout)) _exit(126);
-    setenv("VLTR_SOUND", "off", 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return benchbook::RunProcess({dir, argv, "", out, {}}, peakKb);
 }
 
 // The column type sqlite3 stores a field of the ride form as.

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,23 +51,7 @@ Recordings& RecordingsOf(int count) {
 
 // Runs a program; its exit status, and its peak memory in kB.
 int Run(const fs::path& dir, const std::vector<std::string>& argv, long& peakKb) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
-    setenv("VLTR_SOUND", "off", 1);
-    setenv("TZ", "UTC", 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return benchbook::RunProcess({dir, argv, "", "", {{"TZ", "UTC"}}}, peakKb);
 }
 
 // A new logbook for each import, made while the clock is stopped.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
 #include "records/codec.h"
 #include "records/installed.h"
@@ -39,25 +40,7 @@ const char* kToday = "06-15-2026";
 // Runs a program in the logbook; its exit status, and its peak memory in kB.
 int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::string& input,
           const std::string& keys, long& peakKb) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!input.empty() && !std::freopen(input.c_str(), "r", stdin)) _exit(126);
-    if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
-    setenv("VLTR_KEYS", keys.c_str(), 1);
-    setenv("VLTR_SOUND", "off", 1);
-    setenv("VLTR_TODAY", kToday, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return benchbook::RunProcess({dir, argv, input, "", {{"VLTR_KEYS", keys}, {"VLTR_TODAY", kToday}}}, peakKb);
 }
 
 std::string Bin(const char* program) {

@@ -1,0 +1,48 @@
+#pragma once
+// One program run whole in a folder, for the benchmarks that time a process beside its
+// baseline: its standard input and output as given, the suite's environment set, its exit
+// status and its peak memory.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchbook {
+
+struct Process {
+  std::filesystem::path dir;
+  std::vector<std::string> argv;
+  std::string input;   // a file for standard input; empty: inherited
+  std::string output;  // a file for standard output; empty: /dev/null
+  std::vector<std::pair<std::string, std::string>> env;  // besides VLTR_SOUND=off
+};
+
+// The exit status (-1 when it did not exit), and in peakKb its peak resident memory.
+inline int RunProcess(const Process& p, long& peakKb) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(p.dir.c_str()) != 0) _exit(126);
+    if (!p.input.empty() && !std::freopen(p.input.c_str(), "r", stdin)) _exit(126);
+    if (!std::freopen(p.output.empty() ? "/dev/null" : p.output.c_str(), "w", stdout)) _exit(126);
+    setenv("VLTR_SOUND", "off", 1);
+    for (const auto& [name, value] : p.env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : p.argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  peakKb = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace benchbook
