@@ -32,7 +32,7 @@ std::string Vltrlog() {
 
 // Runs argv in dir with stdout into `out` (or /dev/null); its exit status, its peak memory.
 int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::string& out, long& peakKb) {
-  return benchbook::RunProcess({dir, argv, "", out, {}}, peakKb);
+  return benchbook::RunProcess({dir, argv, "", out, "", {}}, peakKb);
 }
 
 // The column type sqlite3 stores a field of the ride form as.

@@ -145,9 +145,10 @@ void BM_MilesRiddenCompilingTwelveMonths(benchmark::State& state) {
 }
 BENCHMARK(BM_MilesRiddenCompilingTwelveMonths)->Unit(benchmark::kMillisecond);
 
-sqlite3* Db() {
-  static sqlite3* db = benchbook::RidesTable(
-      ":memory:", "CREATE TABLE rides(id INTEGER PRIMARY KEY, date INT, route INT, miles REAL, speed REAL);",
+// The benchmark's rides in an sqlite3 table at path (":memory:" for none).
+sqlite3* RidesDatabase(const std::string& path) {
+  return benchbook::RidesTable(
+      path, "CREATE TABLE rides(id INTEGER PRIMARY KEY, date INT, route INT, miles REAL, speed REAL);",
       "INSERT INTO rides VALUES(?,?,?,?,?)", kRides, [](sqlite3_stmt* st, int r) {
         const Row row = RowOf(r);
         sqlite3_bind_int(st, 1, r);
@@ -156,6 +157,10 @@ sqlite3* Db() {
         sqlite3_bind_double(st, 4, row.miles);
         sqlite3_bind_double(st, 5, row.speed);
       });
+}
+
+sqlite3* Db() {
+  static sqlite3* db = RidesDatabase(":memory:");
   return db;
 }
 
@@ -201,17 +206,7 @@ BENCHMARK(BM_SqliteMilesByMonth)->Unit(benchmark::kMillisecond);
 void BM_Sqlite3ProgramMilesByMonth(benchmark::State& state) {
   const std::string file = (Book().dir / "rides.db").string();
   if (!fs::exists(file)) {
-    sqlite3* db = benchbook::RidesTable(
-        file, "CREATE TABLE rides(id INTEGER PRIMARY KEY, date INT, route INT, miles REAL, speed REAL);",
-        "INSERT INTO rides VALUES(?,?,?,?,?)", kRides, [](sqlite3_stmt* st, int r) {
-          const Row row = RowOf(r);
-          sqlite3_bind_int(st, 1, r);
-          sqlite3_bind_int(st, 2, row.date);
-          sqlite3_bind_int(st, 3, row.route);
-          sqlite3_bind_double(st, 4, row.miles);
-          sqlite3_bind_double(st, 5, row.speed);
-        });
-    sqlite3_close(db);
+    sqlite3_close(RidesDatabase(file));
   }
   int status = 0;
   for (auto _ : state) status = RunIn({"sqlite3", file, kMilesByMonth}, "");

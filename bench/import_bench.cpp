@@ -51,7 +51,7 @@ Recordings& RecordingsOf(int count) {
 
 // Runs a program; its exit status, and its peak memory in kB.
 int Run(const fs::path& dir, const std::vector<std::string>& argv, long& peakKb) {
-  return benchbook::RunProcess({dir, argv, "", "", {{"TZ", "UTC"}}}, peakKb);
+  return benchbook::RunProcess({dir, argv, "", "", "", {{"TZ", "UTC"}}}, peakKb);
 }
 
 // A new logbook for each import, made while the clock is stopped.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ride_logbook.h"
+#include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
 
 namespace {
@@ -64,24 +65,12 @@ Book& TheBook() {
 long PeakOf(const std::vector<std::string>& argv, const std::string& keys) {
   const fs::path dir = TheBook().dir;
   const std::string peakFile = (dir / "peak.txt").string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-    setenv("VLTR_SOUND", "off", 1);
-    setenv("VLTR_IMAGE", "none", 1);
-    setenv("VLTR_KEYS", keys.c_str(), 1);
-    setenv("VLTR_TODAY", "06-15-1990", 1);
-    std::vector<std::string> all = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
-    all.insert(all.end(), argv.begin(), argv.end());
-    std::vector<char*> args;
-    for (const std::string& a : all) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  long ignored = 0;
+  benchbook::RunProcess({dir, timed, "", "", "/dev/null",
+                         {{"VLTR_IMAGE", "none"}, {"VLTR_KEYS", keys}, {"VLTR_TODAY", "06-15-1990"}}},
+                        ignored);
   // The last line holds the figure (a line before it tells a status other than 0: the
   // headless programs end with 3 when their keys are used up).
   std::ifstream in(peakFile);

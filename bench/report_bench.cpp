@@ -40,7 +40,7 @@ const char* kToday = "06-15-2026";
 // Runs a program in the logbook; its exit status, and its peak memory in kB.
 int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::string& input,
           const std::string& keys, long& peakKb) {
-  return benchbook::RunProcess({dir, argv, input, "", {{"VLTR_KEYS", keys}, {"VLTR_TODAY", kToday}}}, peakKb);
+  return benchbook::RunProcess({dir, argv, input, "", "", {{"VLTR_KEYS", keys}, {"VLTR_TODAY", kToday}}}, peakKb);
 }
 
 std::string Bin(const char* program) {

@@ -20,6 +20,7 @@ struct Process {
   std::vector<std::string> argv;
   std::string input;   // a file for standard input; empty: inherited
   std::string output;  // a file for standard output; empty: /dev/null
+  std::string errors;  // a file for standard error; empty: inherited
   std::vector<std::pair<std::string, std::string>> env;  // besides VLTR_SOUND=off
 };
 
@@ -30,6 +31,7 @@ inline int RunProcess(const Process& p, long& peakKb) {
     if (chdir(p.dir.c_str()) != 0) _exit(126);
     if (!p.input.empty() && !std::freopen(p.input.c_str(), "r", stdin)) _exit(126);
     if (!std::freopen(p.output.empty() ? "/dev/null" : p.output.c_str(), "w", stdout)) _exit(126);
+    if (!p.errors.empty() && !std::freopen(p.errors.c_str(), "w", stderr)) _exit(126);
     setenv("VLTR_SOUND", "off", 1);
     for (const auto& [name, value] : p.env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> args;

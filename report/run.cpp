@@ -11,11 +11,11 @@ namespace report {
 
 namespace {
 
-// A specification is a small text: anything larger is not one.
-constexpr size_t kMaxSpecificationBytes = 1 << 20;
+// A report definition is a small text: anything larger is not one.
+constexpr size_t kMaxDefinitionBytes = 1 << 20;
 
 services::Result<std::string> ReadText(const std::string& name) {
-  auto text = services::ReadWholeFile(name, kMaxSpecificationBytes);
+  auto text = services::ReadWholeFile(name, kMaxDefinitionBytes);
   if (text) return text;
   switch (text.failure().number) {
     case 53: return services::Fail(NotFoundMessage(name));
@@ -26,7 +26,7 @@ services::Result<std::string> ReadText(const std::string& name) {
 
 }  // namespace
 
-services::Result<void> ReadSpecification(ReportRun& run) {
+services::Result<void> ReadDefinition(ReportRun& run) {
   if (!services::FileExists(run.name)) return services::Fail(NotFoundMessage(run.name));
   auto text = ReadText(run.name);
   if (!text) return text.failure();

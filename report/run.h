@@ -1,5 +1,5 @@
 #pragma once
-// One report run as stages over one structure: the specification read and checked, its
+// One report run as stages over one structure: the report definition read and checked, its
 // layout, the data form with its look-up forms and all their records read once, the
 // criteria, the selection, the sort, the print. Each stage draws nothing: failures come back
 // as Result, progress through the callbacks of selection and sorting. vlrpt's dialogue (the
@@ -21,7 +21,7 @@
 namespace report {
 
 struct ReportRun {
-  std::string name;              // the specification file
+  std::string name;              // the report definition file (.RPT)
   ReportDefinition definition;
   bool append = false;           // a file destination is added to
   LayoutSections sections;
@@ -34,9 +34,9 @@ struct ReportRun {
   HeaderValues header;
 };
 
-// Reads and checks the specification run.name: the not-found message, a parse failure, or
-// the two lines of an incomplete specification.
-services::Result<void> ReadSpecification(ReportRun& run);
+// Reads and checks the report definition run.name: the not-found message, a parse failure, or
+// the two lines of an incomplete definition.
+services::Result<void> ReadDefinition(ReportRun& run);
 
 // Splits the layout (owner's name in the header); fails when there is no data template.
 services::Result<void> ReadLayout(ReportRun& run, std::string_view owner);
@@ -51,7 +51,7 @@ services::Result<void> ReadRecords(ReportRun& run);
 // record file holds ("RIDE.DAT: 1 record past ..."); empty when nothing.
 std::string LeftOutNote(const ReportRun& run);
 
-// The criteria of the specification (with what was typed into the criteria form, or none)
+// The criteria of the report definition (with what was typed into the criteria form, or none)
 // and the columns, group fields and sort keys of its field entries.
 services::Result<void> PlanReport(ReportRun& run, const TypedValues* typed, std::string_view today);
 

@@ -260,7 +260,7 @@ RunEnd RunReport(std::string name, Session& session) {
   }
   ReportRun run;
   run.name = name;
-  if (auto r = ReadSpecification(run); !r) return Failed(r.failure(), r.message().find('\n') != std::string::npos);
+  if (auto r = ReadDefinition(run); !r) return Failed(r.failure(), r.message().find('\n') != std::string::npos);
   if (run.definition.destination.find("Defer") != std::string::npos)
     if (auto left = AskDestination(session, run)) return *left;
   if (auto r = ReadLayout(run, OwnerName()); !r) return Failed(r.failure(), true);
