@@ -121,6 +121,32 @@ TEST_F(RecordFiles, RecordNumbersStopAt32767) {
   EXPECT_EQ(memory.Beyond(), 1);
 }
 
+// A large file is mapped, not copied: the view must hold the file's bytes after the file is
+// closed, and a file another program cuts short under it must read as zeros, not end the
+// program with a bus error.
+TEST_F(RecordFiles, AMappedViewOutlivesItsFileAndSurvivesTheFileCutShort) {
+  std::string bytes;
+  for (int r = 0; r < 2000; ++r) bytes += std::string(99, static_cast<char>('a' + r % 26)) + '\n';
+  testdir::WriteFile("BIG.DAT", bytes);
+  auto view = ReadWholeFile("BIG.DAT", 100);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->Count(), 2000);
+  EXPECT_EQ(view->Record(2000).Bytes()[0], 'a' + 1999 % 26);
+  EXPECT_FALSE(view->CutShort());
+  const FileView copy = *view;
+
+  fs::resize_file("BIG.DAT", 5000);
+  EXPECT_EQ(view->Record(1).Bytes()[0], 'a') << "the pages before the cut still hold the file";
+  EXPECT_EQ(copy.Record(2000).Bytes()[0], 0) << "past the cut: zeros";
+  EXPECT_TRUE(view->CutShort());
+  EXPECT_TRUE(copy.CutShort());
+
+  auto after = ReadWholeFile("BIG.DAT", 100);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->Count(), 50);
+  EXPECT_FALSE(after->CutShort());
+}
+
 TEST_F(RecordFiles, FailuresNameTheFile) {
   auto missing = ReadWholeFile("NOSUCH.DAT", 10);
   ASSERT_FALSE(missing);
