@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "records/installed.h"
@@ -34,8 +35,8 @@ records::FileView ReadForCompiling(std::string_view name, int length) {
   return all ? std::move(*all) : none;
 }
 
-bool IsWholeSummaryFile(const std::string& name) {
-  auto lines = services::ReadTextLines(name);
+bool IsWholeSummaryFile(const std::string& path) {
+  auto lines = services::ReadTextLines(path);
   return lines && exchange::IsWholeSummary(*lines);
 }
 
@@ -96,9 +97,8 @@ void CompileSummaries(ItemTable& table, const GraphInfo& graph, std::string_view
                       const std::vector<int>& withoutRides) {
   for (int month = firstMonth; month <= lastMonth; ++month) {
     if (std::find(withoutRides.begin(), withoutRides.end(), month) != withoutRides.end()) continue;
-    const std::string name = exchange::SummaryFileName(month, year);
-    if (!services::FileExists(name)) continue;
-    auto lines = services::ReadTextLines(name);
+    // A summary not there (or not readable) adds nothing.
+    auto lines = services::ReadTextLines(exchange::SummaryFileName(month, year));
     if (!lines) continue;
     for (const SummaryMatch& match : MatchSummaryLines(*lines, keyText, m, graph.goalLine)) {
       Item* item = FindOrAppendItem(table, graph.monthItems ? MonthAbbreviation(month) : match.item);
@@ -139,23 +139,26 @@ bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartK
 std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
   namespace fs = std::filesystem;
   std::vector<int> months;
-  if (!services::FileExists(kRideFile)) return months;
+  // A dozen names, most of them missing in a new year: the folder is read once for them.
+  const services::FolderNames folder;
+  const std::optional<std::string> rides = folder.Find(kRideFile);
+  if (!rides) return months;
   std::error_code ec;
-  auto newest = fs::last_write_time(services::ResolveDosName(kRideFile), ec);
+  auto newest = fs::last_write_time(*rides, ec);
   if (ec) return months;
   // A summary holds more than the rides: the goals line, and the names and training types
   // of the list files. A change to any of them makes it stale too.
   for (std::string_view source : {kGoalsFile, kMiscFile, kBikeFile, kRouteFile, kLookupFile}) {
-    if (!services::FileExists(source)) continue;
-    const auto changed = fs::last_write_time(services::ResolveDosName(source), ec);
+    const std::optional<std::string> path = folder.Find(source);
+    if (!path) continue;
+    const auto changed = fs::last_write_time(*path, ec);
     if (!ec && changed > newest) newest = changed;
   }
   for (int m = firstMonth; m <= lastMonth; ++m) {
-    const std::string name = exchange::SummaryFileName(m, year);
-    if (services::FileExists(name)) {
-      const auto written = fs::last_write_time(services::ResolveDosName(name), ec);
+    if (const auto path = folder.Find(exchange::SummaryFileName(m, year))) {
+      const auto written = fs::last_write_time(*path, ec);
       // A file cut short (a full disk, a crash) is as good as none.
-      if (!ec && written >= newest && IsWholeSummaryFile(name)) continue;
+      if (!ec && written >= newest && IsWholeSummaryFile(*path)) continue;
     }
     months.push_back(m);
   }

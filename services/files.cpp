@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "services/errortrap.h"
@@ -85,6 +85,32 @@ std::string ResolveDosName(std::string_view name) {
   return found.empty() ? std::string(name) : dir + found;
 }
 
+std::optional<std::string> FolderNames::Find(std::string_view name) const {
+  if (name.empty() || name.size() > 64) return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    std::string path = ResolveDosName(name);
+    if (IsRegularFile(path)) return path;
+    return std::nullopt;
+  }
+  std::string exact(name);
+  if (IsRegularFile(exact)) return exact;
+  if (!names_) {
+    names_.emplace();
+    ForEachFile("", [&](const std::string& entry) {
+      names_->push_back(entry);
+      return true;
+    });
+  }
+  for (const std::string& entry : *names_)
+    // The entry is looked at again: it may have gone since the folder was read.
+    if (EqualNoCase(entry, name) && IsRegularFile(entry)) return entry;
+  return std::nullopt;
+}
+
+std::string FolderNames::Resolve(std::string_view name) const {
+  return Find(name).value_or(std::string(name));
+}
+
 bool WildcardMatch(std::string_view p, std::string_view s) {
   // Iterative glob with one back-track point for '*'.
   size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
@@ -142,17 +168,29 @@ std::string FileStem(std::string_view name) {
 }
 
 Result<std::string> ReadWholeFile(std::string_view name, size_t cap) {
-  std::FILE* f = std::fopen(ResolveDosName(name).c_str(), "rb");
-  if (!f) return OpenFailure(name, errno);
-  std::string text;
-  char buf[65536];
-  size_t n;
-  while (text.size() <= cap && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return Fail(std::string(name) + " cannot be read", 57);
-  if (text.size() > cap)
+  const int fd = ::open(ResolveDosName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpenFailure(name, errno);
+  // Room for the file as its size tells, and one byte past it (or past the cap): most files
+  // are one read, and one that grows meanwhile is read on.
+  const size_t limit = cap == SIZE_MAX ? cap : cap + 1;
+  struct stat st;
+  const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  std::string text(std::min(size, cap) + 1, '\0');
+  size_t got = 0;
+  int err = 0;
+  while (got < limit) {
+    if (got == text.size()) text.resize(std::min(limit, std::max<size_t>(text.size() * 2, 4096)));
+    const ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) err = errno;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  if (err != 0) return Fail(std::string(name) + " cannot be read", 57);
+  if (got > cap)
     return Fail(std::string(name) + " is larger than " + std::to_string(cap) + " bytes", kFileTooLarge);
+  text.resize(got);
   return text;
 }
 
@@ -243,29 +281,11 @@ std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words) {
 }
 
 Result<std::vector<std::string>> ReadTextLines(std::string_view name) {
-  std::string path = ResolveDosName(name);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return OpenFailure(name, errno);
-  std::vector<std::string> lines;
-  std::string cur;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n') {
-      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-      lines.push_back(cur);
-      cur.clear();
-    } else if (c == 0x1A) {
-      break;  // end-of-file mark of old editors
-    } else {
-      cur += static_cast<char>(c);
-    }
-  }
-  if (!cur.empty()) {
-    if (cur.back() == '\r') cur.pop_back();
-    lines.push_back(cur);
-  }
-  std::fclose(f);
-  return lines;
+  auto text = ReadWholeFile(name, SIZE_MAX);
+  if (!text) return text.failure();
+  // The end-of-file mark of old editors ends the text.
+  std::string_view all = *text;
+  return SplitLines(all.substr(0, all.find('\x1A')));
 }
 
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines, bool append) {

@@ -2,6 +2,7 @@
 // Files of the current directory under their DOS names: case-insensitive look-up, queries,
 // memory-image files and CR LF text files (record files: records/record_file.h).
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,24 @@ namespace services {
 // directory or the directory part of the name); the name as given when none exists, so a
 // new file is created with the program's spelling.
 std::string ResolveDosName(std::string_view name);
+
+// The names of the current directory as read at one moment, for a step that looks up many
+// names at once, most of them missing (a compile asking for a dozen summaries): a name is
+// looked at afresh under its own spelling, and only when it is not there is it looked for
+// in this list, read on the first such miss, instead of in a new reading of the folder.
+// Kept for one step, never across a wait: a file another program writes meanwhile under
+// another spelling is not seen.
+class FolderNames {
+ public:
+  // The path of the regular file of that DOS name (1-64 characters, no wildcard), if any;
+  // a name with a folder part is looked up as ResolveDosName does.
+  std::optional<std::string> Find(std::string_view name) const;
+  // As ResolveDosName: the file's path, or the name as given when there is none.
+  std::string Resolve(std::string_view name) const;
+
+ private:
+  mutable std::optional<std::vector<std::string>> names_;
+};
 
 // Case-insensitive DOS wildcard match of a bare file name (* and ?).
 bool WildcardMatch(std::string_view pattern, std::string_view name);

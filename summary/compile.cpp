@@ -6,6 +6,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "records/installed.h"
@@ -54,16 +55,18 @@ std::string PlainText(std::string_view bytes) {
 // All records of a record file in one read, at most as many as a record file holds (the
 // rule the reports and the export keep too). A file not there yet is empty; so is one that
 // cannot be read, except the ride file (see ReadRides).
-records::FileView ReadRecords(std::string_view name, int length) {
-  if (!services::FileExists(name)) return records::FileView({}, length);
-  auto view = records::ReadWholeFile(name, length);
+records::FileView ReadRecords(const services::FolderNames& folder, std::string_view name, int length) {
+  const std::optional<std::string> path = folder.Find(name);
+  if (!path) return records::FileView({}, length);
+  auto view = records::ReadWholeFile(*path, length);
   return view ? std::move(*view) : records::FileView({}, length);
 }
 
 // A name from a list file by record number; a number that names no record says so.
 class ListFile {
  public:
-  ListFile(std::string_view name, int length) : view_(ReadRecords(name, length)) {}
+  ListFile(const services::FolderNames& folder, std::string_view name, int length)
+      : view_(ReadRecords(folder, name, length)) {}
   std::string Name(int record, const records::Field& field) const {
     if (record == 0) return "(none)";
     if (record < 0 || record > view_.Count() || field.offset + field.width > view_.RecordLength())
@@ -76,8 +79,10 @@ class ListFile {
   records::FileView view_;
 };
 
-// What every summary of a run is compiled from, each file read once.
+// What every summary of a run is compiled from, each file read once, and the names of the
+// folder they were found in (one reading of it for the run's missing files).
 struct LogbookData {
+  services::FolderNames folder;
   std::vector<bool> training;  // by ride type: a MISC.DAT name that begins with "!"
   records::FileView goals;
   std::string owner;
@@ -86,7 +91,7 @@ struct LogbookData {
   const ListFile& List(const NameList& names) {
     auto at = lists.find(names.file);
     if (at == lists.end())
-      at = lists.emplace(std::string(names.file), ListFile(names.file, names.recordLength)).first;
+      at = lists.emplace(std::string(names.file), ListFile(folder, names.file, names.recordLength)).first;
     return at->second;
   }
 };
@@ -97,8 +102,8 @@ LogbookData ReadLogbook() {
   const ListFile& misc = book.List({"MISC.DAT", records::misc::kLength, records::misc::kMtype});
   for (long n = 1; n <= misc.View().Count(); ++n)
     book.training.push_back(misc.View().Record(n).Char(records::misc::kMtype) == '!');
-  book.goals = ReadRecords("GOALS.DAT", records::goals::kLength);
-  const records::FileView system = ReadRecords("SYSTEM.DAT", records::personal::kLength);
+  book.goals = ReadRecords(book.folder, "GOALS.DAT", records::goals::kLength);
+  const records::FileView system = ReadRecords(book.folder, "SYSTEM.DAT", records::personal::kLength);
   book.owner = system.Count() < 1 ? std::string(records::personal::kOwner.width, ' ')
                                   : PlainText(system.Record(1).Text(records::personal::kOwner));
   book.owner.resize(static_cast<size_t>(records::personal::kOwner.width), ' ');
@@ -168,55 +173,48 @@ std::string BoundText(double bound) {
 
 using Rides = std::vector<records::RecordView>;
 
-// The rides of each request, their bytes kept while they are compiled.
-class KeptRides {
- public:
-  // Room for `rides` at most, taken from the system only as it is filled.
-  void Reserve(long rides) { bytes_.reserve(static_cast<size_t>(rides) * rf::kLength); }
-  void Keep(const uint8_t* ride) { bytes_.insert(bytes_.end(), ride, ride + rf::kLength); }
-  bool Empty() const { return bytes_.empty(); }
-  Rides Views() const {
-    Rides views;
-    for (size_t at = 0; at < bytes_.size(); at += rf::kLength)
-      views.emplace_back(std::span<const uint8_t>(bytes_.data() + at, rf::kLength));
-    return views;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
+// The ride file as one view, and the rides of each request: views into its bytes, which
+// stay while the rides are compiled.
+struct KeptRides {
+  records::FileView file;
+  std::vector<Rides> byRequest;
 };
 
-// One pass over the ride file in blocks, keeping each ride for every request it belongs
-// to: the file is never held whole, so a year of a full logbook costs one read of it.
-services::Result<std::vector<KeptRides>> ReadRides(const std::vector<SummaryRequest>& requests,
-                                                   const std::vector<Period>& periods,
-                                                   const Progress& progress) {
-  std::vector<KeptRides> kept(requests.size());
+// One pass over the ride file, keeping each ride for every request it belongs to: the file
+// is mapped, not copied, so a year of a full logbook costs one look at each ride's date.
+services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
+                                      const std::vector<SummaryRequest>& requests,
+                                      const std::vector<Period>& periods, const Progress& progress) {
+  KeptRides kept;
+  kept.byRequest.resize(requests.size());
   if (progress.step) progress.step("Checking Records in Ride file");
-  if (!services::FileExists("RIDE.DAT")) return kept;
+  const std::optional<std::string> path = folder.Find("RIDE.DAT");
+  if (!path) return kept;
   records::RecordFile file;
-  if (auto opened = file.Open("RIDE.DAT", rf::kLength, /*readOnly=*/true, records::Faults::kReturn); !opened)
+  if (auto opened = file.Open(*path, rf::kLength, /*readOnly=*/true, records::Faults::kReturn); !opened)
     return opened.failure();
+  // As many records as a record file holds, as the reports and the export read.
+  auto view = file.ReadAll();
+  if (!view) return view.failure();
+  kept.file = std::move(*view);
   int first = periods.empty() ? 0 : periods.front().first, last = first;
   for (const Period& p : periods) first = std::min(first, p.first), last = std::max(last, p.last);
-  // As many records as a record file holds, as the reports and the export read.
-  const long count = std::min(file.Count(), records::kMaxRecords);
-  for (KeptRides& k : kept) k.Reserve(count);
-  constexpr long kBlock = 512;
-  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * rf::kLength);
-  for (long from = 1; from <= count; from += kBlock) {
-    const long n = std::min(kBlock, count - from + 1);
-    if (auto read = file.ReadMany(from, n, block); !read) return read.failure();
-    for (long i = 0; i < n; ++i) {
-      const uint8_t* bytes = block.data() + i * rf::kLength;
-      const int date = records::DecodeInt16(bytes + rf::kRdate.offset);
-      if (date < first || date > last) continue;
-      const records::RecordView ride(std::span<const uint8_t>(bytes, rf::kLength));
+  const long count = kept.file.Count();
+  const uint8_t* const bytes = kept.file.Bytes().data();
+  constexpr long kTickEvery = 512;  // records between two turns of the spinner
+  for (long i = 0; i < count; ++i) {
+    const uint8_t* ride = bytes + static_cast<size_t>(i) * rf::kLength;
+    const int date = records::DecodeInt16(ride + rf::kRdate.offset);
+    if (date >= first && date <= last) {
+      const records::RecordView r(std::span<const uint8_t>(ride, rf::kLength));
       for (size_t k = 0; k < requests.size(); ++k)
-        if (RideBelongs(ride, requests[k], periods[k])) kept[k].Keep(bytes);
+        if (RideBelongs(r, requests[k], periods[k])) kept.byRequest[k].push_back(r);
     }
-    if (progress.tick) progress.tick();
+    if (progress.tick && ((i + 1) % kTickEvery == 0 || i + 1 == count)) progress.tick();
   }
+  // Zeros read in place of cut rides would make summaries that look whole and are not.
+  if (kept.file.CutShort())
+    return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
   return kept;
 }
 
@@ -319,7 +317,8 @@ const KindList& ListOfKind(SummaryKind kind) { return kKindLists[static_cast<siz
 std::vector<ListName> ListNames(SummaryKind kind) {
   const KindList& list = ListOfKind(kind);
   std::vector<ListName> names;
-  const records::FileView view = ReadRecords(list.names.file, list.names.recordLength);
+  const records::FileView view =
+      ReadRecords(services::FolderNames(), list.names.file, list.names.recordLength);
   for (long n = 1; n <= view.Count(); ++n) {
     std::string name = services::TrimRight(PlainText(view.Record(n).Text(list.names.name)));
     if (!name.empty()) names.push_back({static_cast<int>(n), name});
@@ -353,16 +352,25 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
   auto period = PeriodOfRequest(request);
   if (!period) return period.failure();
   LogbookData book = ReadLogbook();
-  auto kept = ReadRides({request}, {*period}, progress);
+  auto kept = ReadRides(book.folder, {request}, {*period}, progress);
   if (!kept) return kept.failure();
-  return CompileFrom(request, kept->front().Views(), book, progress);
+  return CompileFrom(request, kept->byRequest.front(), book, progress);
 }
 
-services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled) {
+namespace {
+
+// The summary's lines to the file at path (its DOS name resolved).
+services::Result<void> WriteSummaryTo(const std::string& path, const CompiledSummary& compiled) {
   std::string text;
   for (const std::string& line : compiled.lines) text += line + "\r\n";
   // A summary cut short by a crash counts as missing and is compiled again: no sync.
-  return services::ReplaceFile(services::ResolveDosName(name), text, services::Durability::kCompiled);
+  return services::ReplaceFile(path, text, services::Durability::kCompiled);
+}
+
+}  // namespace
+
+services::Result<void> WriteSummaryFile(const std::string& name, const CompiledSummary& compiled) {
+  return WriteSummaryTo(services::ResolveDosName(name), compiled);
 }
 
 services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>& months, int year,
@@ -379,17 +387,20 @@ services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>
     periods.push_back(*period);
   }
   LogbookData book = ReadLogbook();
-  auto rides = ReadRides(requests, periods, progress);
+  auto rides = ReadRides(book.folder, requests, periods, progress);
   if (!rides) return rides.failure();
   std::vector<int> withoutRides;
   for (size_t k = 0; k < requests.size(); ++k) {
-    if ((*rides)[k].Empty()) {
+    const Rides& of = rides->byRequest[k];
+    if (of.empty()) {
       withoutRides.push_back(requests[k].month);
       continue;
     }
-    const CompiledSummary compiled = CompileFrom(requests[k], (*rides)[k].Views(), book, progress);
-    if (auto written = WriteSummaryFile(SummaryFileName(requests[k]), compiled); !written)
-      return written.failure();
+    const CompiledSummary compiled = CompileFrom(requests[k], of, book, progress);
+    // The folder as the run found it: the summaries it writes are looked up once, not again
+    // after each one is written.
+    const std::string path = book.folder.Resolve(SummaryFileName(requests[k]));
+    if (auto written = WriteSummaryTo(path, compiled); !written) return written.failure();
   }
   return withoutRides;
 }
