@@ -202,8 +202,10 @@ services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
   const long count = kept.file.Count();
   const uint8_t* const bytes = kept.file.Bytes().data();
   constexpr long kTickEvery = 512;  // records between two turns of the spinner
+  constexpr long kAhead = 32;  // rides: the dates two pages on are asked for early
   for (long i = 0; i < count; ++i) {
     const uint8_t* ride = bytes + static_cast<size_t>(i) * rf::kLength;
+    if (i + kAhead < count) __builtin_prefetch(ride + kAhead * rf::kLength + rf::kRdate.offset);
     const int date = records::DecodeInt16(ride + rf::kRdate.offset);
     if (date >= first && date <= last) {
       const records::RecordView r(std::span<const uint8_t>(ride, rf::kLength));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace charts {
@@ -26,6 +27,34 @@ struct LineWalk {
 void Plot(Framebuffer& fb, int x, int y, uint8_t c) {
   if (fb.Inside(x, y)) fb.pixels[static_cast<size_t>(y) * fb.width + x] = c;
 }
+
+// The pixels a flood fill has painted, on a grid kept from fill to fill: a chart fills a
+// shape for each bar and slice, and a fresh screen-sized grid for each costs more than the
+// fills. Each fill clears the runs it marked, however it ends.
+class FillMarks {
+ public:
+  explicit FillMarks(size_t pixels) : grid_(Grid()) {
+    if (grid_.size() < pixels) grid_.assign(pixels, 0);
+  }
+  ~FillMarks() {
+    for (const auto& [at, n] : runs_) std::fill_n(grid_.begin() + static_cast<long>(at), n, 0);
+  }
+  FillMarks(const FillMarks&) = delete;
+  FillMarks& operator=(const FillMarks&) = delete;
+  bool Marked(size_t i) const { return grid_[i] != 0; }
+  void MarkRun(size_t at, size_t n) {
+    runs_.emplace_back(at, n);  // first, so a run is never marked without being cleared
+    std::fill_n(grid_.begin() + static_cast<long>(at), n, 1);
+  }
+
+ private:
+  static std::vector<uint8_t>& Grid() {
+    thread_local std::vector<uint8_t> grid;
+    return grid;
+  }
+  std::vector<uint8_t>& grid_;
+  std::vector<std::pair<size_t, size_t>> runs_;
+};
 
 }  // namespace
 
@@ -113,10 +142,10 @@ void FloodFill(Framebuffer& fb, int x, int y, std::span<const uint8_t> tile) {
   const uint8_t border = static_cast<uint8_t>(BorderColour(fb));
   if (!fb.Inside(x, y) || fb.At(x, y) == border) return;
   const int w = fb.width, h = fb.height;
-  std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
+  FillMarks seen(static_cast<size_t>(w) * h);
   auto open = [&](int px, int py) {
     size_t i = static_cast<size_t>(py) * w + px;
-    return !seen[i] && fb.pixels[i] != border;
+    return !seen.Marked(i) && fb.pixels[i] != border;
   };
   std::vector<std::pair<int, int>> stack{{x, y}};
   while (!stack.empty()) {
@@ -126,11 +155,9 @@ void FloodFill(Framebuffer& fb, int x, int y, std::span<const uint8_t> tile) {
     int left = sx, right = sx;
     while (left > 0 && open(left - 1, sy)) --left;
     while (right < w - 1 && open(right + 1, sy)) ++right;
-    for (int px = left; px <= right; ++px) {
-      size_t i = static_cast<size_t>(sy) * w + px;
-      seen[i] = 1;
-      fb.pixels[i] = TileColour(fb, tile, px, sy);
-    }
+    seen.MarkRun(static_cast<size_t>(sy) * w + left, static_cast<size_t>(right - left + 1));
+    for (int px = left; px <= right; ++px)
+      fb.pixels[static_cast<size_t>(sy) * w + px] = TileColour(fb, tile, px, sy);
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= h) continue;
       bool inRun = false;
