@@ -10,6 +10,7 @@
 
 #include "records/codec.h"
 #include "services/calendar.h"
+#include "services/text.h"
 #include "summary/breakdowns.h"
 #include "tests/summary/logbook_fixture.h"
 #include "tests/support/logbook.h"
@@ -102,6 +103,17 @@ TEST_F(FixtureLogbook, ListNamesKeepTheirRecordNumbers) {
   EXPECT_EQ(bikes[1].record, 3);
   EXPECT_EQ(bikes[1].name, "Commuter");
   EXPECT_EQ(ListNames(SummaryKind::kDayOfWeek).size(), 7u);  // the wind-only records 8 and 9 have no day
+}
+
+// Files copied from another system keep their own spelling: they are read under it, and a
+// summary there already is replaced under its name, not written beside it.
+TEST_F(FixtureLogbook, FilesUnderOtherSpellings) {
+  for (const char* name : {"RIDE.DAT", "MISC.DAT", "BIKE.DAT", "ROUTE.DAT", "GOALS.DAT"})
+    fs::rename(name, services::Lower(name));
+  testdir::WriteFile("03-1991.sum", "an older summary\r\n");
+  ASSERT_TRUE(WriteStandardSummaries({3, 4}, 1991).ok());
+  ExpectSameLines(SummaryLines("03-1991.sum"), FixtureLines("03-1991.SUM.txt"));
+  EXPECT_FALSE(fs::exists("03-1991.SUM"));
 }
 
 TEST_F(FixtureLogbook, AMonthWithoutRidesWritesNoFile) {
