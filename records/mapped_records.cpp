@@ -53,17 +53,23 @@ bool ZeroCutPage(uintptr_t address) {
 }
 
 void OnBusError(int sig, siginfo_t* info, void* context) {
-  if (info && ZeroCutPage(reinterpret_cast<uintptr_t>(info->si_addr))) return;
-  // Not ours: as if this handler had never been there.
-  if (g_previous.sa_flags & SA_SIGINFO) {
-    g_previous.sa_sigaction(sig, info, context);
-    return;
+  static volatile sig_atomic_t handing = 0;
+  if (!handing && info && ZeroCutPage(reinterpret_cast<uintptr_t>(info->si_addr))) return;
+  // Not ours: the handler before ours runs (the terminal's restores the screen), then the
+  // default action ends the program. The default is set here, not the handler before ours,
+  // as that one may hand the signal back to this one.
+  if (!handing) {
+    handing = 1;
+    if (g_previous.sa_flags & SA_SIGINFO) {
+      if (g_previous.sa_sigaction) g_previous.sa_sigaction(sig, info, context);
+    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+      g_previous.sa_handler(sig);
+    }
+    handing = 0;
   }
-  if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
-    g_previous.sa_handler(sig);
-    return;
-  }
-  signal(SIGBUS, SIG_DFL);  // the fault happens again and ends the program
+  signal(SIGBUS, SIG_DFL);
+  // A fault happens again when this returns; a signal sent by a program is sent again.
+  if (!info || info->si_code <= 0) raise(sig);
 }
 
 Mapping* Register(const uint8_t* base, size_t bytes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,32 @@ TEST_F(RecordFiles, AMappedViewOutlivesItsFileAndSurvivesTheFileCutShort) {
   ASSERT_TRUE(after);
   EXPECT_EQ(after->Count(), 50);
   EXPECT_FALSE(after->CutShort());
+}
+
+// A bus error that is not a mapped file's still ends the program, also when another handler
+// (the terminal's) was installed after the mapping's and hands the signal back.
+TEST_F(RecordFiles, ABusErrorOutsideTheMappingsStillEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testdir::WriteFile("BIG.DAT", std::string(100000, 'x'));
+  EXPECT_EXIT(
+      {
+        auto view = ReadWholeFile("BIG.DAT", 100);
+        struct sigaction before {};
+        sigaction(SIGBUS, nullptr, &before);
+        static struct sigaction handedBack;
+        handedBack = before;
+        struct sigaction other {};
+        other.sa_flags = SA_SIGINFO | SA_NODEFER;
+        other.sa_sigaction = [](int sig, siginfo_t*, void*) {
+          sigaction(sig, &handedBack, nullptr);
+          raise(sig);
+        };
+        sigaction(SIGBUS, &other, nullptr);
+        auto again = ReadWholeFile("BIG.DAT", 100);  // puts the mapping's handler in front again
+        raise(SIGBUS);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
 }
 
 TEST_F(RecordFiles, FailuresNameTheFile) {
