@@ -1,7 +1,8 @@
 // The graph compiler on a ride file of 32,765 records (the file limit): the six newest rides
 // of a route ridden only at the start of the file (the whole file walked from the end), and
 // a year of Miles Ridden with every month's summary compiled first, in the library and as
-// the rider meets it (vllogg and vlgrph, whole processes, headless). Beside them sqlite3 on
+// the rider meets it (vllogg and vlgrph, whole processes, headless, beside the two programs
+// only started and ended). Beside them sqlite3 on
 // the same rows: the same six rides, and the miles summed by month (in the library, and the
 // sqlite3 program on a database file).
 #include <benchmark/benchmark.h>
@@ -130,6 +131,17 @@ void BM_MilesRiddenWholeProcessNoSummariesYet(benchmark::State& state) {
     state.SkipWithError("vllogg and vlgrph did not draw the chart");
 }
 BENCHMARK(BM_MilesRiddenWholeProcessNoSummariesYet)->Unit(benchmark::kMillisecond);
+
+// What of the chart is the two program starts alone: vllogg and vlgrph started and ended
+// at once (--version), the loader and the libraries' start and no work.
+void BM_TwoProgramStartsOnly(benchmark::State& state) {
+  const std::string bin = VLTR_BIN_DIR;
+  int status = 0;
+  for (auto _ : state)
+    status |= RunIn({bin + "/vllogg", "--version"}, "") | RunIn({bin + "/vlgrph", "--version"}, "");
+  if (status != 0) state.SkipWithError("vllogg or vlgrph --version failed");
+}
+BENCHMARK(BM_TwoProgramStartsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_MilesRiddenCompilingTwelveMonths(benchmark::State& state) {
   Book();

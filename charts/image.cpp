@@ -97,6 +97,9 @@ std::vector<uint8_t> EncodePng(const Framebuffer& fb) {
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   png_set_compression_level(png, 1);
+  // The pixels are the framebuffer's own colour numbers: the library's look at every one of
+  // them for one past the palette (which only warns, and writes the same bytes) is left out.
+  png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
   for (int y = 0; y < fb.height; ++y)
     png_write_row(png, const_cast<png_bytep>(&fb.pixels[static_cast<size_t>(y) * fb.width]));
