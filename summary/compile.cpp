@@ -180,6 +180,13 @@ struct KeptRides {
   std::vector<Rides> byRequest;
 };
 
+// Zeros read in place of cut rides would make summaries that look whole and are not: asked
+// after the scan and again after the compiling.
+services::Result<void> StillWhole(const KeptRides& kept) {
+  if (!kept.file.CutShort()) return {};
+  return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
+}
+
 // One pass over the ride file, keeping each ride for every request it belongs to: the file
 // is mapped, not copied, so a year of a full logbook costs one look at each ride's date.
 services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
@@ -214,9 +221,7 @@ services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
     }
     if (progress.tick && ((i + 1) % kTickEvery == 0 || i + 1 == count)) progress.tick();
   }
-  // Zeros read in place of cut rides would make summaries that look whole and are not.
-  if (kept.file.CutShort())
-    return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
+  if (auto whole = StillWhole(kept); !whole) return whole.failure();
   return kept;
 }
 
@@ -356,7 +361,9 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
   LogbookData book = ReadLogbook();
   auto kept = ReadRides(book.folder, {request}, {*period}, progress);
   if (!kept) return kept.failure();
-  return CompileFrom(request, kept->byRequest.front(), book, progress);
+  CompiledSummary compiled = CompileFrom(request, kept->byRequest.front(), book, progress);
+  if (auto whole = StillWhole(*kept); !whole) return whole.failure();
+  return compiled;
 }
 
 namespace {
@@ -399,6 +406,7 @@ services::Result<std::vector<int>> WriteStandardSummaries(const std::vector<int>
       continue;
     }
     const CompiledSummary compiled = CompileFrom(requests[k], of, book, progress);
+    if (auto whole = StillWhole(*rides); !whole) return whole.failure();
     // The folder as the run found it: the summaries it writes are looked up once, not again
     // after each one is written.
     const std::string path = book.folder.Resolve(SummaryFileName(requests[k]));

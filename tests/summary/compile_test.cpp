@@ -345,3 +345,31 @@ TEST(SummaryLimits, RidesPastTheRecordLimitAreNotCounted) {
 
 }  // namespace
 }  // namespace summary
+
+namespace summary {
+namespace {
+
+// A ride file another program cuts short while a summary is compiled from it (its pages
+// past the cut read as zeros): no summary is written that would pass for a whole one.
+TEST(SummaryLimits, ARideFileCutShortMeanwhileWritesNoSummary) {
+  testdir::TempDir dir;
+  const std::string one = summary_test::RideRecord(summary_test::FixtureRides().front());
+  std::string rides;
+  for (int r = 0; r < 1000; ++r) rides += one;  // large enough to be mapped
+  testdir::WriteFile("RIDE.DAT", rides);
+  Progress progress;
+  progress.step = [](std::string_view step) {
+    if (step.starts_with("Compiling totals") && fs::file_size("RIDE.DAT") > 1000)
+      fs::resize_file("RIDE.DAT", 1000);
+  };
+  auto written = WriteStandardSummaries({3}, 1991, progress);
+  ASSERT_FALSE(written.ok());
+  EXPECT_NE(written.message().find("RIDE.DAT was cut short"), std::string::npos) << written.message();
+  EXPECT_FALSE(fs::exists("03-1991.SUM"));
+  // Compiled again from the file as it now is: the rides left in it.
+  ASSERT_TRUE(WriteStandardSummaries({3}, 1991).ok());
+  EXPECT_TRUE(fs::exists("03-1991.SUM"));
+}
+
+}  // namespace
+}  // namespace summary
