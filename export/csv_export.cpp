@@ -39,15 +39,23 @@ enum class Op { kText, kInt, kSingle, kDouble, kDate, kParts, kChoice, kLookDisp
 struct Column {
   Op op = Op::kNothing;
   const Field* field = nullptr;
+  // Where the field's bytes lie in every record; whole when each record holds all the bytes
+  // its kind reads, so a row reads them in place (else through the codec, zeros for the rest).
+  size_t offset = 0, width = 0;
+  bool whole = false;
   const LookupFile* lookup = nullptr;  // kChoice, kLookDisplay
   const Field* looked = nullptr;       // the look-up file's field
   std::vector<std::string> names;      // kChoice: each look-up record's name as a CSV field
   size_t bound = 0;                    // the most characters the column writes
 };
 
-template <class T>
-char* PutNumber(char* p, T value) {
-  return std::to_chars(p, p + 16, value).ptr;
+// A 2-byte integer; most of a ride's are a digit or two.
+char* PutInt(char* p, int value) {
+  if (static_cast<unsigned>(value) < 10) {
+    *p = static_cast<char>('0' + value);
+    return p + 1;
+  }
+  return std::to_chars(p, p + 6, value).ptr;
 }
 
 // A single or double at full precision, without an exponent (a double can take 309 digits
@@ -76,22 +84,67 @@ void AppendCsv(std::string& out, std::string_view value) {
   out += '"';
 }
 
+// Each code page 437 byte as the UTF-8 a CSV field holds (a NUL shows as a blank), and
+// whether it makes the field quoted.
+struct Utf8Table {
+  char bytes[256][4] = {};
+  uint8_t size[256] = {};
+  bool plain[256] = {};  // written as it is, unquoted
+  bool quotes[256] = {};
+  Utf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      const std::string u = b == 0 ? std::string(" ") : console::Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+      std::memcpy(bytes[b], u.data(), std::min<size_t>(u.size(), 4));
+      size[b] = static_cast<uint8_t>(std::min<size_t>(u.size(), 4));
+      quotes[b] = u.find_first_of(",\"\r\n") != std::string::npos;
+      plain[b] = b >= 0x20 && b < 0x80 && !quotes[b];
+    }
+  }
+};
+const Utf8Table& Utf8() {
+  static const Utf8Table table;
+  return table;
+}
+
+// Bytes without their trailing blanks and NULs, eight at a time while they last (a byte
+// is a blank or a NUL exactly when it has no bit but the blank's).
+size_t TrimmedSize(const uint8_t* s, size_t n) {
+  constexpr uint64_t kNotBlank = ~0x2020202020202020ull;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + n - 8, 8);
+    if ((word & kNotBlank) != 0) break;
+    n -= 8;
+  }
+  while (n > 0 && (s[n - 1] & 0xDF) == 0) --n;
+  return n;
+}
+
 // Text as the form shows it, as a CSV field: NULs are blanks, trailing blanks dropped,
 // code page 437 made UTF-8 (3 bytes a character at most; quoted, twice that and 2).
-char* PutText(char* p, std::string_view raw) {
-  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
-  bool plain = true;
-  for (char c : raw) {
-    const auto u = static_cast<unsigned char>(c);
-    plain = plain && u >= 0x20 && u < 0x80 && c != '"' && c != ',';
+char* PutText(char* p, const uint8_t* s, size_t n) {
+  const Utf8Table& u = Utf8();
+  n = TrimmedSize(s, n);
+  size_t i = 0;
+  while (i < n && u.plain[s[i]]) ++i;
+  if (i == n) {
+    std::memcpy(p, s, n);
+    return p + n;
   }
-  if (plain) return Put(p, raw);
-  std::string t(raw);
-  for (char& c : t)
-    if (c == '\0') c = ' ';
-  std::string field;
-  AppendCsv(field, console::Cp437ToUtf8(t));
-  return Put(p, field);
+  bool quoted = false;
+  for (; i < n && !quoted; ++i) quoted = u.quotes[s[i]];
+  if (quoted) *p++ = '"';
+  for (i = 0; i < n; ++i) {
+    const uint8_t b = s[i];
+    if (b == '"') *p++ = '"';
+    std::memcpy(p, u.bytes[b], 4);
+    p += u.size[b];
+  }
+  if (quoted) *p++ = '"';
+  return p;
+}
+char* PutText(char* p, std::string_view raw) {
+  return PutText(p, reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
 }
 size_t TextBound(size_t chars) { return 6 * chars + 2; }
 
@@ -99,9 +152,13 @@ char* PutDate(char* p, int serial) {
   if (serial <= records::kNoDate) return p;
   services::CalendarDay d;
   if (!services::SerialToDay(serial, d)) {
-    // Outside the calendar: the form's own text for it.
+    // Outside the calendar: the form's own text for it, as YYYY-MM-DD.
     const std::string t = services::SerialToDate(serial);
-    return Put(p, t.substr(6, 4) + "-" + t.substr(0, 2) + "-" + t.substr(3, 2));
+    p = Put(p, std::string_view(t).substr(6, 4));
+    *p++ = '-';
+    p = Put(p, std::string_view(t).substr(0, 2));
+    *p++ = '-';
+    return Put(p, std::string_view(t).substr(3, 2));
   }
   auto digits = [&](int value, int n) {
     for (int i = n - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
@@ -117,20 +174,36 @@ char* PutDate(char* p, int serial) {
 
 // A phone, social-security or ZIP text with its separators; nothing when blank.
 char* PutParts(char* p, std::string_view raw, Kind kind) {
-  std::string t(raw);
-  t.resize(kind == Kind::kPhone ? 10 : 9, ' ');
-  if (t.find_first_not_of(' ') == std::string::npos) return p;
-  std::string v;
+  char t[10];
+  const size_t n = kind == Kind::kPhone ? 10 : 9;
+  std::memset(t, ' ', sizeof t);
+  std::memcpy(t, raw.data(), std::min(raw.size(), n));
+  const std::string_view all(t, n);
+  if (all.find_first_not_of(' ') == std::string_view::npos) return p;
+  char v[16];
+  char* q = v;
   if (kind == Kind::kPhone) {
-    v.append("(").append(t, 0, 3).append(") ").append(t, 3, 3).append("-").append(t, 6, 4);
+    *q++ = '(';
+    q = Put(q, all.substr(0, 3));
+    q = Put(q, ") ");
+    q = Put(q, all.substr(3, 3));
+    *q++ = '-';
+    q = Put(q, all.substr(6, 4));
   } else if (kind == Kind::kSsn) {
-    v.append(t, 0, 3).append("-").append(t, 3, 2).append("-").append(t, 5, 4);
+    q = Put(q, all.substr(0, 3));
+    *q++ = '-';
+    q = Put(q, all.substr(3, 2));
+    *q++ = '-';
+    q = Put(q, all.substr(5, 4));
   } else {
-    const std::string plus(services::TrimTrailingBlanks(std::string_view(t).substr(5, 4)));
-    v += services::TrimTrailingBlanks(std::string_view(t).substr(0, 5));
-    if (!plus.empty()) v.append("-").append(plus);
+    const std::string_view plus = services::TrimTrailingBlanks(all.substr(5, 4));
+    q = Put(q, services::TrimTrailingBlanks(all.substr(0, 5)));
+    if (!plus.empty()) {
+      *q++ = '-';
+      q = Put(q, plus);
+    }
   }
-  return PutText(p, v);
+  return PutText(p, std::string_view(v, static_cast<size_t>(q - v)));
 }
 
 Op OpOf(Kind kind) {
@@ -165,11 +238,11 @@ size_t Bound(const Field& f, Op op) {
   }
 }
 
-// A field of a record as a value of its kind, as a CSV field.
+// A field of a record as a value of its kind, as a CSV field, read through the codec.
 char* PutValue(char* p, const RecordView& v, const Field& f, Op op) {
   switch (op) {
     case Op::kText: return PutText(p, v.Text(f));
-    case Op::kInt: return PutNumber(p, v.Int(f));
+    case Op::kInt: return PutInt(p, v.Int(f));
     case Op::kSingle: return PutReal(p, v.Single(f));
     case Op::kDouble: return PutReal(p, v.Double(f));
     case Op::kDate: return PutDate(p, v.Int(f));
@@ -223,6 +296,24 @@ std::vector<LookupFile> LinkLookups(const records::Layout& layout, std::vector<i
   return files;
 }
 
+// The bytes a column's value is read from, and whether every record of that length holds them.
+void Place(Column& c, int recordLength) {
+  size_t reads = 0;
+  switch (c.op) {
+    case Op::kText: reads = static_cast<size_t>(c.field->width); break;
+    case Op::kInt:
+    case Op::kDate:
+    case Op::kChoice:
+    case Op::kLookDisplay: reads = 2; break;
+    case Op::kSingle: reads = 4; break;
+    case Op::kDouble: reads = 8; break;
+    default: return;  // through the codec
+  }
+  c.offset = static_cast<size_t>(c.field->offset);
+  c.width = static_cast<size_t>(c.field->width);
+  c.whole = c.field->offset >= 0 && c.width >= reads && c.offset + reads <= static_cast<size_t>(recordLength);
+}
+
 std::vector<Column> Columns(const records::Layout& layout, const std::vector<LookupFile>& files,
                             const std::vector<int>& linkOf) {
   std::vector<Column> columns(layout.fields.size());
@@ -233,6 +324,7 @@ std::vector<Column> Columns(const records::Layout& layout, const std::vector<Loo
     if (kind != Kind::kChoice && kind != Kind::kLookDisplay) {
       c.op = OpOf(c.field->display);
       c.bound = Bound(*c.field, c.op);
+      Place(c, layout.length);
       continue;
     }
     if (linkOf[i] < 0) continue;
@@ -240,6 +332,7 @@ std::vector<Column> Columns(const records::Layout& layout, const std::vector<Loo
     c.looked = c.lookup->layout ? c.lookup->layout->At(layout.lookups[i].field) : nullptr;
     if (!c.looked) continue;
     c.op = kind == Kind::kChoice ? Op::kChoice : Op::kLookDisplay;
+    Place(c, layout.length);
     if (c.op != Op::kChoice) {
       c.bound = Bound(*c.looked, OpOf(c.looked->kind));
       continue;
@@ -255,22 +348,42 @@ std::vector<Column> Columns(const records::Layout& layout, const std::vector<Loo
   return columns;
 }
 
+char* PutName(char* p, const Column& c, int r) {
+  if (r >= 1 && static_cast<size_t>(r) < c.names.size()) p = Put(p, c.names[static_cast<size_t>(r)]);
+  return p;
+}
+
+// A column's value read through the codec: a look-up's, or a field the record lacks bytes of.
+char* PutThroughCodec(char* p, const Column& c, const RecordView& v) {
+  if (c.op == Op::kChoice) return PutName(p, c, v.Int(*c.field));
+  if (c.op != Op::kLookDisplay) return PutValue(p, v, *c.field, c.op);
+  const int r = v.Int(*c.field);
+  if (r >= 1 && r <= c.lookup->records.Count())
+    p = PutValue(p, c.lookup->records.Record(r), *c.looked, OpOf(c.looked->kind));
+  return p;
+}
+
 // A record's row; at most the columns' bounds, their commas and the line end.
-char* PutRow(char* p, const std::vector<Column>& columns, const RecordView& v) {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) *p++ = ',';
-    const Column& c = columns[i];
-    if (c.op == Op::kChoice) {
-      const int r = v.Int(*c.field);
-      if (r >= 1 && static_cast<size_t>(r) < c.names.size()) p = Put(p, c.names[static_cast<size_t>(r)]);
-    } else if (c.op == Op::kLookDisplay) {
-      const int r = v.Int(*c.field);
-      if (r >= 1 && r <= c.lookup->records.Count())
-        p = PutValue(p, c.lookup->records.Record(r), *c.looked, OpOf(c.looked->kind));
+char* PutRow(char* p, const std::vector<Column>& columns, RecordView v) {
+  const uint8_t* const record = v.Bytes().data();
+  for (const Column& c : columns) {
+    if (!c.whole) {
+      p = PutThroughCodec(p, c, v);
     } else {
-      p = PutValue(p, v, *c.field, c.op);
+      const uint8_t* at = record + c.offset;
+      switch (c.op) {
+        case Op::kInt: p = PutInt(p, records::DecodeInt16(at)); break;
+        case Op::kText: p = PutText(p, at, c.width); break;
+        case Op::kSingle: p = PutReal(p, records::DecodeSingle(at)); break;
+        case Op::kDouble: p = PutReal(p, records::DecodeDouble(at)); break;
+        case Op::kDate: p = PutDate(p, records::DecodeInt16(at)); break;
+        case Op::kChoice: p = PutName(p, c, records::DecodeInt16(at)); break;
+        default: p = PutThroughCodec(p, c, v); break;
+      }
     }
+    *p++ = ',';
   }
+  if (!columns.empty()) --p;  // the last comma
   *p++ = '\r';
   *p++ = '\n';
   return p;
