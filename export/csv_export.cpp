@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "export/number_text.h"
 #include "forms/forms.h"
 #include "records/layout.h"
 #include "records/record_file.h"
@@ -49,19 +50,8 @@ struct Column {
   size_t bound = 0;                    // the most characters the column writes
 };
 
-// A 2-byte integer; most of a ride's are a digit or two.
-char* PutInt(char* p, int value) {
-  if (static_cast<unsigned>(value) < 10) {
-    *p = static_cast<char>('0' + value);
-    return p + 1;
-  }
-  return std::to_chars(p, p + 6, value).ptr;
-}
-
-// A single or double at full precision, without an exponent (a double can take 309 digits
-// and 400 characters at most).
-template <class T>
-char* PutReal(char* p, T value) {
+// A double at full precision, without an exponent (309 digits and 400 characters at most).
+char* PutDouble(char* p, double value) {
   return std::to_chars(p, p + 400, value, std::chars_format::fixed).ptr;
 }
 
@@ -243,8 +233,8 @@ char* PutValue(char* p, const RecordView& v, const Field& f, Op op) {
   switch (op) {
     case Op::kText: return PutText(p, v.Text(f));
     case Op::kInt: return PutInt(p, v.Int(f));
-    case Op::kSingle: return PutReal(p, v.Single(f));
-    case Op::kDouble: return PutReal(p, v.Double(f));
+    case Op::kSingle: return PutSingle(p, v.Single(f));
+    case Op::kDouble: return PutDouble(p, v.Double(f));
     case Op::kDate: return PutDate(p, v.Int(f));
     case Op::kParts: return PutParts(p, v.Text(f), f.kind);
     default: return p;
@@ -363,27 +353,54 @@ char* PutThroughCodec(char* p, const Column& c, const RecordView& v) {
   return p;
 }
 
-// A record's row; at most the columns' bounds, their commas and the line end.
-char* PutRow(char* p, const std::vector<Column>& columns, RecordView v) {
-  const uint8_t* const record = v.Bytes().data();
+// One step of a row: a column, or a run of integers that lie side by side in the record.
+struct Step {
+  Op op = Op::kNothing;  // kNothing: through the codec
+  size_t offset = 0;
+  size_t count = 1;  // kInt: the integers of the run
+  const Column* column = nullptr;
+};
+
+std::vector<Step> Steps(const std::vector<Column>& columns) {
+  std::vector<Step> steps;
   for (const Column& c : columns) {
     if (!c.whole) {
-      p = PutThroughCodec(p, c, v);
-    } else {
-      const uint8_t* at = record + c.offset;
-      switch (c.op) {
-        case Op::kInt: p = PutInt(p, records::DecodeInt16(at)); break;
-        case Op::kText: p = PutText(p, at, c.width); break;
-        case Op::kSingle: p = PutReal(p, records::DecodeSingle(at)); break;
-        case Op::kDouble: p = PutReal(p, records::DecodeDouble(at)); break;
-        case Op::kDate: p = PutDate(p, records::DecodeInt16(at)); break;
-        case Op::kChoice: p = PutName(p, c, records::DecodeInt16(at)); break;
-        default: p = PutThroughCodec(p, c, v); break;
-      }
+      steps.push_back({Op::kNothing, 0, 1, &c});
+      continue;
+    }
+    Step* last = steps.empty() ? nullptr : &steps.back();
+    if (c.op == Op::kInt && c.width == 2 && last && last->op == Op::kInt && last->column->width == 2 &&
+        c.offset == last->offset + 2 * last->count) {
+      ++last->count;
+      continue;
+    }
+    steps.push_back({c.op, c.offset, 1, &c});
+  }
+  return steps;
+}
+
+// A record's row; at most the columns' bounds, their commas and the line end.
+char* PutRow(char* p, const std::vector<Step>& steps, RecordView v) {
+  const uint8_t* const record = v.Bytes().data();
+  for (const Step& s : steps) {
+    const uint8_t* at = record + s.offset;
+    switch (s.op) {
+      case Op::kInt:
+        for (size_t k = 0; k < s.count; ++k, at += 2) {
+          p = PutInt(p, records::DecodeInt16(at));
+          *p++ = ',';
+        }
+        continue;
+      case Op::kText: p = PutText(p, at, s.column->width); break;
+      case Op::kSingle: p = PutSingle(p, records::DecodeSingle(at)); break;
+      case Op::kDouble: p = PutDouble(p, records::DecodeDouble(at)); break;
+      case Op::kDate: p = PutDate(p, records::DecodeInt16(at)); break;
+      case Op::kChoice: p = PutName(p, *s.column, records::DecodeInt16(at)); break;
+      default: p = PutThroughCodec(p, *s.column, v); break;
     }
     *p++ = ',';
   }
-  if (!columns.empty()) --p;  // the last comma
+  if (!steps.empty()) --p;  // the last comma
   *p++ = '\r';
   *p++ = '\n';
   return p;
@@ -410,6 +427,7 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   std::vector<int> linkOf;
   const std::vector<LookupFile> files = LinkLookups(*layout, linkOf);
   const std::vector<Column> columns = Columns(*layout, files, linkOf);
+  const std::vector<Step> steps = Steps(columns);
 
   std::string header;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -427,7 +445,7 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   for (long r = 1; r <= all->Count(); ++r) {
     const RecordView v = all->Record(r);
     if (v.Deleted()) continue;
-    p = PutRow(p, columns, v);
+    p = PutRow(p, steps, v);
     ++done.rows;
     if (static_cast<size_t>(p - start) >= kPiece) {
       if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
