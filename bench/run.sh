@@ -8,6 +8,8 @@ shopt -s nullglob
 for exe in "$build"/bin/*_bench; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
+  # The files the previous benchmark wrote go to the disk first, not during this one.
+  sync
   "$exe" || status=1
 done
 exit $status

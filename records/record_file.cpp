@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "records/mapped_records.h"
 #include "services/errortrap.h"
 #include "services/files.h"
 
@@ -42,6 +43,8 @@ FileView::FileView(std::vector<uint8_t> bytes, int recordLength, std::string nam
   std::copy(bytes.begin(), bytes.end(), copy.get());
   bytes_ = std::move(copy);
 }
+
+bool FileView::CutShort() const { return MappingWasCut(bytes_.get()); }
 
 RecordView FileView::Record(long n) const {
   if (n < 1 || n > count_) return {};
@@ -144,10 +147,14 @@ services::Result<FileView> RecordFile::ReadAll() const {
       const long whole = static_cast<long>(st.st_size / length_);
       const long usable = std::min(whole, kMaxRecords);
       const size_t want = static_cast<size_t>(usable) * static_cast<size_t>(length_);
-      auto bytes = std::make_shared_for_overwrite<uint8_t[]>(want + 1);
-      size_t got = 0;
-      err = ReadFully(fd_, bytes.get(), want, 0, got);
-      view.bytes_ = std::move(bytes);
+      size_t got = want;
+      if (auto mapped = MapRecordBytes(fd_, want)) {
+        view.bytes_ = std::move(mapped);
+      } else {
+        auto bytes = std::make_shared_for_overwrite<uint8_t[]>(want + 1);
+        err = ReadFully(fd_, bytes.get(), want, 0, got);
+        view.bytes_ = std::move(bytes);
+      }
       if (err == 0) {
         // A file cut while it was read holds what was read.
         view.count_ = static_cast<long>(got / static_cast<size_t>(length_));

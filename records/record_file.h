@@ -29,7 +29,8 @@ constexpr long kMaxRecords = 32767;
 
 enum class Faults { kTrap, kReturn };
 
-// A whole record file in memory, read at once: for readers that scan.
+// A whole record file at once, for readers that scan: a large file mapped (see
+// mapped_records.h), a small one read.
 class FileView {
  public:
   FileView() = default;
@@ -48,11 +49,15 @@ class FileView {
   RecordView Record(long n) const;
   // The bytes of records 1 to Count.
   std::span<const uint8_t> Bytes() const { return {bytes_.get(), static_cast<size_t>(count_) * static_cast<size_t>(length_)}; }
+  // The file was cut short by another program while this view read it: the records from the
+  // cut on read as zeros, and what was read from them is not the file's.
+  bool CutShort() const;
 
  private:
   friend class RecordFile;
-  // Not cleared before the read fills it (a whole ride file is megabytes).
-  std::shared_ptr<const uint8_t[]> bytes_;  // shared by copies: a view never changes
+  // Not cleared before the read fills it (a whole ride file is megabytes). Shared by copies;
+  // no program changes a file while it holds a view of it (the logbook lock).
+  std::shared_ptr<const uint8_t[]> bytes_;
   std::string name_;
   int length_ = 0;
   long count_ = 0, beyond_ = 0, partial_ = 0;

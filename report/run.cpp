@@ -1,5 +1,6 @@
 #include "report/run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "records/installed.h"
@@ -65,6 +66,14 @@ std::string LeftOutNote(const ReportRun& run) {
   return services::FileStem(run.form.base) + ".DAT: " + std::to_string(beyond) +
          (beyond == 1 ? " record past the 32,767 a file can hold is" : " records past the 32,767 a file can hold are") +
          " left out of the report.";
+}
+
+std::string CutShortNote(const ReportRun& run) {
+  const auto& files = run.related.files;
+  if (!run.data.CutShort() && std::none_of(files.begin(), files.end(), [](const auto& f) { return f.CutShort(); }))
+    return {};
+  return "A file of the report was cut short by another program while the report read it: "
+         "the report is not complete. Run it again.";
 }
 
 services::Result<void> PlanReport(ReportRun& run, const TypedValues* typed, std::string_view today) {

@@ -50,6 +50,9 @@ services::Result<void> ReadRecords(ReportRun& run);
 // What the run leaves out of the data file, for the rider: the records past the 32,767 a
 // record file holds ("RIDE.DAT: 1 record past ..."); empty when nothing.
 std::string LeftOutNote(const ReportRun& run);
+// When a record file was cut short under the run (by a program that keeps no logbook lock):
+// what to tell the rider; empty when none was.
+std::string CutShortNote(const ReportRun& run);
 
 // The criteria of the report definition (with what was typed into the criteria form, or none)
 // and the columns, group fields and sort keys of its field entries.

@@ -282,7 +282,10 @@ RunEnd RunReport(std::string name, Session& session) {
   }
   if (auto r = SortStage(run, ScreenSortOptions()); !r) return Failed(r.failure());
   FillHeader(run, **typed, today, NowText());
-  return PrintStage(run);
+  if (const std::string cut = CutShortNote(run); !cut.empty()) return Failed(services::Fail(cut));
+  const RunEnd end = PrintStage(run);
+  if (const std::string cut = CutShortNote(run); !cut.empty()) return Failed(services::Fail(cut));
+  return end;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,6 +120,58 @@ TEST_F(RecordFiles, RecordNumbersStopAt32767) {
   const FileView memory(Bytes(static_cast<size_t>(kMaxRecords + 1), 'm'), 1);
   EXPECT_EQ(memory.Count(), kMaxRecords);
   EXPECT_EQ(memory.Beyond(), 1);
+}
+
+// A large file is mapped, not copied: the view must hold the file's bytes after the file is
+// closed, and a file another program cuts short under it must read as zeros, not end the
+// program with a bus error.
+TEST_F(RecordFiles, AMappedViewOutlivesItsFileAndSurvivesTheFileCutShort) {
+  std::string bytes;
+  for (int r = 0; r < 2000; ++r) bytes += std::string(99, static_cast<char>('a' + r % 26)) + '\n';
+  testdir::WriteFile("BIG.DAT", bytes);
+  auto view = ReadWholeFile("BIG.DAT", 100);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->Count(), 2000);
+  EXPECT_EQ(view->Record(2000).Bytes()[0], 'a' + 1999 % 26);
+  EXPECT_FALSE(view->CutShort());
+  const FileView copy = *view;
+
+  fs::resize_file("BIG.DAT", 5000);
+  EXPECT_EQ(view->Record(1).Bytes()[0], 'a') << "the pages before the cut still hold the file";
+  EXPECT_EQ(copy.Record(2000).Bytes()[0], 0) << "past the cut: zeros";
+  EXPECT_TRUE(view->CutShort());
+  EXPECT_TRUE(copy.CutShort());
+
+  auto after = ReadWholeFile("BIG.DAT", 100);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->Count(), 50);
+  EXPECT_FALSE(after->CutShort());
+}
+
+// A bus error that is not a mapped file's still ends the program, also when another handler
+// (the terminal's) was installed after the mapping's and hands the signal back.
+TEST_F(RecordFiles, ABusErrorOutsideTheMappingsStillEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testdir::WriteFile("BIG.DAT", std::string(100000, 'x'));
+  EXPECT_EXIT(
+      {
+        auto view = ReadWholeFile("BIG.DAT", 100);
+        struct sigaction before {};
+        sigaction(SIGBUS, nullptr, &before);
+        static struct sigaction handedBack;
+        handedBack = before;
+        struct sigaction other {};
+        other.sa_flags = SA_SIGINFO | SA_NODEFER;
+        other.sa_sigaction = [](int sig, siginfo_t*, void*) {
+          sigaction(sig, &handedBack, nullptr);
+          raise(sig);
+        };
+        sigaction(SIGBUS, &other, nullptr);
+        auto again = ReadWholeFile("BIG.DAT", 100);  // puts the mapping's handler in front again
+        raise(SIGBUS);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
 }
 
 TEST_F(RecordFiles, FailuresNameTheFile) {
