@@ -406,6 +406,18 @@ char* PutRow(char* p, const std::vector<Step>& steps, RecordView v) {
   return p;
 }
 
+// Fails when the record file or a look-up file was cut short by another program (one that
+// keeps no logbook lock) while the export read it: its records from the cut on read as
+// zeros, so the CSV would not be the file's.
+services::Result<void> NoneCutShort(const records::FileView& data, const std::vector<LookupFile>& files) {
+  const std::string tail = " was cut short by another program while " + data.Name() +
+                           " was exported: the CSV is not complete. Export it again.";
+  if (data.CutShort()) return services::Fail(data.Name() + tail);
+  for (const LookupFile& f : files)
+    if (f.records.CutShort()) return services::Fail(f.records.Name() + tail);
+  return {};
+}
+
 }  // namespace
 
 std::string CsvField(std::string_view v) {
@@ -441,18 +453,23 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   std::string csv(std::max(kPiece, header.size()) + rowBound, '\0');
   char* const start = csv.data();
   char* p = Put(start, header);
+  // A piece goes on only when no file was cut under the rows in it.
+  auto handOn = [&]() -> services::Result<void> {
+    if (auto whole = NoneCutShort(*all, files); !whole) return whole;
+    auto written = write(std::string_view(start, static_cast<size_t>(p - start)));
+    p = start;
+    return written;
+  };
   Exported done{name + ".DAT", 0, all->Beyond(), all->PartialBytes()};
   for (long r = 1; r <= all->Count(); ++r) {
     const RecordView v = all->Record(r);
     if (v.Deleted()) continue;
     p = PutRow(p, steps, v);
     ++done.rows;
-    if (static_cast<size_t>(p - start) >= kPiece) {
-      if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
-      p = start;
-    }
+    if (static_cast<size_t>(p - start) >= kPiece)
+      if (auto handed = handOn(); !handed) return handed.failure();
   }
-  if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
+  if (auto handed = handOn(); !handed) return handed.failure();
   return done;
 }
 
