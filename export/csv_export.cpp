@@ -114,6 +114,10 @@ size_t TrimmedSize(const uint8_t* s, size_t n) {
 // code page 437 made UTF-8 (3 bytes a character at most; quoted, twice that and 2).
 char* PutText(char* p, const uint8_t* s, size_t n) {
   const Utf8Table& u = Utf8();
+  if (n == 1 && s[0] != ' ' && u.plain[s[0]]) {  // a ride's one-letter fields
+    *p = static_cast<char>(s[0]);
+    return p + 1;
+  }
   n = TrimmedSize(s, n);
   size_t i = 0;
   while (i < n && u.plain[s[i]]) ++i;

@@ -1,6 +1,5 @@
 #include "export/number_text.h"
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -10,20 +9,6 @@
 
 namespace csvexport {
 namespace {
-
-// "00" to "99", two characters each.
-constexpr auto kPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-char* PutPair(char* p, unsigned n) {
-  std::memcpy(p, &kPairs[2 * n], 2);
-  return p + 2;
-}
 
 // Powers of ten up to the twelfth: each has at most 28 significant bits, so a single (24)
 // times one is exact in a double (53).
@@ -82,29 +67,6 @@ char* PutDecimal(char* p, uint64_t n, int decimals) {
 }
 
 }  // namespace
-
-char* PutInt(char* p, int value) {
-  unsigned u = static_cast<unsigned>(value);
-  if (value < 0) {
-    *p++ = '-';
-    u = 0u - u;
-  }
-  if (u < 10) {
-    *p = static_cast<char>('0' + u);
-    return p + 1;
-  }
-  if (u < 100) return PutPair(p, u);
-  if (u >= 10000) {
-    *p++ = static_cast<char>('0' + u / 10000);
-    u %= 10000;
-    p = PutPair(p, u / 100);
-  } else if (u >= 1000) {
-    p = PutPair(p, u / 100);
-  } else {
-    *p++ = static_cast<char>('0' + u / 100);
-  }
-  return PutPair(p, u % 100);
-}
 
 // The shortest text is the number of fewest decimals that lies strictly inside the
 // interval of reals that round to the single, the nearest one at that count. With the
