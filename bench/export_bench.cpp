@@ -114,7 +114,7 @@ void BM_Sqlite3CsvSameColumns(benchmark::State& state) {
 BENCHMARK(BM_Sqlite3CsvSameColumns)->Unit(benchmark::kMillisecond);
 
 // The same export inside this process, into nothing: the rows' formatting without the
-// program's start and the output file, beside its floor, one read of the ride file.
+// program's start and the output file, beside its floor, one pass over the ride file.
 void BM_ExportCsvInProcess(benchmark::State& state) {
   fs::current_path(TheBook().dir);
   long rows = 0;
@@ -133,8 +133,11 @@ void BM_ReadRideFileInProcess(benchmark::State& state) {
   fs::current_path(TheBook().dir);
   long count = 0;
   for (auto _ : state) {
+    // Each record's status byte looked at, so every page of the file is.
     auto all = records::ReadWholeFile("RIDE.DAT", ride::kLength);
-    count = all ? all->Count() : -1;
+    count = all ? 0 : -1;
+    if (all)
+      for (long r = 1; r <= all->Count(); ++r) count += all->Record(r).Deleted() ? 0 : 1;
     benchmark::DoNotOptimize(count);
   }
   if (count != kRides) state.SkipWithError("the ride file was not read whole");
