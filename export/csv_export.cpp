@@ -27,6 +27,14 @@ constexpr size_t kMaxLookups = 4;
 // The CSV is handed on in pieces of about this size.
 constexpr size_t kPiece = 256 << 10;
 
+// The data file is read this many bytes of records at a time into one buffer, so that the
+// export holds no more of it however long the file is.
+constexpr size_t kBatch = 256 << 10;
+
+std::string CutShortTail(const std::string& data) {
+  return " was cut short by another program while " + data + " was exported: the CSV is not complete. Export it again.";
+}
+
 // A look-up file as the form links it: its layout and all its records.
 struct LookupFile {
   std::string name;
@@ -410,15 +418,12 @@ char* PutRow(char* p, const std::vector<Step>& steps, RecordView v) {
   return p;
 }
 
-// Fails when the record file or a look-up file was cut short by another program (one that
-// keeps no logbook lock) while the export read it: its records from the cut on read as
-// zeros, so the CSV would not be the file's.
-services::Result<void> NoneCutShort(const records::FileView& data, const std::vector<LookupFile>& files) {
-  const std::string tail = " was cut short by another program while " + data.Name() +
-                           " was exported: the CSV is not complete. Export it again.";
-  if (data.CutShort()) return services::Fail(data.Name() + tail);
+// Fails when a look-up file was cut short by another program (one that keeps no logbook
+// lock) while the export read it: its records from the cut on read as zeros, so the names
+// in the CSV would not be the file's.
+services::Result<void> NoLookupCutShort(const std::string& data, const std::vector<LookupFile>& files) {
   for (const LookupFile& f : files)
-    if (f.records.CutShort()) return services::Fail(f.records.Name() + tail);
+    if (f.records.CutShort()) return services::Fail(f.records.Name() + CutShortTail(data));
   return {};
 }
 
@@ -438,8 +443,9 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   if (!services::FileExists(name + ".DAT")) return services::Fail("this logbook has no record file " + name + ".DAT");
   auto layout = records::LoadLayout(name);
   if (!layout) return services::Fail("the form " + name + ".FRM cannot be used: " + layout.message());
-  auto all = records::ReadWholeFile(name + ".DAT", layout->length);
-  if (!all) return all.failure();
+  records::RecordFile file;
+  if (auto opened = file.Open(name + ".DAT", layout->length, /*readOnly=*/true, records::Faults::kReturn); !opened)
+    return opened.failure();
   std::vector<int> linkOf;
   const std::vector<LookupFile> files = LinkLookups(*layout, linkOf);
   const std::vector<Column> columns = Columns(*layout, files, linkOf);
@@ -457,21 +463,33 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   std::string csv(std::max(kPiece, header.size()) + rowBound, '\0');
   char* const start = csv.data();
   char* p = Put(start, header);
-  // A piece goes on only when no file was cut under the rows in it.
+  Exported done{name + ".DAT", 0, 0, file.PartialBytes()};
+  const long whole = file.Count();
+  const long usable = std::min(whole, records::kMaxRecords);
+  done.beyond = whole - usable;
+  // A piece goes on only when no look-up file was cut under the rows in it.
   auto handOn = [&]() -> services::Result<void> {
-    if (auto whole = NoneCutShort(*all, files); !whole) return whole;
+    if (auto names = NoLookupCutShort(done.file, files); !names) return names;
     auto written = write(std::string_view(start, static_cast<size_t>(p - start)));
     p = start;
     return written;
   };
-  Exported done{name + ".DAT", 0, all->Beyond(), all->PartialBytes()};
-  for (long r = 1; r <= all->Count(); ++r) {
-    const RecordView v = all->Record(r);
-    if (v.Deleted()) continue;
-    p = PutRow(p, steps, v);
-    ++done.rows;
-    if (static_cast<size_t>(p - start) >= kPiece)
-      if (auto handed = handOn(); !handed) return handed.failure();
+  const auto length = static_cast<size_t>(layout->length);
+  const long batch = static_cast<long>(std::max<size_t>(1, kBatch / length));
+  std::vector<uint8_t> records(static_cast<size_t>(batch) * length);
+  for (long first = 1; first <= usable; first += batch) {
+    const long n = std::min(batch, usable - first + 1);
+    if (auto read = file.ReadMany(first, n, records); !read) return read.failure();
+    // A file cut under the read reads as zeros from the cut on.
+    if (file.Count() < first + n - 1) return services::Fail(done.file + CutShortTail(done.file));
+    for (size_t at = 0; at < static_cast<size_t>(n) * length; at += length) {
+      const RecordView v(std::span<const uint8_t>(records.data() + at, length));
+      if (v.Deleted()) continue;
+      p = PutRow(p, steps, v);
+      ++done.rows;
+      if (static_cast<size_t>(p - start) >= kPiece)
+        if (auto handed = handOn(); !handed) return handed.failure();
+    }
   }
   if (auto handed = handOn(); !handed) return handed.failure();
   return done;
