@@ -139,6 +139,7 @@ char* PutText(char* p, const uint8_t* s, size_t n) {
   for (i = 0; i < n; ++i) {
     const uint8_t b = s[i];
     if (b == '"') *p++ = '"';
+    // All four bytes: a fourth past the character is written over by what follows it.
     std::memcpy(p, u.bytes[b], 4);
     p += u.size[b];
   }
