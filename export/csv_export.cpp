@@ -477,14 +477,14 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   };
   const auto length = static_cast<size_t>(layout->length);
   const long batch = static_cast<long>(std::max<size_t>(1, kBatch / length));
-  std::vector<uint8_t> records(static_cast<size_t>(batch) * length);
+  std::vector<uint8_t> read(static_cast<size_t>(batch) * length);
   for (long first = 1; first <= usable; first += batch) {
     const long n = std::min(batch, usable - first + 1);
-    if (auto read = file.ReadMany(first, n, records); !read) return read.failure();
+    if (auto got = file.ReadMany(first, n, read); !got) return got.failure();
     // A file cut under the read reads as zeros from the cut on.
     if (file.Count() < first + n - 1) return services::Fail(done.file + CutShortTail(done.file));
     for (size_t at = 0; at < static_cast<size_t>(n) * length; at += length) {
-      const RecordView v(std::span<const uint8_t>(records.data() + at, length));
+      const RecordView v(std::span<const uint8_t>(read.data() + at, length));
       if (v.Deleted()) continue;
       p = PutRow(p, steps, v);
       ++done.rows;
