@@ -1,7 +1,7 @@
 #pragma once
-// Numbers as the export writes them, byte for byte what std::to_chars writes for them,
-// only faster for the values a log holds.
+// Numbers as the export writes them, byte for byte what std::to_chars writes for them.
 #include <array>
+#include <charconv>
 #include <cstring>
 
 namespace csvexport {
@@ -44,8 +44,8 @@ inline char* PutInt(char* p, int value) {
   return PutPair(p, u % 100);
 }
 
-// A single's shortest text that reads back as the same single, without an exponent, as
-// std::to_chars(p, end, value, std::chars_format::fixed) writes it: at most 48 characters.
-char* PutSingle(char* p, float value);
+// A single's shortest text that reads back as the same single, without an exponent: at most
+// 48 characters.
+inline char* PutSingle(char* p, float value) { return std::to_chars(p, p + 48, value, std::chars_format::fixed).ptr; }
 
 }  // namespace csvexport
