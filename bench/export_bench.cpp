@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "bench/run_process.h"
+#include "export/csv_export.h"
 #include "records/codec.h"
 #include "records/installed.h"
+#include "records/record_file.h"
 
 namespace {
 
@@ -110,6 +112,37 @@ void BM_Sqlite3CsvSameColumns(benchmark::State& state) {
   state.counters["output_kB"] = static_cast<double>(fs::file_size(out)) / 1024;
 }
 BENCHMARK(BM_Sqlite3CsvSameColumns)->Unit(benchmark::kMillisecond);
+
+// The same export inside this process, into nothing: the rows' formatting without the
+// program's start and the output file, beside its floor, one pass over the ride file.
+void BM_ExportCsvInProcess(benchmark::State& state) {
+  fs::current_path(TheBook().dir);
+  long rows = 0;
+  for (auto _ : state) {
+    auto done = csvexport::ExportCsv("RIDE", [](std::string_view piece) -> services::Result<void> {
+      benchmark::DoNotOptimize(piece.data());
+      return {};
+    });
+    rows = done ? done->rows : -1;
+  }
+  if (rows != kRides) state.SkipWithError("the export did not write every ride");
+}
+BENCHMARK(BM_ExportCsvInProcess)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRideFileInProcess(benchmark::State& state) {
+  fs::current_path(TheBook().dir);
+  long count = 0;
+  for (auto _ : state) {
+    // Each record's status byte looked at, so every page of the file is.
+    auto all = records::ReadWholeFile("RIDE.DAT", ride::kLength);
+    count = all ? 0 : -1;
+    if (all)
+      for (long r = 1; r <= all->Count(); ++r) count += all->Record(r).Deleted() ? 0 : 1;
+    benchmark::DoNotOptimize(count);
+  }
+  if (count != kRides) state.SkipWithError("the ride file was not read whole");
+}
+BENCHMARK(BM_ReadRideFileInProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

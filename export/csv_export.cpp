@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "export/number_text.h"
 #include "forms/forms.h"
 #include "records/layout.h"
 #include "records/record_file.h"
@@ -26,6 +27,14 @@ constexpr size_t kMaxLookups = 4;
 // The CSV is handed on in pieces of about this size.
 constexpr size_t kPiece = 256 << 10;
 
+// The data file is read this many bytes of records at a time into one buffer, so that the
+// export holds no more of it however long the file is.
+constexpr size_t kBatch = 256 << 10;
+
+std::string CutShortTail(const std::string& data) {
+  return " was cut short by another program while " + data + " was exported: the CSV is not complete. Export it again.";
+}
+
 // A look-up file as the form links it: its layout and all its records.
 struct LookupFile {
   std::string name;
@@ -39,21 +48,18 @@ enum class Op { kText, kInt, kSingle, kDouble, kDate, kParts, kChoice, kLookDisp
 struct Column {
   Op op = Op::kNothing;
   const Field* field = nullptr;
+  // Where the field's bytes lie in every record; whole when each record holds all the bytes
+  // its kind reads, so a row reads them in place (else through the codec, zeros for the rest).
+  size_t offset = 0, width = 0;
+  bool whole = false;
   const LookupFile* lookup = nullptr;  // kChoice, kLookDisplay
   const Field* looked = nullptr;       // the look-up file's field
   std::vector<std::string> names;      // kChoice: each look-up record's name as a CSV field
   size_t bound = 0;                    // the most characters the column writes
 };
 
-template <class T>
-char* PutNumber(char* p, T value) {
-  return std::to_chars(p, p + 16, value).ptr;
-}
-
-// A single or double at full precision, without an exponent (a double can take 309 digits
-// and 400 characters at most).
-template <class T>
-char* PutReal(char* p, T value) {
+// A double at full precision, without an exponent (309 digits and 400 characters at most).
+char* PutDouble(char* p, double value) {
   return std::to_chars(p, p + 400, value, std::chars_format::fixed).ptr;
 }
 
@@ -76,22 +82,72 @@ void AppendCsv(std::string& out, std::string_view value) {
   out += '"';
 }
 
+// Each code page 437 byte as the UTF-8 a CSV field holds (a NUL shows as a blank), and
+// whether it makes the field quoted.
+struct Utf8Table {
+  char bytes[256][4] = {};
+  uint8_t size[256] = {};
+  bool plain[256] = {};  // written as it is, unquoted
+  bool quotes[256] = {};
+  Utf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      const std::string u = b == 0 ? std::string(" ") : console::Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+      std::memcpy(bytes[b], u.data(), std::min<size_t>(u.size(), 4));
+      size[b] = static_cast<uint8_t>(std::min<size_t>(u.size(), 4));
+      quotes[b] = u.find_first_of(",\"\r\n") != std::string::npos;
+      plain[b] = b >= 0x20 && b < 0x80 && !quotes[b];
+    }
+  }
+};
+const Utf8Table& Utf8() {
+  static const Utf8Table table;
+  return table;
+}
+
+// Bytes without their trailing blanks and NULs, eight at a time while they last (a byte
+// is a blank or a NUL exactly when it has no bit but the blank's).
+size_t TrimmedSize(const uint8_t* s, size_t n) {
+  constexpr uint64_t kNotBlank = ~0x2020202020202020ull;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + n - 8, 8);
+    if ((word & kNotBlank) != 0) break;
+    n -= 8;
+  }
+  while (n > 0 && (s[n - 1] & 0xDF) == 0) --n;
+  return n;
+}
+
 // Text as the form shows it, as a CSV field: NULs are blanks, trailing blanks dropped,
 // code page 437 made UTF-8 (3 bytes a character at most; quoted, twice that and 2).
-char* PutText(char* p, std::string_view raw) {
-  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
-  bool plain = true;
-  for (char c : raw) {
-    const auto u = static_cast<unsigned char>(c);
-    plain = plain && u >= 0x20 && u < 0x80 && c != '"' && c != ',';
+char* PutText(char* p, const uint8_t* s, size_t n) {
+  const Utf8Table& u = Utf8();
+  if (n == 1 && s[0] != ' ' && u.plain[s[0]]) {  // a ride's one-letter fields
+    *p = static_cast<char>(s[0]);
+    return p + 1;
   }
-  if (plain) return Put(p, raw);
-  std::string t(raw);
-  for (char& c : t)
-    if (c == '\0') c = ' ';
-  std::string field;
-  AppendCsv(field, console::Cp437ToUtf8(t));
-  return Put(p, field);
+  n = TrimmedSize(s, n);
+  size_t i = 0;
+  while (i < n && u.plain[s[i]]) ++i;
+  if (i == n) {
+    std::memcpy(p, s, n);
+    return p + n;
+  }
+  bool quoted = false;
+  for (; i < n && !quoted; ++i) quoted = u.quotes[s[i]];
+  if (quoted) *p++ = '"';
+  for (i = 0; i < n; ++i) {
+    const uint8_t b = s[i];
+    if (b == '"') *p++ = '"';
+    // All four bytes: a fourth past the character is written over by what follows it.
+    std::memcpy(p, u.bytes[b], 4);
+    p += u.size[b];
+  }
+  if (quoted) *p++ = '"';
+  return p;
+}
+char* PutText(char* p, std::string_view raw) {
+  return PutText(p, reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
 }
 size_t TextBound(size_t chars) { return 6 * chars + 2; }
 
@@ -99,9 +155,13 @@ char* PutDate(char* p, int serial) {
   if (serial <= records::kNoDate) return p;
   services::CalendarDay d;
   if (!services::SerialToDay(serial, d)) {
-    // Outside the calendar: the form's own text for it.
+    // Outside the calendar: the form's own text for it, as YYYY-MM-DD.
     const std::string t = services::SerialToDate(serial);
-    return Put(p, t.substr(6, 4) + "-" + t.substr(0, 2) + "-" + t.substr(3, 2));
+    p = Put(p, std::string_view(t).substr(6, 4));
+    *p++ = '-';
+    p = Put(p, std::string_view(t).substr(0, 2));
+    *p++ = '-';
+    return Put(p, std::string_view(t).substr(3, 2));
   }
   auto digits = [&](int value, int n) {
     for (int i = n - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
@@ -117,20 +177,36 @@ char* PutDate(char* p, int serial) {
 
 // A phone, social-security or ZIP text with its separators; nothing when blank.
 char* PutParts(char* p, std::string_view raw, Kind kind) {
-  std::string t(raw);
-  t.resize(kind == Kind::kPhone ? 10 : 9, ' ');
-  if (t.find_first_not_of(' ') == std::string::npos) return p;
-  std::string v;
+  char t[10];
+  const size_t n = kind == Kind::kPhone ? 10 : 9;
+  std::memset(t, ' ', sizeof t);
+  std::memcpy(t, raw.data(), std::min(raw.size(), n));
+  const std::string_view all(t, n);
+  if (all.find_first_not_of(' ') == std::string_view::npos) return p;
+  char v[16];
+  char* q = v;
   if (kind == Kind::kPhone) {
-    v.append("(").append(t, 0, 3).append(") ").append(t, 3, 3).append("-").append(t, 6, 4);
+    *q++ = '(';
+    q = Put(q, all.substr(0, 3));
+    q = Put(q, ") ");
+    q = Put(q, all.substr(3, 3));
+    *q++ = '-';
+    q = Put(q, all.substr(6, 4));
   } else if (kind == Kind::kSsn) {
-    v.append(t, 0, 3).append("-").append(t, 3, 2).append("-").append(t, 5, 4);
+    q = Put(q, all.substr(0, 3));
+    *q++ = '-';
+    q = Put(q, all.substr(3, 2));
+    *q++ = '-';
+    q = Put(q, all.substr(5, 4));
   } else {
-    const std::string plus(services::TrimTrailingBlanks(std::string_view(t).substr(5, 4)));
-    v += services::TrimTrailingBlanks(std::string_view(t).substr(0, 5));
-    if (!plus.empty()) v.append("-").append(plus);
+    const std::string_view plus = services::TrimTrailingBlanks(all.substr(5, 4));
+    q = Put(q, services::TrimTrailingBlanks(all.substr(0, 5)));
+    if (!plus.empty()) {
+      *q++ = '-';
+      q = Put(q, plus);
+    }
   }
-  return PutText(p, v);
+  return PutText(p, std::string_view(v, static_cast<size_t>(q - v)));
 }
 
 Op OpOf(Kind kind) {
@@ -165,13 +241,13 @@ size_t Bound(const Field& f, Op op) {
   }
 }
 
-// A field of a record as a value of its kind, as a CSV field.
+// A field of a record as a value of its kind, as a CSV field, read through the codec.
 char* PutValue(char* p, const RecordView& v, const Field& f, Op op) {
   switch (op) {
     case Op::kText: return PutText(p, v.Text(f));
-    case Op::kInt: return PutNumber(p, v.Int(f));
-    case Op::kSingle: return PutReal(p, v.Single(f));
-    case Op::kDouble: return PutReal(p, v.Double(f));
+    case Op::kInt: return PutInt(p, v.Int(f));
+    case Op::kSingle: return PutSingle(p, v.Single(f));
+    case Op::kDouble: return PutDouble(p, v.Double(f));
     case Op::kDate: return PutDate(p, v.Int(f));
     case Op::kParts: return PutParts(p, v.Text(f), f.kind);
     default: return p;
@@ -223,6 +299,24 @@ std::vector<LookupFile> LinkLookups(const records::Layout& layout, std::vector<i
   return files;
 }
 
+// The bytes a column's value is read from, and whether every record of that length holds them.
+void Place(Column& c, int recordLength) {
+  size_t reads = 0;
+  switch (c.op) {
+    case Op::kText: reads = static_cast<size_t>(c.field->width); break;
+    case Op::kInt:
+    case Op::kDate:
+    case Op::kChoice:
+    case Op::kLookDisplay: reads = 2; break;
+    case Op::kSingle: reads = 4; break;
+    case Op::kDouble: reads = 8; break;
+    default: return;  // through the codec
+  }
+  c.offset = static_cast<size_t>(c.field->offset);
+  c.width = static_cast<size_t>(c.field->width);
+  c.whole = c.field->offset >= 0 && c.width >= reads && c.offset + reads <= static_cast<size_t>(recordLength);
+}
+
 std::vector<Column> Columns(const records::Layout& layout, const std::vector<LookupFile>& files,
                             const std::vector<int>& linkOf) {
   std::vector<Column> columns(layout.fields.size());
@@ -233,6 +327,7 @@ std::vector<Column> Columns(const records::Layout& layout, const std::vector<Loo
     if (kind != Kind::kChoice && kind != Kind::kLookDisplay) {
       c.op = OpOf(c.field->display);
       c.bound = Bound(*c.field, c.op);
+      Place(c, layout.length);
       continue;
     }
     if (linkOf[i] < 0) continue;
@@ -240,6 +335,7 @@ std::vector<Column> Columns(const records::Layout& layout, const std::vector<Loo
     c.looked = c.lookup->layout ? c.lookup->layout->At(layout.lookups[i].field) : nullptr;
     if (!c.looked) continue;
     c.op = kind == Kind::kChoice ? Op::kChoice : Op::kLookDisplay;
+    Place(c, layout.length);
     if (c.op != Op::kChoice) {
       c.bound = Bound(*c.looked, OpOf(c.looked->kind));
       continue;
@@ -255,25 +351,81 @@ std::vector<Column> Columns(const records::Layout& layout, const std::vector<Loo
   return columns;
 }
 
-// A record's row; at most the columns' bounds, their commas and the line end.
-char* PutRow(char* p, const std::vector<Column>& columns, const RecordView& v) {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) *p++ = ',';
-    const Column& c = columns[i];
-    if (c.op == Op::kChoice) {
-      const int r = v.Int(*c.field);
-      if (r >= 1 && static_cast<size_t>(r) < c.names.size()) p = Put(p, c.names[static_cast<size_t>(r)]);
-    } else if (c.op == Op::kLookDisplay) {
-      const int r = v.Int(*c.field);
-      if (r >= 1 && r <= c.lookup->records.Count())
-        p = PutValue(p, c.lookup->records.Record(r), *c.looked, OpOf(c.looked->kind));
-    } else {
-      p = PutValue(p, v, *c.field, c.op);
+char* PutName(char* p, const Column& c, int r) {
+  if (r >= 1 && static_cast<size_t>(r) < c.names.size()) p = Put(p, c.names[static_cast<size_t>(r)]);
+  return p;
+}
+
+// A column's value read through the codec: a look-up's, or a field the record lacks bytes of.
+char* PutThroughCodec(char* p, const Column& c, const RecordView& v) {
+  if (c.op == Op::kChoice) return PutName(p, c, v.Int(*c.field));
+  if (c.op != Op::kLookDisplay) return PutValue(p, v, *c.field, c.op);
+  const int r = v.Int(*c.field);
+  if (r >= 1 && r <= c.lookup->records.Count())
+    p = PutValue(p, c.lookup->records.Record(r), *c.looked, OpOf(c.looked->kind));
+  return p;
+}
+
+// One step of a row: a column, or a run of integers that lie side by side in the record.
+struct Step {
+  Op op = Op::kNothing;  // kNothing: through the codec
+  size_t offset = 0;
+  size_t count = 1;  // kInt: the integers of the run
+  const Column* column = nullptr;
+};
+
+std::vector<Step> Steps(const std::vector<Column>& columns) {
+  std::vector<Step> steps;
+  for (const Column& c : columns) {
+    if (!c.whole) {
+      steps.push_back({Op::kNothing, 0, 1, &c});
+      continue;
     }
+    Step* last = steps.empty() ? nullptr : &steps.back();
+    if (c.op == Op::kInt && c.width == 2 && last && last->op == Op::kInt && last->column->width == 2 &&
+        c.offset == last->offset + 2 * last->count) {
+      ++last->count;
+      continue;
+    }
+    steps.push_back({c.op, c.offset, 1, &c});
   }
+  return steps;
+}
+
+// A record's row; at most the columns' bounds, their commas and the line end.
+char* PutRow(char* p, const std::vector<Step>& steps, RecordView v) {
+  const uint8_t* const record = v.Bytes().data();
+  for (const Step& s : steps) {
+    const uint8_t* at = record + s.offset;
+    switch (s.op) {
+      case Op::kInt:
+        for (size_t k = 0; k < s.count; ++k, at += 2) {
+          p = PutInt(p, records::DecodeInt16(at));
+          *p++ = ',';
+        }
+        continue;
+      case Op::kText: p = PutText(p, at, s.column->width); break;
+      case Op::kSingle: p = PutSingle(p, records::DecodeSingle(at)); break;
+      case Op::kDouble: p = PutDouble(p, records::DecodeDouble(at)); break;
+      case Op::kDate: p = PutDate(p, records::DecodeInt16(at)); break;
+      case Op::kChoice: p = PutName(p, *s.column, records::DecodeInt16(at)); break;
+      default: p = PutThroughCodec(p, *s.column, v); break;
+    }
+    *p++ = ',';
+  }
+  if (!steps.empty()) --p;  // the last comma
   *p++ = '\r';
   *p++ = '\n';
   return p;
+}
+
+// Fails when a look-up file was cut short by another program (one that keeps no logbook
+// lock) while the export read it: its records from the cut on read as zeros, so the names
+// in the CSV would not be the file's.
+services::Result<void> NoLookupCutShort(const std::string& data, const std::vector<LookupFile>& files) {
+  for (const LookupFile& f : files)
+    if (f.records.CutShort()) return services::Fail(f.records.Name() + CutShortTail(data));
+  return {};
 }
 
 }  // namespace
@@ -292,11 +444,13 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   if (!services::FileExists(name + ".DAT")) return services::Fail("this logbook has no record file " + name + ".DAT");
   auto layout = records::LoadLayout(name);
   if (!layout) return services::Fail("the form " + name + ".FRM cannot be used: " + layout.message());
-  auto all = records::ReadWholeFile(name + ".DAT", layout->length);
-  if (!all) return all.failure();
+  records::RecordFile file;
+  if (auto opened = file.Open(name + ".DAT", layout->length, /*readOnly=*/true, records::Faults::kReturn); !opened)
+    return opened.failure();
   std::vector<int> linkOf;
   const std::vector<LookupFile> files = LinkLookups(*layout, linkOf);
   const std::vector<Column> columns = Columns(*layout, files, linkOf);
+  const std::vector<Step> steps = Steps(columns);
 
   std::string header;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -310,18 +464,35 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   std::string csv(std::max(kPiece, header.size()) + rowBound, '\0');
   char* const start = csv.data();
   char* p = Put(start, header);
-  Exported done{name + ".DAT", 0, all->Beyond(), all->PartialBytes()};
-  for (long r = 1; r <= all->Count(); ++r) {
-    const RecordView v = all->Record(r);
-    if (v.Deleted()) continue;
-    p = PutRow(p, columns, v);
-    ++done.rows;
-    if (static_cast<size_t>(p - start) >= kPiece) {
-      if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
-      p = start;
+  Exported done{name + ".DAT", 0, 0, file.PartialBytes()};
+  const long whole = file.Count();
+  const long usable = std::min(whole, records::kMaxRecords);
+  done.beyond = whole - usable;
+  // A piece goes on only when no look-up file was cut under the rows in it.
+  auto handOn = [&]() -> services::Result<void> {
+    if (auto names = NoLookupCutShort(done.file, files); !names) return names;
+    auto written = write(std::string_view(start, static_cast<size_t>(p - start)));
+    p = start;
+    return written;
+  };
+  const auto length = static_cast<size_t>(layout->length);
+  const long batch = static_cast<long>(std::max<size_t>(1, kBatch / length));
+  std::vector<uint8_t> read(static_cast<size_t>(batch) * length);
+  for (long first = 1; first <= usable; first += batch) {
+    const long n = std::min(batch, usable - first + 1);
+    if (auto got = file.ReadMany(first, n, read); !got) return got.failure();
+    // A file cut under the read reads as zeros from the cut on.
+    if (file.Count() < first + n - 1) return services::Fail(done.file + CutShortTail(done.file));
+    for (size_t at = 0; at < static_cast<size_t>(n) * length; at += length) {
+      const RecordView v(std::span<const uint8_t>(read.data() + at, length));
+      if (v.Deleted()) continue;
+      p = PutRow(p, steps, v);
+      ++done.rows;
+      if (static_cast<size_t>(p - start) >= kPiece)
+        if (auto handed = handOn(); !handed) return handed.failure();
     }
   }
-  if (auto written = write(std::string_view(start, static_cast<size_t>(p - start))); !written) return written.failure();
+  if (auto handed = handOn(); !handed) return handed.failure();
   return done;
 }
 

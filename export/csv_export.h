@@ -27,9 +27,10 @@ struct Exported {
 // Where the CSV goes, a piece at a time (a quarter of a megabyte or so each).
 using Sink = std::function<services::Result<void>(std::string_view)>;
 
-// NAME.DAT of the current directory as CSV, handed to write. The file and its look-up files
-// are each read at once. Fails, saying why, when NAME names no form or no record file, or
-// one of them cannot be read (nothing was written then), or when write fails.
+// NAME.DAT of the current directory as CSV, handed to write. The file is read a quarter
+// megabyte of records at a time, its look-up files each at once. Fails, saying why, when
+// NAME names no form or no record file, or one of them cannot be read (nothing was written
+// then), when one is cut short by another program under the export, or when write fails.
 services::Result<Exported> ExportCsv(std::string_view name, const Sink& write);
 // The same, appended to out.
 services::Result<Exported> ExportCsv(std::string_view name, std::string& out);

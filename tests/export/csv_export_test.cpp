@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <charconv>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "records/installed.h"
 #include "records/layout.h"
 #include "services/calendar.h"
+#include "tests/forms/fixture.h"
 #include "tests/support/logbook.h"
 #include "tests/support/temp_dir.h"
 
@@ -198,6 +201,72 @@ TEST_F(Export, WhatIsLeftOutIsCounted) {
     EXPECT_EQ(done.beyond, c.beyond);
     EXPECT_EQ(done.partialBytes, c.partial);
   }
+}
+
+// Text as the form shows it, byte for byte: trailing blanks and NULs dropped, a NUL inside
+// a blank, code page 437 as UTF-8, quoted only for a comma or a quote.
+TEST_F(Export, TextIsWrittenAsTheFormShowsIt) {
+  fixture::WriteForm("NOTE", 13, {{1, 1, 12, 12, 1, "", 0, 0, "TEXT"}});
+  const struct {
+    std::string stored;
+    std::string field;
+  } cases[] = {
+      {"Hill repeats", "Hill repeats"},
+      {"Easy        ", "Easy"},
+      {std::string("Easy\0\0 \0    \0", 12), "Easy"},
+      {std::string("a\0b", 3), "a b"},
+      {"            ", ""},
+      {"Caf\x82 stop", "Caf\xc3\xa9 stop"},
+      {"\x01 \x7f\xdb", "\xe2\x98\xba \xe2\x8c\x82\xe2\x96\x88"},
+      {"wet, cold", "\"wet, cold\""},
+      {"the \"Col\"", "\"the \"\"Col\"\"\""},
+      {"Caf\x82,\"x\"", "\"Caf\xc3\xa9,\"\"x\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string record = " " + c.stored;
+    record.resize(13, ' ');
+    testdir::WriteFile("NOTE.DAT", record);
+    std::string out;
+    ASSERT_TRUE(ExportCsv("NOTE", out));
+    EXPECT_EQ(out, "TEXT\r\n" + c.field + "\r\n");
+  }
+}
+
+// Fields narrower than their kind's bytes read zeros for the bytes they lack, as everywhere
+// else; the fields beside them are read from their own places.
+TEST_F(Export, NarrowFieldsReadZerosForTheBytesTheyLack) {
+  fixture::WriteForm("NARROW", 10, {{1, 1, 1, 1, 3, "", 0, 0, "ONE"},
+                                    {1, 3, 4, 2, 4, "", 0, 0, "HALF"},
+                                    {1, 6, 7, 2, 3, "", 0, 0, "COUNT"},
+                                    {1, 9, 11, 3, 1, "", 0, 0, "TEXT"},
+                                    {1, 13, 13, 1, 6, "", 0, 0, "DAY"}});
+  const std::string record = std::string(" \x85\x01\x00\x2c\x01", 6) + "abc" + "\x10";
+  testdir::WriteFile("NARROW.DAT", record);
+  std::string out;
+  ASSERT_TRUE(ExportCsv("NARROW", out));
+  // 0x85 is 133; a single's low two bytes alone are the smallest one (1e-45); 0x012c is 300;
+  // a date's one byte of 16 is the calendar's day 16.
+  EXPECT_EQ(out, "ONE,HALF,COUNT,TEXT,DAY\r\n133,0." + std::string(44, '0') + "1,300,abc,1980-01-16\r\n");
+}
+
+// A ride file cut short by another program while it is exported leaves no finished CSV
+// and says why, instead of rows of zeros.
+TEST_F(Export, ARideFileCutShortUnderTheExportFails) {
+  std::string rides;
+  for (int i = 0; i < 4000; ++i) rides += Ride(10, 20);
+  testdir::WriteFile("RIDE.DAT", rides);
+  bool cut = false;
+  auto r = ExportCsv("RIDE", [&](std::string_view) -> services::Result<void> {
+    if (!cut) {
+      EXPECT_EQ(::truncate("RIDE.DAT", 0), 0);
+      cut = true;
+    }
+    return {};
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.message(), "RIDE.DAT was cut short by another program while RIDE.DAT was exported: "
+                         "the CSV is not complete. Export it again.");
 }
 
 TEST_F(Export, NamesThatAreNotRecordFilesAreRefused) {
