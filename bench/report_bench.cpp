@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +231,33 @@ void BM_Vlrpt(benchmark::State& state, const Report* r, bool shuffled) {
   state.counters["output_kB"] = static_cast<double>(text.size()) / 1024;
 }
 
+// The Quick List against the file order and in it, run by turns, so that a machine that
+// speeds up or slows down between runs weighs on both alike: the two mean times and their ratio.
+void BM_VlrptAgainstAndInFileOrder(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Report& quick = kReports[0];
+  const std::string keys = std::string("Enter \"REPORT.TXT\" Enter ") + quick.keys;
+  Clock::duration against{}, inOrder{};
+  long peak = 0;
+  int status = 0;
+  for (auto _ : state) {
+    for (const bool shuffled : {true, false}) {
+      Book& book = BookOf(shuffled);
+      fs::remove(book.dir / "REPORT.TXT");
+      const auto start = Clock::now();
+      status |= RunIn(book.dir, {Bin("vlrpt"), quick.key}, "", keys, peak) ^ 3;
+      (shuffled ? against : inOrder) += Clock::now() - start;
+    }
+  }
+  if (status != 0) state.SkipWithError("vlrpt did not write the report");
+  const double n = static_cast<double>(state.iterations());
+  const double a = std::chrono::duration<double, std::milli>(against).count() / n;
+  const double b = std::chrono::duration<double, std::milli>(inOrder).count() / n;
+  state.counters["against_ms"] = a;
+  state.counters["in_order_ms"] = b;
+  state.counters["ratio"] = b > 0 ? a / b : 0;
+}
+
 void BM_Sqlite3(benchmark::State& state, const Report* r, bool shuffled) {
   Book& book = BookOf(shuffled);
   Report fixed = *r;
@@ -280,6 +308,9 @@ void Register() {
   // against the file order is the difference.
   benchmark::RegisterBenchmark("Vlrpt/RIDEQUIK/dates_in_file_order", BM_Vlrpt, &kReports[0], false)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Vlrpt/RIDEQUIK/against_and_in_file_order_by_turns", BM_VlrptAgainstAndInFileOrder)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(100);
 }
 
 }  // namespace
