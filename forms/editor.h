@@ -9,6 +9,10 @@
 #include "forms/forms.h"
 #include "services/calendar.h"
 
+namespace console {
+struct KeyEvent;
+}
+
 namespace forms {
 
 // Exit-key table: row 0 the allowed character range (lowest, highest); rows 1-17 the
@@ -33,6 +37,10 @@ struct EditExit {
 // Enter or Tab pressed first only confirms that move and is not taken.
 void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int first, int last,
               bool& insertMode, bool confirmsMove = false);
+// The first key in a field the cursor came to by typing past the end of the one before: an
+// Enter or Tab there only confirms that move, and true says to pass it over. Any key spends
+// confirmsMove.
+bool OnlyConfirmsMove(bool& confirmsMove, const console::KeyEvent& k);
 // Whether an editor ended because a character was typed past the field's end (or a
 // two-value field took its value): the form moved on by itself.
 bool MovedOnItsOwn(const EditExit& exit);

@@ -206,11 +206,7 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
     Locate(i.row, i.first);
     ShowCursor(true);
     const KeyEvent k = WaitKey();
-    if (confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab))) {
-      confirmsMove = false;
-      continue;
-    }
-    confirmsMove = false;
+    if (OnlyConfirmsMove(confirmsMove, k)) continue;
     if (k.IsExtended()) return EditExit{k.Code(), ""};
     // Esc and Tab pass the field by; Enter, the blank and other keys open the list.
     if (k.IsChar(ch::kEsc) || k.IsChar(ch::kTab)) return EditExit{1, k.bytes};
@@ -240,11 +236,7 @@ EditExit EditTwoValue(FormSession& s, int f, const FieldInfoData& i, bool& chang
     PutChar(i.row, i.first, v1);
   for (;;) {
     KeyEvent k = WaitKey();
-    if (confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab))) {
-      confirmsMove = false;
-      continue;
-    }
-    confirmsMove = false;
+    if (OnlyConfirmsMove(confirmsMove, k)) continue;
     if (k.IsExtended()) {
       exit.code = k.Code();
       return exit;

@@ -161,6 +161,12 @@ void Backspace(int row, int col, int b, bool insertMode) {
 
 }  // namespace
 
+bool OnlyConfirmsMove(bool& confirmsMove, const KeyEvent& k) {
+  const bool confirms = confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab));
+  confirmsMove = false;
+  return confirms;
+}
+
 bool MovedOnItsOwn(const EditExit& exit) {
   if (exit.code != 1 || exit.key.size() != 1) return false;
   const int c = static_cast<unsigned char>(exit.key[0]);
@@ -176,13 +182,7 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
   bool firstKey = true;
   for (;;) {
     KeyEvent k = WaitKey();
-    // The field was reached by typing past the end of the one before: an Enter or Tab that
-    // follows at once only confirms that move.
-    if (confirmsMove && (k.IsChar(ch::kEnter) || k.IsChar(ch::kTab))) {
-      confirmsMove = false;
-      continue;
-    }
-    confirmsMove = false;
+    if (OnlyConfirmsMove(confirmsMove, k)) continue;
     exit.code = k.IsExtended() ? k.Code() : 1;
     exit.key = (!k.IsExtended() && k.Code() >= ch::kTab) ? k.bytes : std::string();
     if (IsExitKey(keys, k)) return;
