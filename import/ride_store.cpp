@@ -153,7 +153,7 @@ void RideStore::Close() {
   s.name.clear();
 }
 
-int RideStore::Room() const { return std::max(0, forms::kMaxRecords - s_->forms.recordCount); }
+int RideStore::Room() const { return std::max(0, forms::kFullFileRecords - s_->forms.recordCount); }
 
 RideStore::Key RideStore::KeyOf(const RideEntry& e) {
   Key k;
