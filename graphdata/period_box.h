@@ -18,8 +18,9 @@ struct Period {
 // Box rows and the places typed into.
 namespace box {
 constexpr int kTop = 10, kLeft = 4, kColour = 31;
-constexpr int kMonthRow = 11, kFirstMonthColumn = 27, kLastMonthColumn = 49, kMonthWidth = 6;
-constexpr int kYearRow = 12, kYearColumn = 14, kYearWidth = 8;
+// Each place is as wide as its "xx" or "xxxx": nothing typed runs into the label beside it.
+constexpr int kMonthRow = 11, kFirstMonthColumn = 27, kLastMonthColumn = 49, kMonthWidth = 2;
+constexpr int kYearRow = 12, kYearColumn = 14, kYearWidth = 4;
 constexpr int kNoteRow = 13, kNoteColumn = 6, kNoteWidth = 48;
 constexpr int kFirstYear = 1960, kLastYear = 9999;
 }  // namespace box
@@ -29,7 +30,8 @@ std::array<std::string, 5> PeriodBoxLines(const console::StartupState& startup, 
 
 // A month typed: 1 to 12 gives its nearest whole number; anything else 0.
 int MonthFromText(const std::string& text);
-// A year typed: 1960 to 9999 gives its nearest whole number; anything else 0.
+// A year typed: 1960 to 9999 gives its nearest whole number, one or two digits a year by the
+// two-digit-year rule (26: 2026); anything else 0.
 int YearFromText(const std::string& text);
 
 enum class PeriodField { kMonth, kYear, kRange };
