@@ -1,14 +1,11 @@
 #include "graphdata/period_box.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
 #include "forms/editor.h"
-#include "services/calendar.h"
 #include "services/program.h"
 #include "services/text.h"
 
@@ -141,14 +138,7 @@ std::array<std::string, 5> PeriodBoxLines(const console::StartupState& startup, 
 }
 
 int MonthFromText(const std::string& text) { return WholeIn(text, 1, 12); }
-int YearFromText(const std::string& text) {
-  // A year of one or two digits by the suite's two-digit-year rule, as the forms take it.
-  std::string digits = services::Trim(text);
-  digits.erase(digits.find_last_not_of('x') + 1);  // what is left of the place's "xxxx"
-  if (!digits.empty() && digits.size() <= 2 && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return WholeIn(std::to_string(services::FullYear(std::stoi(digits))), box::kFirstYear, box::kLastYear);
-  return WholeIn(text, box::kFirstYear, box::kLastYear);
-}
+int YearFromText(const std::string& text) { return WholeIn(text, box::kFirstYear, box::kLastYear); }
 
 std::optional<Period> AskPeriod(const console::StartupState& startup, PeriodKind kind) {
   const auto lines = PeriodBoxLines(startup, kind);

@@ -30,8 +30,7 @@ std::array<std::string, 5> PeriodBoxLines(const console::StartupState& startup, 
 
 // A month typed: 1 to 12 gives its nearest whole number; anything else 0.
 int MonthFromText(const std::string& text);
-// A year typed: 1960 to 9999 gives its nearest whole number, one or two digits a year by the
-// two-digit-year rule (26: 2026); anything else 0.
+// A year typed: 1960 to 9999 gives its nearest whole number; anything else 0.
 int YearFromText(const std::string& text);
 
 enum class PeriodField { kMonth, kYear, kRange };
