@@ -1,0 +1,7 @@
+#include "mainlog/kept_shelf.h"
+
+namespace mainlog {
+
+std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf() { return nullptr; }
+
+}  // namespace mainlog
