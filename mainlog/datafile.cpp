@@ -227,7 +227,8 @@ void Delete(forms::FormSession& s) {
 
 // F8: the form on printer 1, with three lines above and four below.
 void PrintForm(const forms::FormSession& s) {
-  if (console::ReadScreenText(25, 2, 1) == "F") {
+  // The key line (the common one from column 2, the Ride form's from column 1) is not printed.
+  if (console::ReadScreenText(25, 2, 1) == "F" || console::ReadScreenText(25, 1, 2) == "F1") {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
