@@ -55,7 +55,7 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
                const std::vector<Part>& parts, bool& insertMode, bool& formChanged,
                bool confirmsMove = false);
 
-// A date field's text: kNoDate for the empty template, else services::CheckDate (the
+// A date field's text: records::kNoDate for the empty template, else services::CheckDate (the
 // text normalised, its DaySerial or services::kNotADate).
 int CheckDate(std::string& text, bool dayFirst = false);
 

@@ -269,7 +269,7 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
 int CheckDate(std::string& text, bool dayFirst) {
   std::string t(services::TrimTrailingBlanks(text));
   std::replace(t.begin(), t.end(), '/', '-');
-  if (t.find("  -  -") != std::string::npos) return kNoDate;
+  if (t.find("  -  -") != std::string::npos) return records::kNoDate;
   return services::CheckDate(text, dayFirst);
 }
 

@@ -85,7 +85,7 @@ void LimitNotice(const forms::FormSession& s, const char* screen) {
 // A full file: the library's screen says "32,765 records", which is right only for that many;
 // a file made longer elsewhere is told with its own count.
 void FileFullNotice(const forms::FormSession& s) {
-  if (s.recordCount <= forms::kMaxRecords) return LimitNotice(s, "32KLIMIT");
+  if (s.recordCount == forms::kFullFileRecords) return LimitNotice(s, "32KLIMIT");
   const long n = s.file[1].Count();  // all of them: past the 32,767 a session reaches too
   const std::string count = std::to_string(n / 1000) + "," + std::to_string(1000 + n % 1000).substr(1);
   console::ClearKeyQueue();
@@ -110,11 +110,16 @@ bool AtIndexCapacity(const forms::FormSession& s) {
   return s.indexCapacity > 0 && s.recordCount >= s.indexCapacity;
 }
 
-// F2: true when the session ends (a limit was reached).
+// F2: true when the session ends (a limit was reached). A full file refuses a new record
+// only: a stored one shown is written back in its place.
 bool StoreForm(forms::FormSession& s) {
   // A form shown past the last record is a new one, whatever the flag says.
   const bool isNew = s.newRecord || s.currentRecord > s.recordCount;
-  if (isNew && s.recordCount < forms::kMaxRecords) {
+  if (isNew && !forms::TakesNewRecord(s.recordCount)) {
+    FileFullNotice(s);
+    return true;
+  }
+  if (isNew) {
     const int r = s.recordCount + 1;
     if (!Stored(forms::StoreRecord(s, r))) return false;
     s.recordCount = r;
@@ -129,10 +134,6 @@ bool StoreForm(forms::FormSession& s) {
     TellSaved(s, "Saved.  It is record " + std::to_string(r) + "; the form is ready for the next one.");
     return false;
   }
-  if (s.recordCount >= forms::kMaxRecords) {
-    FileFullNotice(s);
-    return true;
-  }
   if (Stored(forms::StoreRecord(s, s.currentRecord))) {
     s.indexesChanged = true;
     TellSaved(s, "Saved.");
@@ -143,7 +144,7 @@ bool StoreForm(forms::FormSession& s) {
 
 // Shift-F2: the form as an additional record at the end; the screen keeps it.
 bool StoreAsAdditional(forms::FormSession& s) {
-  if (s.recordCount > forms::kMaxRecords - 1) {
+  if (!forms::TakesNewRecord(s.recordCount)) {
     FileFullNotice(s);
     return true;
   }
@@ -378,7 +379,8 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
-  s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
+  // A file made longer than a full one elsewhere opens on its last record: no new one fits.
+  s.currentRecord = s.recordCount > forms::kFullFileRecords ? s.recordCount : s.recordCount + 1;
   // The owner's data is record 1 of the personal file, the one the other programs read: the
   // session opens on it, so that F2 changes it rather than adding a record nobody reads.
   if (name == "SYSTEM" && s.recordCount >= 1) {

@@ -8,6 +8,7 @@
 #include "export/command.h"
 #include "import/commands.h"
 #include "mainlog/logbook.h"
+#include "mainlog/study_commands.h"
 #include "mainlog/vltrlog.h"
 #include "services/command_line.h"
 
@@ -21,6 +22,8 @@ constexpr const char* kUsage =
     "       vltrlog --import [--all-sports] [--quiet] PATH...   add the rides of FIT, TCX\n"
     "                               or GPX recordings, folders, .gz files and .zip archives\n"
     "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
+    "       vltrlog --ride DATE [--csv]   each ride of DATE studied: laps, best efforts, load\n"
+    "       vltrlog --load [FROM [TO]] [--csv]   load, fitness, fatigue and form day by day\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours. -- ends the options.\n"
     "Example:  vltrlog --import ~/export.zip   then   vltrlog --export RIDE --output rides.csv\n"
@@ -47,13 +50,17 @@ const Task kTasks[] = {
      }},
     {"--export", {"--output"}, 0, 0, false,
      [](const services::CommandLine& l) { return csvexport::RunExport(l.Value("--export"), l.Value("--output")); }},
+    {"--ride", {"--csv"}, 1, 1, false,
+     [](const services::CommandLine& l) { return mainlog::RunRideCommand(l.operands, l.Has("--csv")); }},
+    {"--load", {"--csv"}, 0, 2, false,
+     [](const services::CommandLine& l) { return mainlog::RunLoadCommand(l.operands, l.Has("--csv")); }},
 };
 
 const services::CommandLineRules kRules = {
     .program = "vltrlog",
     .usage = kUsage,
     .options = {{"--init"}, {"--sample"}, {"--keys"}, {"--import"}, {"--all-sports"}, {"--quiet"},
-                {"--export", true}, {"--output", true}},
+                {"--export", true}, {"--output", true}, {"--ride"}, {"--load"}, {"--csv"}},
     .maxOperands = SIZE_MAX,  // each task counts its own
 };
 

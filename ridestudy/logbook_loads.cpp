@@ -1,0 +1,36 @@
+#include "ridestudy/logbook_loads.h"
+
+#include "records/installed.h"
+#include "services/calendar.h"
+
+namespace ridestudy {
+
+std::vector<LoggedLoad> LoadsOfRides(const records::FileView& rides, const Thresholds& thresholds,
+                                     const RecordingShelf* shelf) {
+  std::vector<LoggedLoad> out;
+  out.reserve(static_cast<size_t>(rides.Count()));
+  for (long r = 1; r <= rides.Count(); ++r) {
+    const records::RecordView v = rides.Record(r);
+    if (v.Deleted() || !v.HasDate(records::ride::kRdate)) continue;
+    const RideFields fields = ReadRideFields(v);
+    const Threshold t = thresholds.On(fields.serial);
+    std::optional<SecondGrid> grid;
+    if (shelf) {
+      const RideKey key = KeyOfRide(v);
+      if (shelf->Has(key))
+        if (auto track = shelf->Read(key)) grid = MakeSecondGrid(*track);
+    }
+    out.push_back({r, fields.serial, WorkOutLoad(fields, t, grid ? &*grid : nullptr)});
+  }
+  return out;
+}
+
+std::vector<DatedLoad> DatedLoads(const std::vector<LoggedLoad>& loads) {
+  std::vector<DatedLoad> out;
+  out.reserve(loads.size());
+  for (const LoggedLoad& l : loads)
+    if (l.load.load > 0) out.push_back({l.serial, l.load.load});
+  return out;
+}
+
+}  // namespace ridestudy
