@@ -267,7 +267,7 @@ RunEnd RunReport(std::string name, Session& session) {
   if (auto r = LoadForms(run); !r) return Failed(r.failure());
   auto typed = Criteria(session, run);
   if (!typed) return Failed(typed.failure());
-  if (!*typed) return {};  // Esc in the criteria form
+  if (!*typed) return RunEnd{RunEnd::kMainLog, {}};  // Esc in the criteria form: back to vltrlog
   const std::string today = services::TodayText();
   if (auto r = ReadRecords(run); !r) return Failed(r.failure());
   // Below the status boxes, so it stays in sight while the report runs.

@@ -249,10 +249,11 @@ TEST(Vlrpt, CriteriaFormFilledAndStartedWithF2) {
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 5), "Ride name:"));
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 25), "Press [F2] to start printing report, [Esc] to abandon report."));
   EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nCoast     40.0 Gravel\r\nTotal     40.0\r\n\f");
-  // Esc in the form abandons the report.
+  // Esc in the form abandons the report and goes back to vltrlog, not to the exit prompt.
   std::filesystem::remove(book.Dir() / "OUT.TXT");
-  EXPECT_EQ(book.RunWith("LIST", "Esc Snap"), 3);
-  EXPECT_TRUE(Shows(book.LastScreen(), kExitPrompt));
+  EXPECT_EQ(book.RunWith("LIST", "Esc"), 0);
+  EXPECT_TRUE(book.Returned());
+  EXPECT_FALSE(Shows(book.LastScreen(), kExitPrompt));
   EXPECT_FALSE(book.Has("OUT.TXT"));
 }
 
