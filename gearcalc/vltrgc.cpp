@@ -1,5 +1,7 @@
 #include "gearcalc/vltrgc.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -13,6 +15,7 @@
 #include "console/tones.h"
 #include "forms/editor.h"
 #include "gearcalc/printflow.h"
+#include "gearcalc/wide_cogs.h"
 
 namespace gearcalc {
 namespace {
@@ -37,7 +40,7 @@ double NumberOf(const forms::FormSession& s, int f) {
   return forms::Val(forms::NumericText(i.row, i.first, i.last));
 }
 
-// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables (a blank
+// The counts take 1 to 13 cogs and 1 to 5 chainrings, the sizes of the tables (a blank
 // count is taken: nothing is in use yet); row 25 says so with the range.
 std::string CountRange(const forms::FormSession&, int f, double v) {
   if (f != field::kCogCount && f != field::kChainringCount) return {};
@@ -50,8 +53,100 @@ std::string CountRange(const forms::FormSession&, int f, double v) {
 bool FieldInUse(int f, const GearSet& set) {
   if (f >= field::kChainring1 && f < field::kCog1)
     return f - field::kChainring1 < ChainringsInUse(set);
-  if (f >= field::kCog1 && f <= field::kLast) return f - field::kCog1 < CogsInUse(set);
+  if (f >= field::kCog1 && f <= field::kLastWide) return f - field::kCog1 < CogsInUse(set);
   return true;
+}
+
+void WriteAt(int row, int col, std::string_view text, int colour = console::kKeepColour) {
+  console::Locate(row, col);
+  console::PrintColored(text, colour);
+}
+
+// Where cog k (11 to 13) of a wider set is typed: below cog 10, in the cog fields' columns.
+forms::FieldInfoData WideCogPlace(const Calculator& c, int cog) {
+  forms::FieldInfoData i = forms::FieldInfo(c.form, field::kCog1);
+  i.row = layout::WideValueRow(cog);
+  return i;
+}
+
+std::string TeethText(int teeth, const forms::FieldInfoData& at) {
+  const int width = at.last - at.first + 1;
+  if (teeth == 0) return std::string(static_cast<size_t>(width), ' ');
+  std::string text = forms::NumberPicture(teeth, width, 0, forms::ft::kInteger);
+  return text.empty() ? std::to_string(teeth) : text;
+}
+
+// The cog fields in the rows of the form, or one row a cog for a set of more than ten.
+void PlaceCogFields(Calculator& c, bool wide) {
+  for (int k = 0; k < kFormCogs; ++k)
+    c.form.form[1][static_cast<size_t>(20 * (field::kCog1 + k) + forms::dw::kRow)] =
+        static_cast<int16_t>(wide ? layout::WideValueRow(k + 1) : c.formCogRows[static_cast<size_t>(k)]);
+}
+
+// Lays the table out for the cog count: the cogs typed so far move with their fields, and
+// the field colours go with them.
+void LayOutCogs(Calculator& c, bool wide) {
+  if (wide == c.wideShown) return;
+  forms::FormSession& s = c.form;
+  std::array<std::string, kFormCogs> texts;
+  for (int k = 0; k < kFormCogs; ++k) texts[static_cast<size_t>(k)] = TextOf(s, field::kCog1 + k);
+  const forms::FieldInfoData cog1 = forms::FieldInfo(s, field::kCog1);
+  const int width = cog1.last - cog1.first + 1;
+  for (int row = layout::kAreaTop + 2; row <= layout::kAreaBottom; ++row) {
+    WriteAt(row, layout::kAreaLeft, std::string(static_cast<size_t>(width), ' '), c.areaColour);
+    WriteAt(row, layout::kAreaLeft + width, std::string(static_cast<size_t>(38 - width), ' '));
+  }
+  PlaceCogFields(c, wide);
+  c.wideShown = wide;
+  for (int k = 0; k < kFormCogs; ++k) {
+    const forms::FieldInfoData i = forms::FieldInfo(s, field::kCog1 + k);
+    WriteAt(i.row, i.first, texts[static_cast<size_t>(k)], c.fieldColour);
+  }
+  if (!wide) return;
+  for (int k = 0; k < kWideCogs; ++k) {
+    const forms::FieldInfoData at = WideCogPlace(c, kFormCogs + 1 + k);
+    WriteAt(at.row, at.first, TeethText(c.wideCogs[static_cast<size_t>(k)], at), c.fieldColour);
+  }
+}
+
+// One visit of cog 11, 12 or 13, edited as the cog fields are.
+forms::Visit VisitWideCog(Calculator& c, int f, const forms::Visit& previous) {
+  forms::FormSession& s = c.form;
+  const int k = f - field::kCog11;
+  const forms::FieldInfoData at = WideCogPlace(c, kFormCogs + 1 + k);
+  forms::ExitKeys keys = forms::StandardExitKeys();
+  int lowest = 0, highest = 0;
+  forms::AllowedRange(forms::ft::kInteger, lowest, highest);
+  forms::SetAllowed(keys, lowest, highest);
+  forms::Visit v;
+  console::Locate(at.row, at.first);
+  forms::EditLine(v.changed, v.exit, keys, at.first, at.last, s.insertMode,
+                  forms::MovedOnItsOwn(previous.exit));
+  v.cursorColumn = console::CursorColumn();
+  const std::string typed = forms::NumericText(at.row, at.first, at.last);
+  const int teeth = typed.find_first_not_of(' ') == std::string::npos ? 0 : TeethFromField(forms::Val(typed));
+  c.wideCogs[static_cast<size_t>(k)] = teeth;
+  WriteAt(at.row, at.first, TeethText(teeth, at), c.fieldColour);
+  if (v.changed) s.formChanged = true;
+  return v;
+}
+
+// The move from cog 11, 12 or 13, as the form's own fields move.
+int WideCogMove(int f, const forms::EditExit& exit) {
+  namespace scan = console::scan;
+  switch (exit.code) {
+    case 1:
+      if (exit.IsKey(console::ch::kEsc) || exit.key.empty()) return 0;
+      return f < field::kLastWide ? f + 1 : 1;
+    case scan::kRight:
+    case scan::kDown: return f < field::kLastWide ? f + 1 : 1;
+    case scan::kShiftTab:
+    case scan::kLeft:
+    case scan::kUp: return f - 1;
+    case scan::kCtrlHome: return 1;
+    case scan::kCtrlEnd: return field::kLastWide;
+    default: return 0;
+  }
 }
 
 // Moves on from a field not in use in the direction of the last movement; once round the
@@ -67,14 +162,14 @@ int SkipUnused(int f, bool backwards, const GearSet& set, int fieldCount) {
 
 // The tables with the counts the form holds now (the values stay as last worked out).
 bool CountsInUse(Calculator& c, GearSet& set) {
-  set = GearSetOnScreen(c.form);
+  set = GearSetShown(c);
   c.tables.cogCount = CogsInUse(set);
   c.tables.chainringCount = ChainringsInUse(set);
   return c.tables.cogCount > 0 && c.tables.chainringCount > 0;
 }
 
 void DrawTablesOfSet(Calculator& c) {
-  const GearSet set = GearSetOnScreen(c.form);
+  const GearSet set = GearSetShown(c);
   c.tables = ComputeGearTables(set);
   if (c.tables.cogCount == 0 || c.tables.chainringCount == 0) return;
   DrawGrid(c.tables.chainringCount, c.tables.cogCount);
@@ -85,6 +180,13 @@ void DrawTablesOfSet(Calculator& c) {
 // The background with empty fields; the counters are the caller's.
 void ShowBlankForm(Calculator& c) {
   (void)services::ShowScreen(kFiles.background, c.library);
+  // The background lays the table out for ten cogs: the fields go back to their rows.
+  PlaceCogFields(c, false);
+  c.wideShown = false;
+  c.wideCogs = {};
+  const forms::FieldInfoData cog1 = forms::FieldInfo(c.form, field::kCog1);
+  c.fieldColour = console::CellAttr(console::CellAt(cog1.row, cog1.first));
+  c.areaColour = console::CellAttr(console::CellAt(cog1.row + 1, cog1.first));
   c.form.formChanged = false;
   c.tables = GearTables{};
   ++c.formsShown;
@@ -104,6 +206,11 @@ void ShowStoredSet(Calculator& c, int r) {
   ShowBlankForm(c);
   if (!forms::ReadRecord(s, 1, r)) return;
   for (int f = 1; f <= forms::FieldCount(s); ++f) forms::ShowField(s, f, true);
+  if (WideLayout(CogsInUse(GearSetOnScreen(s)))) {
+    if (auto wide = ReadWideCogs(r)) c.wideCogs = *wide;
+    else forms::TellFailure(wide.failure());
+    LayOutCogs(c, true);
+  }
   DrawTablesOfSet(c);
 }
 
@@ -126,12 +233,19 @@ bool Stored(const services::Result<void>& written) {
   return false;
 }
 
+// Cogs 11 to 13 beside record r (none for a set of ten or fewer), then the record: a set
+// is never stored without the cogs it has.
+bool StoreSet(Calculator& c, int r) {
+  const WideCogs wide = WideLayout(CogsInUse(GearSetOnScreen(c.form))) ? c.wideCogs : WideCogs{};
+  return Stored(WriteWideCogs(r, wide)) && Stored(forms::StoreRecord(c.form, r));
+}
+
 // F2. A write that the error trap abandoned leaves the form as it was, still changed.
 Outcome Save(Calculator& c) {
   forms::FormSession& s = c.form;
   if (!c.newSetShown) {
     // Writing a stored set back appends nothing, so a full file does not stop it.
-    if (!Stored(forms::StoreRecord(s, c.currentGearSet))) return Outcome::kNotDone;
+    if (!StoreSet(c, c.currentGearSet)) return Outcome::kNotDone;
     s.formChanged = false;
     return Outcome::kDone;
   }
@@ -140,7 +254,7 @@ Outcome Save(Calculator& c) {
     return Outcome::kLeave;
   }
   const int r = c.gearSetCount + 1;
-  if (!Stored(forms::StoreRecord(s, r))) return Outcome::kNotDone;
+  if (!StoreSet(c, r)) return Outcome::kNotDone;
   c.gearSetCount = r;
   ShowBlankForm(c);
   c.currentGearSet = r;  // the blank form stands after the set just saved
@@ -156,7 +270,7 @@ Outcome SaveAsNew(Calculator& c) {
     FullFileNotice(c);
     return Outcome::kLeave;
   }
-  if (!Stored(forms::StoreRecord(c.form, c.gearSetCount + 1))) return Outcome::kNotDone;
+  if (!StoreSet(c, c.gearSetCount + 1)) return Outcome::kNotDone;
   ++c.gearSetCount;
   c.form.formChanged = false;
   return Outcome::kDone;
@@ -244,16 +358,22 @@ void ShowTableKey(Calculator& c, GearTable table) {
 
 // A teeth field was left: sorted teeth go back into their fields.
 void RecomputeTables(Calculator& c) {
-  GearSet set = GearSetOnScreen(c.form);
+  GearSet set = GearSetShown(c);
   bool sorted = false;
   c.tables = RecomputeAfterTeethEdit(set, &sorted);
   if (!sorted) return;
   for (int r = 0; r < ChainringsInUse(set); ++r)
     forms::ShowNumber(c.form, field::kChainring1 + r, set.chainrings[static_cast<size_t>(r)],
                       forms::ft::kInteger);
-  for (int k = 0; k < CogsInUse(set); ++k)
+  for (int k = 0; k < std::min(CogsInUse(set), kFormCogs); ++k)
     forms::ShowNumber(c.form, field::kCog1 + k, set.cogs[static_cast<size_t>(k)],
                       forms::ft::kInteger);
+  for (int k = kFormCogs; k < CogsInUse(set); ++k) {
+    const int teeth = set.cogs[static_cast<size_t>(k)];
+    c.wideCogs[static_cast<size_t>(k - kFormCogs)] = teeth;
+    const forms::FieldInfoData at = WideCogPlace(c, k + 1);
+    WriteAt(at.row, at.first, TeethText(teeth, at), c.fieldColour);
+  }
 }
 
 // A title line typed full in the middle of a word: the word goes on to the start of the
@@ -291,8 +411,15 @@ GearSet GearSetOnScreen(const forms::FormSession& s) {
   g.markBadCombinations = TextOf(s, field::kMarkBadCombinations);
   for (int r = 0; r < kMaxChainrings; ++r)
     g.chainrings[static_cast<size_t>(r)] = TeethFromField(NumberOf(s, field::kChainring1 + r));
-  for (int k = 0; k < kMaxCogs; ++k)
+  for (int k = 0; k < kFormCogs; ++k)
     g.cogs[static_cast<size_t>(k)] = TeethFromField(NumberOf(s, field::kCog1 + k));
+  return g;
+}
+
+GearSet GearSetShown(const Calculator& c) {
+  GearSet g = GearSetOnScreen(c.form);
+  for (int k = 0; k < kWideCogs; ++k)
+    g.cogs[static_cast<size_t>(kFormCogs + k)] = c.wideCogs[static_cast<size_t>(k)];
   return g;
 }
 
@@ -304,6 +431,8 @@ bool DeletedSetRead(const forms::FormSession& s) {
 bool StartCalculator(Calculator& c) {
   if (!forms::OpenFormProgram(c, kFiles)) return false;
   c.form.fieldRange = CountRange;
+  for (int k = 0; k < kFormCogs; ++k)
+    c.formCogRows[static_cast<size_t>(k)] = forms::FieldInfo(c.form, field::kCog1 + k).row;
   const int count = c.form.recordCount;
   c.gearSetCount = count;
   if (!forms::TakesNewRecord(count)) ShowStoredSet(c, count);
@@ -314,13 +443,15 @@ bool StartCalculator(Calculator& c) {
 
 void RunFormLoop(Calculator& c) {
   forms::FormSession& s = c.form;
-  const int fieldCount = forms::FieldCount(s);
+  // Cogs 11 to 13 follow the form's last field.
+  const int fieldCount = field::kLastWide;
   int f = 1;
   bool backwards = false;
   forms::Visit previous;
   for (;;) {
     f = SkipUnused(f, backwards, GearSetOnScreen(s), fieldCount);
-    const forms::Visit v = forms::VisitField(s, f, previous);
+    const forms::Visit v =
+        f >= field::kCog11 ? VisitWideCog(c, f, previous) : forms::VisitField(s, f, previous);
     previous = v;
     if (s.noticeShown) {  // the word that the set was saved stays until the next key
       (void)services::ShowScreen(kKeyLineScreen, c.library);
@@ -329,6 +460,11 @@ void RunFormLoop(Calculator& c) {
     const int code = v.exit.code;
     if (f == field::kCogCount || f == field::kChainringCount) {
       const GearSet set = GearSetOnScreen(s);
+      const bool wide = WideLayout(CogsInUse(set));
+      if (f == field::kCogCount && wide != c.wideShown) {
+        LayOutCogs(c, wide);
+        DrawTablesOfSet(c);
+      }
       // The grid follows either count, so that rows of cogs newly in use get their lines.
       if (f == field::kChainringCount || v.changed)
         DrawGrid(ChainringsInUse(set), CogsInUse(set));
@@ -367,7 +503,15 @@ void RunFormLoop(Calculator& c) {
           if (asked == Outcome::kDone && s.formChanged) return;
           break;
         }
-        if (const int next = forms::NextField(s, f, v.exit, v.cursorColumn)) {
+        int next = f >= field::kCog11 ? WideCogMove(f, v.exit)
+                                      : forms::NextField(s, f, v.exit, v.cursorColumn);
+        // The form's own moves end at cog 10: on a wider set cogs 11 to 13 come after it.
+        if (next != 0 && c.wideShown) {
+          if (f == field::kLast && next == 1 && !MovesBackwards(code)) next = field::kCog11;
+          else if (code == scan::kCtrlEnd || (f == 1 && MovesBackwards(code) && next == field::kLast))
+            next = field::kLastWide;
+        }
+        if (next) {
           backwards = MovesBackwards(code);
           f = next;
         }
