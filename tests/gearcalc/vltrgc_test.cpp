@@ -312,6 +312,13 @@ TEST_F(VltrgcTest, ASetOfTwelveCogsIsShownOneRowACogAndStoredBesideItsRecord) {
   EXPECT_EQ(IntAt(wide, 5), 0);
 }
 
+TEST_F(VltrgcTest, F9PrintsEveryCogOfAWiderSet) {
+  EXPECT_FALSE(Run(std::string(kWideSet) + "F9 \"f\" \"wide.txt\" Enter \"n\""));
+  const std::string printed = calctest::ReadFile(dir_ / "wide.txt");
+  for (const char* line : {"\r\n 40x10 +", "\r\n 40x42 +", "\r\n 40x51 +", "51|  22.7"})
+    EXPECT_NE(printed.find(line), std::string::npos) << line;
+}
+
 TEST_F(VltrgcTest, FewerCogsPutTheFieldsBackInTheirRows) {
   // From 12 cogs back to 8: cog 2 stands at row 7 again, with the grid between the cogs.
   EXPECT_FALSE(Run(std::string(kWideSet) + "C-Home Enter Enter Enter \"8\" Enter"));
