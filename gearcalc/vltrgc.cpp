@@ -16,6 +16,7 @@
 #include "forms/editor.h"
 #include "gearcalc/printflow.h"
 #include "gearcalc/wide_cogs.h"
+#include "gearcalc/wide_layout.h"
 
 namespace gearcalc {
 namespace {
@@ -55,98 +56,6 @@ bool FieldInUse(int f, const GearSet& set) {
     return f - field::kChainring1 < ChainringsInUse(set);
   if (f >= field::kCog1 && f <= field::kLastWide) return f - field::kCog1 < CogsInUse(set);
   return true;
-}
-
-void WriteAt(int row, int col, std::string_view text, int colour = console::kKeepColour) {
-  console::Locate(row, col);
-  console::PrintColored(text, colour);
-}
-
-// Where cog k (11 to 13) of a wider set is typed: below cog 10, in the cog fields' columns.
-forms::FieldInfoData WideCogPlace(const Calculator& c, int cog) {
-  forms::FieldInfoData i = forms::FieldInfo(c.form, field::kCog1);
-  i.row = layout::WideValueRow(cog);
-  return i;
-}
-
-std::string TeethText(int teeth, const forms::FieldInfoData& at) {
-  const int width = at.last - at.first + 1;
-  if (teeth == 0) return std::string(static_cast<size_t>(width), ' ');
-  std::string text = forms::NumberPicture(teeth, width, 0, forms::ft::kInteger);
-  return text.empty() ? std::to_string(teeth) : text;
-}
-
-// The cog fields in the rows of the form, or one row a cog for a set of more than ten.
-void PlaceCogFields(Calculator& c, bool wide) {
-  for (int k = 0; k < kFormCogs; ++k)
-    c.form.form[1][static_cast<size_t>(20 * (field::kCog1 + k) + forms::dw::kRow)] =
-        static_cast<int16_t>(wide ? layout::WideValueRow(k + 1) : c.formCogRows[static_cast<size_t>(k)]);
-}
-
-// Lays the table out for the cog count: the cogs typed so far move with their fields, and
-// the field colours go with them.
-void LayOutCogs(Calculator& c, bool wide) {
-  if (wide == c.wideShown) return;
-  forms::FormSession& s = c.form;
-  std::array<std::string, kFormCogs> texts;
-  for (int k = 0; k < kFormCogs; ++k) texts[static_cast<size_t>(k)] = TextOf(s, field::kCog1 + k);
-  const forms::FieldInfoData cog1 = forms::FieldInfo(s, field::kCog1);
-  const int width = cog1.last - cog1.first + 1;
-  for (int row = layout::kAreaTop + 2; row <= layout::kAreaBottom; ++row) {
-    WriteAt(row, layout::kAreaLeft, std::string(static_cast<size_t>(width), ' '), c.areaColour);
-    WriteAt(row, layout::kAreaLeft + width, std::string(static_cast<size_t>(38 - width), ' '));
-  }
-  PlaceCogFields(c, wide);
-  c.wideShown = wide;
-  for (int k = 0; k < kFormCogs; ++k) {
-    const forms::FieldInfoData i = forms::FieldInfo(s, field::kCog1 + k);
-    WriteAt(i.row, i.first, texts[static_cast<size_t>(k)], c.fieldColour);
-  }
-  if (!wide) return;
-  for (int k = 0; k < kWideCogs; ++k) {
-    const forms::FieldInfoData at = WideCogPlace(c, kFormCogs + 1 + k);
-    WriteAt(at.row, at.first, TeethText(c.wideCogs[static_cast<size_t>(k)], at), c.fieldColour);
-  }
-}
-
-// One visit of cog 11, 12 or 13, edited as the cog fields are.
-forms::Visit VisitWideCog(Calculator& c, int f, const forms::Visit& previous) {
-  forms::FormSession& s = c.form;
-  const int k = f - field::kCog11;
-  const forms::FieldInfoData at = WideCogPlace(c, kFormCogs + 1 + k);
-  forms::ExitKeys keys = forms::StandardExitKeys();
-  int lowest = 0, highest = 0;
-  forms::AllowedRange(forms::ft::kInteger, lowest, highest);
-  forms::SetAllowed(keys, lowest, highest);
-  forms::Visit v;
-  console::Locate(at.row, at.first);
-  forms::EditLine(v.changed, v.exit, keys, at.first, at.last, s.insertMode,
-                  forms::MovedOnItsOwn(previous.exit));
-  v.cursorColumn = console::CursorColumn();
-  const std::string typed = forms::NumericText(at.row, at.first, at.last);
-  const int teeth = typed.find_first_not_of(' ') == std::string::npos ? 0 : TeethFromField(forms::Val(typed));
-  c.wideCogs[static_cast<size_t>(k)] = teeth;
-  WriteAt(at.row, at.first, TeethText(teeth, at), c.fieldColour);
-  if (v.changed) s.formChanged = true;
-  return v;
-}
-
-// The move from cog 11, 12 or 13, as the form's own fields move.
-int WideCogMove(int f, const forms::EditExit& exit) {
-  namespace scan = console::scan;
-  switch (exit.code) {
-    case 1:
-      if (exit.IsKey(console::ch::kEsc) || exit.key.empty()) return 0;
-      return f < field::kLastWide ? f + 1 : 1;
-    case scan::kRight:
-    case scan::kDown: return f < field::kLastWide ? f + 1 : 1;
-    case scan::kShiftTab:
-    case scan::kLeft:
-    case scan::kUp: return f - 1;
-    case scan::kCtrlHome: return 1;
-    case scan::kCtrlEnd: return field::kLastWide;
-    default: return 0;
-  }
 }
 
 // Moves on from a field not in use in the direction of the last movement; once round the
@@ -369,10 +278,8 @@ void RecomputeTables(Calculator& c) {
     forms::ShowNumber(c.form, field::kCog1 + k, set.cogs[static_cast<size_t>(k)],
                       forms::ft::kInteger);
   for (int k = kFormCogs; k < CogsInUse(set); ++k) {
-    const int teeth = set.cogs[static_cast<size_t>(k)];
-    c.wideCogs[static_cast<size_t>(k - kFormCogs)] = teeth;
-    const forms::FieldInfoData at = WideCogPlace(c, k + 1);
-    WriteAt(at.row, at.first, TeethText(teeth, at), c.fieldColour);
+    c.wideCogs[static_cast<size_t>(k - kFormCogs)] = set.cogs[static_cast<size_t>(k)];
+    ShowWideCog(c, k + 1);
   }
 }
 
