@@ -319,6 +319,16 @@ TEST_F(VltrgcTest, F9PrintsEveryCogOfAWiderSet) {
     EXPECT_NE(printed.find(line), std::string::npos) << line;
 }
 
+// Cogs 11 to 13 that cannot be written keep the set from being stored at all: it is never
+// stored without them.
+TEST_F(VltrgcTest, AWiderSetWhoseCogsCannotBeKeptIsNotStored) {
+  fs::create_directory(dir_ / "VLTRGCX.DAT");
+  EXPECT_FALSE(Run(std::string(kWideSet) + "F2"));
+  EXPECT_EQ(File().size(), 0u);
+  EXPECT_TRUE(c_.form.formChanged);
+  EXPECT_NE(console::RowText(25).find("VLTRGCX.DAT"), std::string::npos) << console::RowText(25);
+}
+
 TEST_F(VltrgcTest, FewerCogsPutTheFieldsBackInTheirRows) {
   // From 12 cogs back to 8: cog 2 stands at row 7 again, with the grid between the cogs.
   EXPECT_FALSE(Run(std::string(kWideSet) + "C-Home Enter Enter Enter \"8\" Enter"));
