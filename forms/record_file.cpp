@@ -149,7 +149,8 @@ services::Result<void> WriteRecord(FormSession& s, int slot, int r) {
     return services::Fail(file + " cannot take a new record: it ends in part of a record.");
   // Its indexes are out of step from the first change until the session saves them; the
   // mark outlives a session that dies before then.
-  if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
+  if (slot == 1 && HasOwnIndexes(s))
+    if (auto marked = services::MarkFileChanging(s.fileName[1]); !marked) return services::Fail(marked.message());
   auto written = s.file[slot].Write(r, s.record[slot]);
   // A fault of the system went to the error trap, which told it before it gave up.
   if (!written && written.failure().number != 0)

@@ -53,8 +53,10 @@ void ReleaseLogbookLock();
 LogbookAccess HeldLogbookAccess();
 
 // Marks of a writer. The file name is the record file's name as the program spells it; marks
-// compare without regard to case. Without the write lock they do nothing.
-void MarkFileChanging(std::string_view recordFile);
+// compare without regard to case. Without the write lock they do nothing. A mark that cannot
+// be written fails, naming the lock file: the change must not be made then, or its indexes
+// could be stale without anyone knowing at the next start.
+Result<void> MarkFileChanging(std::string_view recordFile);
 void MarkFileSettled(std::string_view recordFile);
 // Whether the file was left changing by a writer that ended without settling it.
 bool FileLeftChanging(std::string_view recordFile);
