@@ -219,7 +219,7 @@ Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode,
       // record file of some other logbook, which no look at the folders here can find.
       if (S_ISREG(opened.st_mode)) {
         if (auto own = CheckOwnFile(out.fd_, path); !own)
-          return Fail(own.message() + ": nothing is added to it; choose another file for the output");
+          return Fail(own.message() + ": choose another file for the output");
         out.keep_ = opened.st_size;
       }
     }

@@ -41,7 +41,7 @@ Result<void> CheckOwnFile(int fd, std::string_view nameView) {
   if (::fstat(fd, &st) != 0) return Fail(name + " cannot be examined: " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return Fail(name + " is not a plain file");
   if (st.st_nlink > 1)
-    return Fail(name + " is a second name of another file (a hard link)");
+    return Fail(name + " is a second name of another file");
   if (MountedOver(fd)) return Fail(name + " has another file mounted over it");
   return {};
 }
