@@ -225,7 +225,7 @@ Result<void> MarkFileChanging(std::string_view recordFile) {
   if (const int err = WriteMarks(); err != 0) {
     st.changing.pop_back();
     return Fail(std::string(kLockFileName) + " cannot take the mark that " + std::string(recordFile) +
-                    " is being changed (" + std::strerror(err) + "): nothing was stored.",
+                    " is being changed (" + std::strerror(err) + ").",
                 ErrorNumberFromErrno(err));
   }
   return {};
