@@ -4,55 +4,21 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "charts/graphics/dot_canvas.h"
 #include "charts/textchart.h"
 #include "services/text.h"
 
 namespace charts {
 namespace {
 
-// The braille dot bit of the dot (x, y) of a cell, y from the top.
-constexpr uint8_t kDotBits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 // Without colours the series are told apart by their dots: solid, every other, two of four.
 constexpr uint8_t kDotPatterns[3] = {0xFF, 0xAA, 0xCC};
 
-class DotCanvas {
- public:
-  DotCanvas(int cols, int rows) : cols_(cols), rows_(rows), bits_(static_cast<size_t>(cols) * rows), fg_(bits_.size(), kDefaultColour) {}
-  int Width() const { return cols_ * 2; }
-  int Height() const { return rows_ * 4; }
-  // y counts from the bottom dot row up.
-  void Set(int x, int y, int fg) {
-    const int top = Height() - 1 - y;
-    if (x < 0 || top < 0 || x >= Width() || top >= Height()) return;
-    const size_t i = static_cast<size_t>(top / 4) * cols_ + x / 2;
-    bits_[i] |= kDotBits[top % 4][x % 2];
-    fg_[i] = static_cast<int8_t>(fg);
-  }
-  void Line(int x0, int y0, int x1, int y1, int fg, uint8_t pattern) {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy, step = 0;
-    for (;;) {
-      if (pattern & (0x80 >> (step++ % 8))) Set(x0, y0, fg);
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) err += dy, x0 += sx;
-      if (e2 <= dx) err += dx, y0 += sy;
-    }
-  }
-  void CopyTo(TextGrid& g, int top, int left) const {
-    for (int r = 0; r < rows_; ++r)
-      for (int c = 0; c < cols_; ++c) {
-        const size_t i = static_cast<size_t>(r) * cols_ + c;
-        if (bits_[i]) g.Put(top + r, left + c, static_cast<char32_t>(0x2800 + bits_[i]), fg_[i]);
-      }
-  }
-
- private:
-  int cols_, rows_;
-  std::vector<uint8_t> bits_;
-  std::vector<int8_t> fg_;
-};
+void CopyTo(const DotCanvas& canvas, TextGrid& g, int top, int left) {
+  for (int r = 0; r < canvas.Rows(); ++r)
+    for (int c = 0; c < canvas.Cols(); ++c)
+      if (canvas.Bits(r, c)) g.Put(top + r, left + c, canvas.Braille(r, c), canvas.Colour(r, c));
+}
 
 }  // namespace
 
@@ -92,7 +58,7 @@ void LayOutLines(TextGrid& g, const ChartScreen& cs, const ChartData& data, int 
     // The text stays in the terminal's own colour; a sample of the line says whose it is.
     if (s > 1) g.Put(baseline + 2 + j, 1, pattern == 0xFF ? U'\u28C0' : U'\u2880', fg);
   }
-  canvas.CopyTo(g, baseline - axis.plotRows, first);
+  CopyTo(canvas, g, baseline - axis.plotRows, first);
   for (int i = 0; i < n && i + 1 < static_cast<int>(data.category.size()); ++i)
     PutCentred(g, baseline + 1, first + i * slot, slot - 1, data.category[i + 1], kDefaultColour);
   int row = baseline + 2 + s;

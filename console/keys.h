@@ -46,7 +46,7 @@ constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 
 constexpr int kShiftF1 = 84, kShiftF2 = 85, kShiftF3 = 86, kShiftF4 = 87, kShiftF5 = 88,
               kShiftF6 = 89, kShiftF7 = 90, kShiftF8 = 91, kShiftF9 = 92, kShiftF10 = 93;
 constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlHome = 119;
-constexpr int kAltC = 46;
+constexpr int kAltC = 46, kAltL = 38, kAltV = 47;
 }  // namespace scan
 
 // "QWERTYUIOP    ASDFGHJKL     ZXCVBNM": the letter of Alt scan code s is at s - 15.

@@ -63,7 +63,7 @@ int RunExport(const std::string& name, const std::string& outputFile) {
                                             " bytes of an unfinished record: they hold no whole record and "
                                             "are not in the CSV");
   if (done->beyond > 0)
-    return Failed(done->file + " holds " + Count(records::kMaxRecords + done->beyond) +
+    return Failed(done->file + " holds " + Count(records::kMaxRecordNumber + done->beyond) +
                   " records, more than the 32,767 a record file can number: " +
                   (done->beyond == 1 ? "the last one is" : "the last " + Count(done->beyond) + " are") + " not in the CSV");
   return 0;

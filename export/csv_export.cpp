@@ -466,7 +466,7 @@ services::Result<Exported> ExportCsv(std::string_view nameIn, const Sink& write)
   char* p = Put(start, header);
   Exported done{name + ".DAT", 0, 0, file.PartialBytes()};
   const long whole = file.Count();
-  const long usable = std::min(whole, records::kMaxRecords);
+  const long usable = std::min(whole, records::kMaxRecordNumber);
   done.beyond = whole - usable;
   // A piece goes on only when no look-up file was cut under the rows in it.
   auto handOn = [&]() -> services::Result<void> {

@@ -23,7 +23,7 @@ std::string ValueText(const FormSession& s, int g, int slot) {
   }
   if (type == ft::kDate || type == ft::kDateDayFirst) {
     int v = CellInt(s, g, slot);
-    return v > kNoDate ? services::SerialToDate(v) : "";
+    return v > records::kNoDate ? services::SerialToDate(v) : "";
   }
   return CellText(s, g, slot);
 }

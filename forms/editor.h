@@ -15,9 +15,9 @@ struct KeyEvent;
 
 namespace forms {
 
-// Exit-key table: row 0 the allowed character range (lowest, highest); rows 1-17 the
+// Exit-key table: row 0 the allowed character range (lowest, highest); rows 1-19 the
 // ordinary codes (column 0) and scan codes (column 1) of the keys that end editing.
-using ExitKeys = std::array<std::array<int, 2>, 18>;
+using ExitKeys = std::array<std::array<int, 2>, 20>;
 ExitKeys StandardExitKeys();
 void SetAllowed(ExitKeys& keys, int lowest, int highest);
 // The allowed range of a display type.
@@ -55,7 +55,7 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
                const std::vector<Part>& parts, bool& insertMode, bool& formChanged,
                bool confirmsMove = false);
 
-// A date field's text: kNoDate for the empty template, else services::CheckDate (the
+// A date field's text: records::kNoDate for the empty template, else services::CheckDate (the
 // text normalised, its DaySerial or services::kNotADate).
 int CheckDate(std::string& text, bool dayFirst = false);
 

@@ -124,7 +124,7 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed,
       confirmsMove = MovedOnItsOwn(exit);
       continue;
     }
-    if (serial != kNoDate) {
+    if (serial != records::kNoDate) {
       Locate(i.row, i.first);
       PrintColored(t, kKeepColour);
     }

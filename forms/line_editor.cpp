@@ -39,7 +39,7 @@ bool Accepted(int c, int lowest, int highest) {
 }
 
 bool IsExitKey(const ExitKeys& keys, const KeyEvent& k) {
-  for (int row = 1; row <= 17; ++row) {
+  for (size_t row = 1; row < keys.size(); ++row) {
     if (k.IsExtended()) {
       if (keys[row][1] != 0 && k.Code() == keys[row][1]) return true;
     } else if (keys[row][0] != 0 && k.Code() == keys[row][0]) {
@@ -72,6 +72,9 @@ ExitKeys StandardExitKeys() {
   for (int i = 0; i < 5; ++i) k[11 + i] = {0, scan::kF5 + i};
   k[16] = {0, scan::kCtrlHome};
   k[17] = {0, scan::kCtrlEnd};
+  // The Ride form's list of rides and the ride's view; other forms pass them over.
+  k[18] = {0, scan::kAltL};
+  k[19] = {0, scan::kAltV};
   return k;
 }
 
@@ -269,7 +272,7 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
 int CheckDate(std::string& text, bool dayFirst) {
   std::string t(services::TrimTrailingBlanks(text));
   std::replace(t.begin(), t.end(), '/', '-');
-  if (t.find("  -  -") != std::string::npos) return kNoDate;
+  if (t.find("  -  -") != std::string::npos) return records::kNoDate;
   return services::CheckDate(text, dayFirst);
 }
 

@@ -189,7 +189,7 @@ static void ShowValue(FormSession& s, int f, int type, int src, int slot) {
     case ft::kDateDayFirst: {
       int v = CellInt(s, src, slot);
       std::string t = "  -  -19  ";
-      if (v > kNoDate) {
+      if (v > records::kNoDate) {
         t = services::SerialToDate(v);
         if (type == ft::kDateDayFirst) t = t.substr(3, 2) + "-" + t.substr(0, 2) + t.substr(5);
       }

@@ -186,7 +186,7 @@ EditExit MatchRange(FormSession& s, int f, int t, Criteria& c) {
     bool valid = true;
     auto date = [&](const std::string& text) {
       int v = DateBound(text, dayFirst);
-      if (v == services::kNotADate || v == kNoDate) valid = false;
+      if (v == services::kNotADate || v == records::kNoDate) valid = false;
       return v;
     };
     if (gt && !lt) lo = date(AfterSign(e, '>', '<')), hi = 32767;
@@ -225,7 +225,7 @@ void CollectCriteria(FormSession& s, int f0, Criteria& c) {
       if (!nt.empty()) c.text[f] = nt;
     } else if (IsDateKind(t)) {
       if (f0 == 0) continue;
-      int v = kNoDate;
+      int v = records::kNoDate;
       if (text.find("  ") == std::string::npos) {
         std::string d = text;
         if (t == ft::kDateDayFirst && d.size() >= 5)

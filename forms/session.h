@@ -20,9 +20,13 @@ constexpr int kFormWords = 1401;  // words 0..1400 of one form column
 constexpr int kMaxFields = 70;
 constexpr int kSlots = 5;         // slot 1: the open form, 2..5: its look-up files
 constexpr int kMaxLookups = 4;
-// A date field left at its empty template ("not a date" is services::kNotADate).
-constexpr int16_t kNoDate = -32765;
-constexpr int kMaxRecords = 32765;
+// A record file holding this many records takes no new one (a form, a calculator, an import):
+// the record shown after the last, and an index's count with its entries, stay within 16
+// bits. Stored records are still changed in place; readers go on to
+// records::kMaxRecordNumber.
+constexpr int kFullFileRecords = 32765;
+// Whether a file of recordCount records takes one more: the one test of that limit.
+constexpr bool TakesNewRecord(int recordCount) { return recordCount < kFullFileRecords; }
 
 // Word k of a field descriptor (word 20f + k of a form column).
 namespace dw {

@@ -36,7 +36,7 @@ void TakeFromScreen(FormSession& s, int f, int displayType, const std::string& t
     case ft::kMoney: SetCellDouble(s, f, 1, Val(NumericTextOf(t))); break;
     case ft::kDate:
     case ft::kDateDayFirst: {
-      int v = kNoDate;
+      int v = records::kNoDate;
       if (t.find("  ") == std::string::npos) {
         std::string d = t;
         if (displayType == ft::kDateDayFirst && d.size() >= 5)

@@ -135,7 +135,7 @@ Outcome Save(Calculator& c) {
     s.formChanged = false;
     return Outcome::kDone;
   }
-  if (c.gearSetCount >= forms::kMaxRecords) {
+  if (!forms::TakesNewRecord(c.gearSetCount)) {
     FullFileNotice(c);
     return Outcome::kLeave;
   }
@@ -152,7 +152,7 @@ Outcome Save(Calculator& c) {
 
 // Shift-F2: the form as a new set; it stays on screen as a copy.
 Outcome SaveAsNew(Calculator& c) {
-  if (c.gearSetCount >= forms::kMaxRecords) {
+  if (!forms::TakesNewRecord(c.gearSetCount)) {
     FullFileNotice(c);
     return Outcome::kLeave;
   }
@@ -306,7 +306,7 @@ bool StartCalculator(Calculator& c) {
   c.form.fieldRange = CountRange;
   const int count = c.form.recordCount;
   c.gearSetCount = count;
-  if (count + 1 > forms::kMaxRecords) ShowStoredSet(c, count);
+  if (!forms::TakesNewRecord(count)) ShowStoredSet(c, count);
   else ShowNewSet(c);
   (void)services::ShowScreen(kKeyLineScreen, c.library);
   return true;

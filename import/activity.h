@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ridestudy/track.h"
+
 namespace rideimport {
 
-struct TrackPoint {
-  double time = 0;  // seconds since 1970-01-01 UTC
-  std::optional<double> latitude, longitude;  // degrees
-  std::optional<double> altitude;             // metres
-  std::optional<double> distance;             // metres from the start, as the device counted
-  std::optional<double> speed;                // metres per second
-  std::optional<int> heartRate, cadence, power;
-};
+// A point of the track and a lap the device marked, as the study keeps them.
+using TrackPoint = ridestudy::TrackSample;
+using Lap = ridestudy::TrackLap;
 
 // What the recording (or the archive's list) says the activity was.
 enum class Sport { kUnstated, kRide, kOther };
@@ -41,6 +38,7 @@ struct Activity {
   std::optional<bool> indoor;
   std::string device;  // who recorded it, as the file names it
   std::vector<TrackPoint> points;
+  std::vector<Lap> lapList;  // each lap's figures as the recording states them
 };
 
 // A recording read whole, or why it could not be.

@@ -132,6 +132,32 @@ Activity FromSession(const Message& s) {
   return a;
 }
 
+// A lap's figures as the device summed them up.
+Lap LapOf(const Message& l, double start) {
+  Lap lap;
+  lap.start = start;
+  lap.elapsedTime = l.Value(7);
+  lap.timerTime = l.Value(8);
+  lap.distance = l.Value(9);
+  lap.ascent = l.Value(21);
+  lap.avgSpeed = l.Value(110);
+  if (!lap.avgSpeed) lap.avgSpeed = l.Value(13);
+  lap.avgHeartRate = Int(l, 15);
+  lap.maxHeartRate = Int(l, 16);
+  lap.avgCadence = Int(l, 17);
+  lap.avgPower = Int(l, 19);
+  lap.maxPower = Int(l, 20);
+  return lap;
+}
+
+// When a lap began: its start time, else its end less its time.
+std::optional<double> LapStart(const Message& l) {
+  if (auto t = l.Value(2); t && *t >= kFirstClockTime) return Unix(*t);
+  auto end = l.Value(fit::kTimestampField);
+  if (!end || *end < kFirstClockTime) return std::nullopt;
+  return Unix(*end) - l.Value(7).value_or(l.Value(8).value_or(0));
+}
+
 }  // namespace
 
 Recording ReadFit(std::span<const uint8_t> bytes) {
@@ -168,12 +194,9 @@ Recording ReadFit(std::span<const uint8_t> bytes) {
     if (auto t = s->Value(fit::kTimestampField)) end = std::max(end, Unix(*t));
     for (const TrackPoint& p : points)
       if (within(p.time, a, end)) a.points.push_back(p);
-    if (!a.laps) {
-      int n = 0;
-      for (const Message* l : laps)
-        if (auto t = l->Value(2); t && within(Unix(*t), a, end)) ++n;
-      if (n > 0) a.laps = n;
-    }
+    for (const Message* l : laps)
+      if (auto t = LapStart(*l); t && within(*t, a, end)) a.lapList.push_back(LapOf(*l, *t));
+    if (!a.laps && !a.lapList.empty()) a.laps = static_cast<int>(a.lapList.size());
     a.device = device;
     CompleteFromPoints(a);
     rec.activities.push_back(std::move(a));
@@ -183,6 +206,8 @@ Recording ReadFit(std::span<const uint8_t> bytes) {
     // records alone make the ride.
     Activity a;
     a.points = std::move(points);
+    for (const Message* l : laps)
+      if (auto t = LapStart(*l)) a.lapList.push_back(LapOf(*l, *t));
     if (!laps.empty()) a.laps = static_cast<int>(laps.size());
     a.device = device;
     CompleteFromPoints(a);

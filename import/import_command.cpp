@@ -10,6 +10,7 @@
 
 #include "import/commands.h"
 #include "import/import_run.h"
+#include "import/kept_recordings.h"
 #include "import/recording.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
@@ -70,9 +71,18 @@ void TakeListed(Activity& a, const SourceFile& f) {
   if (of.indoor) a.indoor = true;
 }
 
+// Files whose catalogue entries are held back before they are saved: a crash loses at most
+// these rides' entries, which the next import of their files makes again.
+constexpr size_t kUnsavedFiles = 256;
+
+RideRef RefOf(const RideKey& k) {
+  return {.dateSerial = k.date, .startHour = k.startHour, .amPm = k.amPm, .miles = k.miles,
+          .rideSeconds = k.rideSeconds};
+}
+
 class Importer {
  public:
-  Importer(RideStore& store, const Options& o) : store_(store), options_(o) {}
+  Importer(RideStore& store, KeptRecordings* kept, const Options& o) : store_(store), kept_(kept), options_(o) {}
   Tally tally;
 
   // One file met; a file that fails leaves nothing of itself in the log.
@@ -84,7 +94,6 @@ class Importer {
     }
     if (f.kind == SourceFile::Kind::kFailed) return Fail(f, f.error);
     Recording rec = ReadRecording(f.format, f.bytes);
-    f.bytes = {};
     if (!rec.error.empty()) {
       if (rec.nothingTimed && !f.named) ++tally.passedOver;  // a route, not a recording
       else Fail(f, rec.error);
@@ -92,8 +101,10 @@ class Importer {
     }
     std::vector<RideEntry> rides;
     std::vector<std::string> lines;
+    std::vector<KeptRecordings::Entry> toKeep;
     size_t logged = 0, notRides = 0;
-    for (Activity& a : rec.activities) {
+    for (size_t i = 0; i < rec.activities.size(); ++i) {
+      Activity& a = rec.activities[i];
       TakeListed(a, f);
       RideEntry e = MakeRideEntry(a, f.fileName, store_.Zones());
       if (!options_.allSports && a.sport == Sport::kOther) {
@@ -104,12 +115,16 @@ class Importer {
       }
       if (!e.refused.empty()) return Fail(f, e.refused);
       bool twice = false;
-      for (const RideEntry& r : rides) twice = twice || RideStore::SameRide(RideStore::KeyOf(r), RideStore::KeyOf(e));
-      if (twice || store_.IsLogged(e)) {
+      for (const RideEntry& r : rides) twice = twice || SameRide(RideStore::KeyOf(r), RideStore::KeyOf(e));
+      const RideKey* before = twice ? nullptr : store_.Logged(e);
+      if (twice || before) {
         lines.push_back(f.path + ": " + Describe(e) + ": already in the log, not added again");
         ++logged;
+        // A ride logged before its recording was kept gets it now.
+        if (before && kept_ && !kept_->Has(RefOf(*before))) toKeep.push_back({RefOf(*before), a.start, static_cast<int>(i), {}});
       } else {
         lines.push_back(f.path + ": " + Describe(e) + ": added");
+        toKeep.push_back({RefOf(RideStore::KeyOf(e)), a.start, static_cast<int>(i), {}});
         rides.push_back(std::move(e));
       }
     }
@@ -121,6 +136,7 @@ class Importer {
                   std::to_string(rides.size()) + " rides were): " + store_.WriteFailure());
       return;
     }
+    KeepRecording(f, toKeep);
     tally.known += logged;
     tally.notRides += notRides;
     status_.Clear();
@@ -130,10 +146,40 @@ class Importer {
 
   StatusLine status_{false};
 
+  // The catalogue saved; a failure is told, the rides stay logged.
+  void SaveKept() {
+    if (!kept_) return;
+    if (services::Result<void> saved = kept_->Save(); !saved) {
+      status_.Clear();
+      services::ReportToStderr("vltrlog", "the recordings of the rides just added are not kept: " + saved.message());
+    }
+  }
+
  private:
+  // The file's recording kept for the rides it gave.
+  void KeepRecording(SourceFile& f, std::vector<KeptRecordings::Entry>& entries) {
+    if (!kept_ || entries.empty()) return;
+    services::Result<std::string> file = kept_->Keep(f.bytes, f.format);
+    if (!file) {
+      status_.Clear();
+      services::ReportToStderr("vltrlog", f.path + ": its recording is not kept: " + file.message());
+      return;
+    }
+    for (KeptRecordings::Entry& e : entries) {
+      e.file = *file;
+      kept_->Add(std::move(e));
+    }
+    if (kept_->Unsaved() && ++filesUnsaved_ >= kUnsavedFiles) {
+      SaveKept();
+      filesUnsaved_ = 0;
+    }
+  }
+
   void Fail(const SourceFile& f, const std::string& why) { tally.failed.push_back({f.path, why}); }
 
   RideStore& store_;
+  KeptRecordings* kept_;  // none when the logbook's catalogue cannot be read
+  size_t filesUnsaved_ = 0;
   const Options& options_;
 };
 
@@ -159,7 +205,9 @@ int RunImport(const std::vector<std::string>& args) {
   RideStore store;
   if (services::Result<void> opened = store.Open(); !opened)
     return services::ReportToStderr("vltrlog", opened.failure());
-  Importer importer(store, *options);
+  services::Result<KeptRecordings> kept = KeptRecordings::Load();
+  if (!kept) services::ReportToStderr("vltrlog", "the recordings of the rides imported are not kept: " + kept.message());
+  Importer importer(store, kept ? &*kept : nullptr, *options);
   importer.status_ = StatusLine(!options->quiet && isatty(2));
   Sources sources(options->paths);
   sources.ForEach([&](SourceFile& f) {
@@ -170,6 +218,7 @@ int RunImport(const std::vector<std::string>& args) {
   });
   importer.status_.Clear();
   store.Close();
+  importer.SaveKept();
   PrintReckoning(importer.tally);
   return importer.tally.failed.empty() ? 0 : 1;
 }

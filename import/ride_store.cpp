@@ -19,10 +19,6 @@
 namespace rideimport {
 namespace {
 
-// The same ride, as the README and the manual say: miles and time within 2 %. Nothing more
-// is allowed for the rounding of short rides, so that two short rides an hour apart stay two.
-constexpr double kSameShare = 0.02;
-
 void SetInt(const records::MutableRecord& m, const records::Field& f, std::optional<int> v) {
   if (v) m.SetInt(f, *v);
 }
@@ -101,11 +97,6 @@ bool TheRideForm() {
                     std::end(records::ride::kFields));
 }
 
-bool Near(double a, double b) {
-  // The margin of a float's last digit, so that a share of exactly 2 % is within it.
-  return std::fabs(a - b) <= kSameShare * std::max(std::fabs(a), std::fabs(b)) * (1 + 1e-6);
-}
-
 }  // namespace
 
 struct RideStore::Session {
@@ -162,7 +153,7 @@ void RideStore::Close() {
   s.name.clear();
 }
 
-int RideStore::Room() const { return std::max(0, forms::kMaxRecords - s_->forms.recordCount); }
+int RideStore::Room() const { return std::max(0, forms::kFullFileRecords - s_->forms.recordCount); }
 
 RideStore::Key RideStore::KeyOf(const RideEntry& e) {
   Key k;
@@ -175,19 +166,10 @@ RideStore::Key RideStore::KeyOf(const RideEntry& e) {
   return k;
 }
 
-bool RideStore::SameRide(const Key& a, const Key& b) {
-  if (a.date != b.date || a.startHour != b.startHour || a.amPm != b.amPm) return false;
-  if (!Near(a.miles, b.miles)) return false;
-  if (Near(a.rideSeconds, b.rideSeconds)) return true;
-  // The same ride from a file without a timer: its time with stops matches instead.
-  if (a.elapsedMinutes >= 0 && Near(a.elapsedMinutes, b.rideSeconds / 60.0)) return true;
-  if (b.elapsedMinutes >= 0 && Near(b.elapsedMinutes, a.rideSeconds / 60.0)) return true;
-  return false;
-}
-
-bool RideStore::IsLogged(const RideEntry& e) const {
+const RideKey* RideStore::Logged(const RideEntry& e) const {
   const Key k = KeyOf(e);
-  return std::any_of(logged_.begin(), logged_.end(), [&](const Key& l) { return SameRide(l, k); });
+  const auto found = std::find_if(logged_.begin(), logged_.end(), [&](const Key& l) { return SameRide(l, k); });
+  return found == logged_.end() ? nullptr : &*found;
 }
 
 size_t RideStore::Append(const std::vector<RideEntry>& rides) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/ride_entry.h"
+#include "import/same_ride.h"
 #include "services/result.h"
 
 namespace rideimport {
@@ -27,8 +28,9 @@ class RideStore {
 
   // The zones of the personal data (SYSTEM), when it holds a threshold or maximum rate.
   std::optional<HeartZones> Zones() const { return zones_; }
-  // A ride already in the file (typed, or imported before, or earlier in this run).
-  bool IsLogged(const RideEntry& e) const;
+  // The ride already in the file that e is (typed, or imported before, or earlier in this
+  // run), if any; valid until the next Append.
+  const RideKey* Logged(const RideEntry& e) const;
   // Records that can still be added before the file is full.
   int Room() const;
   // Appends the rides in turn; how many were written (fewer only when a write failed and
@@ -37,15 +39,7 @@ class RideStore {
   // Why the last append stopped short.
   const std::string& WriteFailure() const { return writeFailure_; }
 
-  // The same ride: date and start hour equal, miles and ride time (or the time with stops)
-  // within 2 %.
-  struct Key {
-    int date = 0, startHour = 0;
-    char amPm = 'A';
-    double miles = 0;
-    int rideSeconds = 0, elapsedMinutes = -1;
-  };
-  static bool SameRide(const Key& a, const Key& b);
+  using Key = RideKey;
   static Key KeyOf(const RideEntry& e);
 
  private:

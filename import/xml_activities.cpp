@@ -36,6 +36,29 @@ bool Parse(pugi::xml_document& doc, std::string_view text, Recording& rec) {
   return true;
 }
 
+// A figure of a lap's extensions: training software and converters split them over several
+// LX elements, so each is looked in.
+std::optional<double> LapExtension(const pugi::xml_node& lap, std::string_view name) {
+  for (pugi::xml_node lx = Child(lap, "Extensions").first_child(); lx; lx = lx.next_sibling())
+    if (LocalName(lx) == "LX")
+      if (auto v = ChildNumber(lx, name)) return v;
+  return std::nullopt;
+}
+
+Lap LapOf(const pugi::xml_node& lap, double start) {
+  Lap l;
+  l.start = start;
+  l.timerTime = ChildNumber(lap, "TotalTimeSeconds");
+  l.distance = ChildNumber(lap, "DistanceMeters");
+  l.avgHeartRate = Rounded(ChildNumber(Child(lap, "AverageHeartRateBpm"), "Value"));
+  l.maxHeartRate = Rounded(ChildNumber(Child(lap, "MaximumHeartRateBpm"), "Value"));
+  l.avgCadence = Rounded(ChildNumber(lap, "Cadence"));
+  l.avgSpeed = LapExtension(lap, "AvgSpeed");
+  l.avgPower = Rounded(LapExtension(lap, "AvgWatts"));
+  l.maxPower = Rounded(LapExtension(lap, "MaxWatts"));
+  return l;
+}
+
 // Lap figures summed over the laps, averages weighted by each lap's time.
 struct LapSums {
   double time = 0, distance = 0;
@@ -60,10 +83,9 @@ struct LapSums {
     const double w = t.value_or(0);
     if (auto hr = ChildNumber(Child(lap, "AverageHeartRateBpm"), "Value")) hrSum += *hr * w, hrTime += w;
     if (auto cad = ChildNumber(lap, "Cadence")) cadSum += *cad * w, cadTime += w;
-    const pugi::xml_node lx = xml::Descendant(Child(lap, "Extensions"), "LX");
-    if (auto p = ChildNumber(lx, "AvgWatts")) powerSum += *p * w, powerTime += w;
-    Max(maxPower, Rounded(ChildNumber(lx, "MaxWatts")));
-    Max(maxCadence, Rounded(ChildNumber(lx, "MaxBikeCadence")));
+    if (auto p = LapExtension(lap, "AvgWatts")) powerSum += *p * w, powerTime += w;
+    Max(maxPower, Rounded(LapExtension(lap, "MaxWatts")));
+    Max(maxCadence, Rounded(LapExtension(lap, "MaxBikeCadence")));
   }
   void Into(Activity& a) const {
     if (haveTime) a.timerTime = time;
@@ -102,8 +124,10 @@ Activity TcxActivity(const pugi::xml_node& act) {
   LapSums sums;
   for (pugi::xml_node lap = act.first_child(); lap; lap = lap.next_sibling()) {
     if (LocalName(lap) != "Lap") continue;
-    if (!a.start) a.start = ParseIsoTime(lap.attribute("StartTime").value());
+    const std::optional<double> lapStart = ParseIsoTime(lap.attribute("StartTime").value());
+    if (!a.start) a.start = lapStart;
     sums.Add(lap);
+    const size_t firstPoint = a.points.size();
     for (pugi::xml_node track = lap.first_child(); track; track = track.next_sibling()) {
       if (LocalName(track) != "Track") continue;
       for (pugi::xml_node tp = track.first_child(); tp; tp = tp.next_sibling()) {
@@ -111,6 +135,8 @@ Activity TcxActivity(const pugi::xml_node& act) {
         if (auto t = ParseIsoTime(Child(tp, "Time").child_value())) a.points.push_back(TcxPoint(tp, *t));
       }
     }
+    if (lapStart) a.lapList.push_back(LapOf(lap, *lapStart));
+    else if (a.points.size() > firstPoint) a.lapList.push_back(LapOf(lap, a.points[firstPoint].time));
   }
   sums.Into(a);
   if (!a.start) a.start = ParseIsoTime(Child(act, "Id").child_value());

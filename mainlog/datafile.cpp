@@ -20,6 +20,12 @@
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
+#include "mainlog/kept_shelf.h"
+#include "mainlog/ride_list.h"
+#include "mainlog/ride_view_screen.h"
+#include "ridestudy/logbook_loads.h"
+#include "records/installed.h"
+#include "records/record_file.h"
 #include "services/text.h"
 
 namespace mainlog {
@@ -36,7 +42,12 @@ constexpr const char* kSavingIndexes =
 constexpr const char* kNothingToDelete =
     "This form is not stored yet: there is no record to delete.  Press any key...";
 
-void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
+// The Ride form's key line also names the list of rides and the ride's view; a library
+// without that line shows the common one.
+void FunctionKeys(const forms::FormSession& s) {
+  if (s.name == "RIDE" && forms::ShowGeneralScreen(s, "RIDEKEY")) return;
+  forms::ShowGeneralScreen(s, "FUNKEY");
+}
 
 // The ride form's percentages, by the names of their fields.
 std::string RideRange(const forms::FormSession& s, int f, double v) {
@@ -85,7 +96,7 @@ void LimitNotice(const forms::FormSession& s, const char* screen) {
 // A full file: the library's screen says "32,765 records", which is right only for that many;
 // a file made longer elsewhere is told with its own count.
 void FileFullNotice(const forms::FormSession& s) {
-  if (s.recordCount <= forms::kMaxRecords) return LimitNotice(s, "32KLIMIT");
+  if (s.recordCount == forms::kFullFileRecords) return LimitNotice(s, "32KLIMIT");
   const long n = s.file[1].Count();  // all of them: past the 32,767 a session reaches too
   const std::string count = std::to_string(n / 1000) + "," + std::to_string(1000 + n % 1000).substr(1);
   console::ClearKeyQueue();
@@ -110,11 +121,16 @@ bool AtIndexCapacity(const forms::FormSession& s) {
   return s.indexCapacity > 0 && s.recordCount >= s.indexCapacity;
 }
 
-// F2: true when the session ends (a limit was reached).
+// F2: true when the session ends (a limit was reached). A full file refuses a new record
+// only: a stored one shown is written back in its place.
 bool StoreForm(forms::FormSession& s) {
   // A form shown past the last record is a new one, whatever the flag says.
   const bool isNew = s.newRecord || s.currentRecord > s.recordCount;
-  if (isNew && s.recordCount < forms::kMaxRecords) {
+  if (isNew && !forms::TakesNewRecord(s.recordCount)) {
+    FileFullNotice(s);
+    return true;
+  }
+  if (isNew) {
     const int r = s.recordCount + 1;
     if (!Stored(forms::StoreRecord(s, r))) return false;
     s.recordCount = r;
@@ -129,10 +145,6 @@ bool StoreForm(forms::FormSession& s) {
     TellSaved(s, "Saved.  It is record " + std::to_string(r) + "; the form is ready for the next one.");
     return false;
   }
-  if (s.recordCount >= forms::kMaxRecords) {
-    FileFullNotice(s);
-    return true;
-  }
   if (Stored(forms::StoreRecord(s, s.currentRecord))) {
     s.indexesChanged = true;
     TellSaved(s, "Saved.");
@@ -143,7 +155,7 @@ bool StoreForm(forms::FormSession& s) {
 
 // Shift-F2: the form as an additional record at the end; the screen keeps it.
 bool StoreAsAdditional(forms::FormSession& s) {
-  if (s.recordCount > forms::kMaxRecords - 1) {
+  if (!forms::TakesNewRecord(s.recordCount)) {
     FileFullNotice(s);
     return true;
   }
@@ -215,7 +227,8 @@ void Delete(forms::FormSession& s) {
 
 // F8: the form on printer 1, with three lines above and four below.
 void PrintForm(const forms::FormSession& s) {
-  if (console::ReadScreenText(25, 2, 1) == "F") {
+  // The key line (the common one from column 2, the Ride form's from column 1) is not printed.
+  if (console::ReadScreenText(25, 2, 1) == "F" || console::ReadScreenText(25, 1, 2) == "F1") {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
@@ -255,6 +268,29 @@ bool Leave(Vltrlog& p) {
 }
 
 enum class Next { kSameField, kFirstField, kEnd };
+
+constexpr int kRideListKey = scan::kAltL, kRideViewKey = scan::kAltV;
+
+// Alt-L: the list of rides; the ride chosen is shown in the form.
+void OpenRideList(Vltrlog& p) {
+  forms::FormSession& s = p.forms;
+  // What this session stored is read back from the file.
+  if (auto flushed = s.file[1].Flush(); !flushed) return services::TellAndWait(flushed.message() + "  Press a key.");
+  auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
+  if (!rides) return services::TellAndWait(rides.message() + "  Press a key.");
+  auto thresholds = ridestudy::LoadThresholds();
+  if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
+  const auto shelf = OpenKeptShelf();
+  const auto rows = RideRows(*rides, ReadRideNames(), shelf.get());
+  const auto loadOf = [&](const RideRow& row) {
+    return ridestudy::LoadOfRide(rides->Record(row.record), *thresholds, shelf.get());
+  };
+  const auto chosen = ChooseRideFromList(rows, s.currentRecord, loadOf, p.startup.colours);
+  // Esc leaves the form as it was (the list restores the screen).
+  if (!chosen || *chosen < 1 || *chosen > s.recordCount || !IsLive(s, static_cast<int>(*chosen))) return;
+  s.newRecord = false;
+  Show(s, static_cast<int>(*chosen));
+}
 
 Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
   forms::FormSession& s = p.forms;
@@ -297,6 +333,19 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
       return Next::kFirstField;
     }
     case scan::kF7: Delete(s); return Next::kFirstField;
+    case kRideListKey: {
+      if (s.name != "RIDE") return Next::kSameField;
+      if (AskToSave(p, ended) == 2) return Next::kSameField;
+      if (ended) return Next::kEnd;
+      OpenRideList(p);
+      FunctionKeys(s);
+      return Next::kFirstField;
+    }
+    case kRideViewKey:
+      if (s.name != "RIDE") return Next::kSameField;
+      ShowRideOfRecord(s.newRecord ? 0 : s.currentRecord, p.startup.colours);
+      FunctionKeys(s);
+      return Next::kSameField;
     case scan::kF8: PrintForm(s); return Next::kSameField;
     case scan::kF9: {
       if (AskToSave(p, ended) == 2) return Next::kSameField;
@@ -378,7 +427,8 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   p.sessionOpened = true;
   forms::LoadIndexes(s);
   s.newRecord = true;
-  s.currentRecord = s.recordCount >= forms::kMaxRecords + 1 ? s.recordCount : s.recordCount + 1;
+  // A file made longer than a full one elsewhere opens on its last record: no new one fits.
+  s.currentRecord = s.recordCount > forms::kFullFileRecords ? s.recordCount : s.recordCount + 1;
   // The owner's data is record 1 of the personal file, the one the other programs read: the
   // session opens on it, so that F2 changes it rather than adding a record nobody reads.
   if (name == "SYSTEM" && s.recordCount >= 1) {

@@ -6,14 +6,19 @@
 
 #include "export/command.h"
 #include "import/commands.h"
+#include "mainlog/study_commands.h"
 #include "mainlog/vltrlog.h"
 
 namespace {
 
-// --import PATH... and --export NAME [--output FILE]; -1 when argv is neither.
+// --import PATH..., --export NAME [--output FILE], --ride DATE and --load; -1 when argv is
+// none of them.
 int ImportOrExport(int argc, char** argv) {
   if (argc < 2) return -1;
   const std::string option = argv[1];
+  const std::vector<std::string> rest(argv + 2, argv + argc);
+  if (option == "--ride") return mainlog::RunRideCommand(rest);
+  if (option == "--load") return mainlog::RunLoadCommand(rest);
   if (option == "--import") return rideimport::RunImport(std::vector<std::string>(argv + 2, argv + argc));
   if (option == "--export") {
     if (argc == 3) return csvexport::RunExport(argv[2], "");

@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "       vltrlog --import [--all-sports] [--quiet] PATH...   add the rides of FIT, TCX\n"
     "                               or GPX recordings, folders, .gz files and .zip archives\n"
     "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
+    "       vltrlog --ride DATE [--csv]   each ride of DATE studied: laps, best efforts, load\n"
+    "       vltrlog --load [FROM [TO]] [--csv]   load, fitness, fatigue and form day by day\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours.\n"
     "Example:  vltrlog --import ~/export.zip   then   vltrlog --export RIDE --output rides.csv\n"

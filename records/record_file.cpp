@@ -36,7 +36,7 @@ int ReadFully(int fd, uint8_t* out, size_t n, off_t at, size_t& got) {
 FileView::FileView(std::vector<uint8_t> bytes, int recordLength, std::string name)
     : name_(std::move(name)), length_(std::max(recordLength, 1)) {
   const long whole = static_cast<long>(bytes.size() / static_cast<size_t>(length_));
-  count_ = std::min(whole, kMaxRecords);
+  count_ = std::min(whole, kMaxRecordNumber);
   beyond_ = whole - count_;
   partial_ = static_cast<long>(bytes.size() % static_cast<size_t>(length_));
   auto copy = std::make_shared_for_overwrite<uint8_t[]>(bytes.size() + 1);
@@ -145,7 +145,7 @@ services::Result<FileView> RecordFile::ReadAll() const {
     int err = ::fstat(fd_, &st) == 0 ? 0 : errno;
     if (err == 0) {
       const long whole = static_cast<long>(st.st_size / length_);
-      const long usable = std::min(whole, kMaxRecords);
+      const long usable = std::min(whole, kMaxRecordNumber);
       const size_t want = static_cast<size_t>(usable) * static_cast<size_t>(length_);
       size_t got = want;
       if (auto mapped = MapRecordBytes(fd_, want)) {
@@ -171,9 +171,9 @@ services::Result<void> RecordFile::Write(long n, std::span<const uint8_t> record
   const std::string name = ShownName(path_);
   if (fd_ < 0) return services::Fail(name + " is not open");
   if (readOnly_) return services::Fail(name + " is open only for reading");
-  if (n < 1 || n > kMaxRecords)
+  if (n < 1 || n > kMaxRecordNumber)
     return services::Fail(name + " cannot take record " + std::to_string(n) + ": record numbers run from 1 to " +
-                          std::to_string(kMaxRecords));
+                          std::to_string(kMaxRecordNumber));
   const long count = Count();
   if (n > count + 1) return services::Fail(name + " has no record " + std::to_string(n - 1) + " to follow");
   if (n > count && PartialBytes() > 0)

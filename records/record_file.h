@@ -5,9 +5,9 @@
 // - Whole records only: the bytes after the last whole record are an unfinished record.
 //   They are kept as they are, and nothing is added after them (a new record there could
 //   never be read back in its place).
-// - Record numbers are 16-bit: a file holds at most kMaxRecords. A reader uses the first
-//   kMaxRecords and can say how many it left out (FileView::Beyond); nothing is written
-//   past them.
+// - Record numbers are 16-bit: record kMaxRecordNumber is the last one a reader uses, and it
+//   can say how many it left out (FileView::Beyond); nothing is written past it. (A form's
+//   session stops taking new records earlier: forms::kFullFileRecords.)
 //
 // Every failure is a services::Result whose message names the file. A file opened with
 // Faults::kTrap hands a system fault to the error trap first (which may retry it) and
@@ -25,7 +25,8 @@
 
 namespace records {
 
-constexpr long kMaxRecords = 32767;
+// The highest record number: the last record any program reads or writes.
+constexpr long kMaxRecordNumber = 32767;
 
 enum class Faults { kTrap, kReturn };
 
@@ -39,9 +40,9 @@ class FileView {
 
   const std::string& Name() const { return name_; }
   int RecordLength() const { return length_; }
-  // Usable records: whole ones, at most kMaxRecords.
+  // Usable records: whole ones, at most kMaxRecordNumber.
   long Count() const { return count_; }
-  // Whole records past kMaxRecords, left out of Count.
+  // Whole records past kMaxRecordNumber, left out of Count.
   long Beyond() const { return beyond_; }
   // Bytes of an unfinished record at the end of the file (not read).
   long PartialBytes() const { return partial_; }
@@ -80,7 +81,7 @@ class RecordFile {
   int RecordLength() const { return length_; }
   const std::string& Path() const { return path_; }
 
-  // Whole records in the file (all of them, past kMaxRecords too); 0 when closed.
+  // Whole records in the file (all of them, past kMaxRecordNumber too); 0 when closed.
   long Count() const;
   // Bytes after the last whole record.
   long PartialBytes() const;
@@ -93,7 +94,7 @@ class RecordFile {
   services::Result<FileView> ReadAll() const;
 
   // Writes record n (1 to Count + 1) with one write; n = Count + 1 appends. Refused past
-  // kMaxRecords and after an unfinished record. An append that fails half-way is cut back,
+  // kMaxRecordNumber and after an unfinished record. An append that fails half-way is cut back,
   // so no part of it stays.
   services::Result<void> Write(long n, std::span<const uint8_t> record);
   // Appends a record; its number.

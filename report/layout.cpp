@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "forms/forms.h"
+#include "records/codec.h"
 #include "report/run.h"
 #include "services/calendar.h"
 
@@ -115,7 +116,7 @@ struct Printer {
       }
       case 6: {
         int serial = FieldInt(fd, record);
-        if (serial <= forms::kNoDate)
+        if (serial <= records::kNoDate)
           return Fit(ctx == Context::kData ? "  -  -19  " : "    19  ", width);
         return Fit(services::SerialToDate(static_cast<services::DaySerial>(serial)), width);
       }

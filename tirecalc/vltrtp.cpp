@@ -31,7 +31,7 @@ SaveAnswer AskToSave(Calculator& c) {
   (void)services::ShowScreen(kKeyLineScreen, c.library);
   if (answer == 2) return SaveAnswer::kStay;
   if (answer == 0) return SaveAnswer::kLeave;
-  if (s.recordCount >= forms::kMaxRecords) {
+  if (!forms::TakesNewRecord(s.recordCount)) {
     console::ClearKeyQueue();
     (void)services::ShowScreen("32KLIMIT", c.general);
     console::WaitAnyKey();

@@ -6,7 +6,7 @@ packages=(
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libpugixml-dev libarchive-dev nodejs
+  libpugixml-dev libarchive-dev zlib1g-dev nodejs
   tmux sqlite3 libsqlite3-dev time
   man-db groff-base dpkg-dev file
 )

@@ -70,10 +70,8 @@ TEST_F(TextChartTerminal, AGrowingWindowGetsTheRoom) {
   s.Resize(20, 60);
   EXPECT_TRUE(s.WaitForText("Please enlarge"));
   s.Resize(40, 120);
-  // The key line moves to the new last row, its mark to the new right edge.
-  EXPECT_TRUE(s.WaitForRow(40, "VLTR"));
-  EXPECT_NE(s.Row(40).find("VLTR"), std::string::npos);
-  EXPECT_EQ(s.Row(40).find("VLTR"), 115u) << s.ScreenText();
+  // The key line moves to the new last row.
+  EXPECT_TRUE(s.WaitForRow(40, "any other key returns to vltrlog")) << s.ScreenText();
   for (const char* t : {"River Loop", "03-02", "05-03", "14.2", "17.3"})
     EXPECT_NE(s.ScreenText().find(t), std::string::npos) << t << "\n" << s.ScreenText();
   s.Send(" ");

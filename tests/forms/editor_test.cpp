@@ -28,8 +28,8 @@ TEST(CheckDate, NormalisesAndRefuses) {
       {"01/05/1989", false, 3293, "01-05-1989"},
       {"02-30-90  ", false, services::kNotADate, nullptr},
       {"02-03-    ", false, services::kNotADate, nullptr},
-      {"  -  -19  ", false, kNoDate, nullptr},
-      {"  -  -    ", false, kNoDate, nullptr},
+      {"  -  -19  ", false, records::kNoDate, nullptr},
+      {"  -  -    ", false, records::kNoDate, nullptr},
       {"1 -5 -26  ", false, 16807, "01-05-2026"},  // two-digit years below 71 are 20yy
       {"12-31-70  ", false, services::kNotADate, nullptr},  // 2070 lies past the calendar
       {"11-17-65  ", false, 31368, "11-17-2065"},

@@ -178,7 +178,7 @@ TEST_F(AllTypes, StoredCellsDecodeAtTheFormsOffsets) {
   EXPECT_EQ(r[0], ' ');
   EXPECT_EQ(std::string(r + 1, r + 11), "World     ");
   EXPECT_EQ(static_cast<int16_t>(r[17] | (r[18] << 8)), 123);  // "  1,23" on screen
-  EXPECT_EQ(static_cast<int16_t>(r[31] | (r[32] << 8)), kNoDate);
+  EXPECT_EQ(static_cast<int16_t>(r[31] | (r[32] << 8)), records::kNoDate);
   EXPECT_EQ(std::string(r + 33, r + 43), "8005550199");
 }
 
@@ -406,14 +406,14 @@ TEST_F(RecordFiles, MinutesAndSecondsAfterAColonShowTwoDigits) {
 
 TEST_F(RecordFiles, DateFieldsShowTheTemplateForNoDate) {
   fixture::WriteForm("D", 5, {{1, 1, 10, 2, 6}, {2, 1, 10, 2, 15}});
-  fixture::WriteRecords("D", {Rec().Int(kNoDate).Int(kNoDate)});
+  fixture::WriteRecords("D", {Rec().Int(records::kNoDate).Int(records::kNoDate)});
   FormSession s;
   ASSERT_EQ(RecordsOf(OpenForm(s, "D")), 1);
   ShowRecord(s, 1, 1, 0);
   EXPECT_EQ(Span(1, 1, 10), "  -  -19  ");
   EXPECT_EQ(Span(2, 1, 10), "  -  -19  ");
   ASSERT_TRUE(StoreRecord(s, 1));
-  EXPECT_EQ(fixture::ReadBytes("D.DAT"), Rec().Int(kNoDate).Int(kNoDate).b);
+  EXPECT_EQ(fixture::ReadBytes("D.DAT"), Rec().Int(records::kNoDate).Int(records::kNoDate).b);
 }
 
 }  // namespace

@@ -308,18 +308,18 @@ TEST_F(VltrgcTest, BrowsingAsksToSaveAChangedSet) {
 }
 
 TEST_F(VltrgcTest, AFullFileOpensOnItsLastSetAndTakesNoNewOne) {
-  std::vector<std::string> records(forms::kMaxRecords, Record("Old"));
+  std::vector<std::string> records(forms::kFullFileRecords, Record("Old"));
   StoreSets(records);
-  const size_t size = static_cast<size_t>(forms::kMaxRecords) * kRecordLength;
+  const size_t size = static_cast<size_t>(forms::kFullFileRecords) * kRecordLength;
   // Save as new: the notice, a key, and the calculator leaves without writing.
   EXPECT_TRUE(Run("S-F2 \"k\""));
   EXPECT_NE(console::ReadScreenText(10, 1, 80).find("THIS FILE IS FULL"), std::string::npos);
   EXPECT_EQ(File().size(), size);
   // The set shown is still written back: that appends nothing.
   EXPECT_FALSE(Run("\"Last\" F2"));
-  ExpectAt(forms::kMaxRecords, false, forms::kMaxRecords);
+  ExpectAt(forms::kFullFileRecords, false, forms::kFullFileRecords);
   EXPECT_EQ(File().size(), size);
-  EXPECT_EQ(StoredTitle(forms::kMaxRecords), "Last        ");
+  EXPECT_EQ(StoredTitle(forms::kFullFileRecords), "Last        ");
   // From the blank form after the last set a new one is refused the same way.
   EXPECT_TRUE(Run("F4 " + TypeSet("New") + "F2 \"k\""));
   EXPECT_EQ(File().size(), size);

@@ -187,6 +187,19 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
   b.Put32(10000);  // 10 s on the timer
   b.Put32(5000);   // 50 m
   b.Put({6});      // indoor cycling
+  // Two laps, the second without its start time (counted back from its end).
+  b.Define(2, 19, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {19, 2, kUint16}});
+  b.Put({2});
+  b.Put32(kT + 4);
+  b.Put32(kT);
+  b.Put32(4000);
+  b.Put32(2000);
+  b.Put({200, 0});
+  b.Define(3, 19, {{253, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}});
+  b.Put({3});
+  b.Put32(kT + 10);
+  b.Put32(6000);
+  b.Put32(3000);
   const rideimport::Recording r = rideimport::ReadFit(b.File());
   ASSERT_EQ(r.error, "");
   ASSERT_EQ(r.activities.size(), 1u);
@@ -197,6 +210,13 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
   EXPECT_EQ(a.points.size(), 11u);
   EXPECT_EQ(*a.avgPower, 150);  // from the records: the session does not say
   EXPECT_EQ(a.indoor, std::optional<bool>(true));  // from the sub-sport alone
+  ASSERT_EQ(a.lapList.size(), 2u);
+  EXPECT_EQ(a.laps, 2);
+  EXPECT_DOUBLE_EQ(a.lapList[0].start, kT + rideimport::fit::kEpochOffset);
+  EXPECT_EQ(a.lapList[0].avgPower, 200);
+  EXPECT_EQ(a.lapList[0].distance, 20);
+  EXPECT_DOUBLE_EQ(a.lapList[1].start, kT + 4 + rideimport::fit::kEpochOffset);
+  EXPECT_EQ(a.lapList[1].timerTime, 6);
 }
 
 TEST(FitActivities, TheSessionsSportDecidesWhetherItIsARide) {

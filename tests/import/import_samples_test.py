@@ -227,6 +227,29 @@ class ImportingAgain(unittest.TestCase):
         with open(ride_file, "rb") as f:
             self.assertEqual(f.read(), before)
 
+    def test_each_recording_is_kept_once_and_a_ride_logged_before_gets_its_own(self):
+        files = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx")]
+        tracks = os.path.join(self.book.dir, "TRACKS")
+
+        def kept():
+            names = sorted(os.listdir(tracks))
+            return names, read(os.path.join(tracks, "CATALOG.TXT"))
+
+        self.assertEqual(self.book.run("--import", *files).returncode, 0)
+        names, catalogue = kept()
+        self.assertEqual(len(names), 3)  # the two recordings and the catalogue
+        self.assertEqual(len(catalogue.splitlines()), 3)
+        for n in names:
+            if n.endswith(".gz"):
+                self.assertIn(read(os.path.join(tracks, n))[:2], [b"\x1f\x8b"])
+        self.assertEqual(self.book.run("--import", *files).returncode, 0)
+        self.assertEqual(kept(), (names, catalogue))
+        # Rides logged before their recordings were kept get them when imported again.
+        shutil.rmtree(tracks)
+        again = self.book.run("--import", *files)
+        self.assertEqual(counts(again.stdout)["Rides already in the log"], 2)
+        self.assertEqual(kept(), (names, catalogue))
+
     def test_rides_more_than_2_percent_apart_are_two_rides(self):
         # A bike computer's 0.28 miles in 1:05 and a watch's 0.29 miles in 1:00 of the same
         # hour: 8 % apart in time, so both are kept, as the 2 % rule says.

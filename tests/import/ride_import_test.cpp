@@ -151,7 +151,7 @@ TEST(SameRide, DateHourMilesAndTimeDecide) {
       {"exactly 2 % apart", with([](auto& x) { x.miles = 24.5f, x.rideSeconds = 3528; }), true},
       {"elapsed 3 % apart", with([](auto& x) { x.rideSeconds = 4326, x.elapsedMinutes = -1; }), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(RideStore::SameRide(k, c.other), c.same) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(SameRide(k, c.other), c.same) << c.name;
   // Two short rides of the same hour are two rides unless they are within 2 % too: 0.28
   // miles in 1:05 and 0.29 in 1:00 are 3 % and 8 % apart.
   struct Short {
@@ -163,8 +163,8 @@ TEST(SameRide, DateHourMilesAndTimeDecide) {
   for (const Short& c : shorts) {
     const RideStore::Key b{.date = 1, .startHour = 11, .amPm = 'A', .miles = static_cast<float>(c.miles),
                            .rideSeconds = c.seconds};
-    EXPECT_EQ(RideStore::SameRide(a, b), c.same) << c.miles << " miles in " << c.seconds << " s";
-    EXPECT_EQ(RideStore::SameRide(b, a), c.same) << c.miles << " miles in " << c.seconds << " s";
+    EXPECT_EQ(SameRide(a, b), c.same) << c.miles << " miles in " << c.seconds << " s";
+    EXPECT_EQ(SameRide(b, a), c.same) << c.miles << " miles in " << c.seconds << " s";
   }
 }
 
@@ -212,6 +212,42 @@ TEST(XmlRecordings, AGpxTrackWithPrefixedExtensions) {
   EXPECT_EQ(*a.avgPower, 250);
   EXPECT_DOUBLE_EQ(*a.ascent, 10);
   EXPECT_FALSE(*a.indoor);
+}
+
+// A lap whose extensions are split over several LX elements, as training software and
+// converters write them, with points whose power is lower than the lap states.
+constexpr const char* kSplitLapTcx =
+    "<TrainingCenterDatabase xmlns='http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2'"
+    " xmlns:ns3='http://www.garmin.com/xmlschemas/ActivityExtension/v2'>"
+    "<Activities><Activity Sport='Biking'><Id>2021-06-01T07:00:00Z</Id>"
+    "<Lap StartTime='2021-06-01T07:00:00Z'><TotalTimeSeconds>600</TotalTimeSeconds>"
+    "<DistanceMeters>5000</DistanceMeters><Extensions>"
+    "<ns3:LX><ns3:AvgSpeed>8.3</ns3:AvgSpeed></ns3:LX>"
+    "<ns3:LX><ns3:AvgWatts>213</ns3:AvgWatts></ns3:LX>"
+    "<ns3:LX><ns3:MaxWatts>662</ns3:MaxWatts><ns3:MaxBikeCadence>110</ns3:MaxBikeCadence></ns3:LX>"
+    "</Extensions><Track>"
+    "<Trackpoint><Time>2021-06-01T07:00:00Z</Time><Extensions><ns3:TPX><ns3:Watts>150</ns3:Watts></ns3:TPX></Extensions></Trackpoint>"
+    "<Trackpoint><Time>2021-06-01T07:10:00Z</Time><Extensions><ns3:TPX><ns3:Watts>180</ns3:Watts></ns3:TPX></Extensions></Trackpoint>"
+    "</Track></Lap>"
+    "<Lap StartTime='2021-06-01T07:10:00Z'><TotalTimeSeconds>600</TotalTimeSeconds>"
+    "<DistanceMeters>4000</DistanceMeters><Extensions><ns3:LX><ns3:AvgWatts>187</ns3:AvgWatts></ns3:LX></Extensions>"
+    "</Lap></Activity></Activities></TrainingCenterDatabase>";
+
+TEST(XmlRecordings, TheLapsStatedFiguresWinOverThePoints) {
+  const Recording r = ReadTcx(kSplitLapTcx);
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.activities.size(), 1u);
+  const Activity& a = r.activities[0];
+  EXPECT_EQ(a.avgPower, 200);  // the laps' 213 and 187 over equal times, not the points' 165
+  EXPECT_EQ(a.maxPower, 662);
+  EXPECT_EQ(a.maxCadence, 110);
+  ASSERT_EQ(a.lapList.size(), 2u);
+  EXPECT_DOUBLE_EQ(a.lapList[0].start, 1622530800);
+  EXPECT_EQ(a.lapList[0].avgPower, 213);
+  EXPECT_EQ(a.lapList[0].maxPower, 662);
+  EXPECT_EQ(a.lapList[0].avgSpeed, 8.3);
+  EXPECT_EQ(a.lapList[1].distance, 4000);
+  EXPECT_DOUBLE_EQ(a.lapList[1].start, 1622531400);
 }
 
 }  // namespace

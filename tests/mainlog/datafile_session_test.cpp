@@ -53,14 +53,24 @@ class DataFile : public ::testing::Test {
 };
 
 TEST_F(DataFile, AFullFileRefusesTheNewRecordAndEndsTheSession) {
-  MiscRecords(forms::kMaxRecords);
+  MiscRecords(forms::kFullFileRecords);
   Run("\"Another\" F2 Space");
   EXPECT_TRUE(ScreenHas("THIS FILE IS FULL"));
-  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kMaxRecords);
+  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kFullFileRecords);
   // Shift-F2 is refused the same way.
   Run("F3 S-F2 Space");
   EXPECT_TRUE(ScreenHas("THIS FILE IS FULL"));
-  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kMaxRecords);
+  EXPECT_EQ(fs::file_size("MISC.DAT"), 51u * forms::kFullFileRecords);
+}
+
+TEST_F(DataFile, AFullFileStillStoresAnEditOfAStoredRecord) {
+  MiscRecords(forms::kFullFileRecords);
+  Run("F3 \"Edited\" F2 Esc");
+  EXPECT_FALSE(ScreenHas("THIS FILE IS FULL")) << console::ScreenText();
+  const std::string all = testdir::ReadFile("MISC.DAT");
+  ASSERT_EQ(all.size(), 51u * forms::kFullFileRecords);
+  EXPECT_EQ(all.substr(51u * (forms::kFullFileRecords - 1) + 1, 6), "Edited");
+  EXPECT_EQ(all.substr(51u * (forms::kFullFileRecords - 2) + 1, 6), "Type  ");
 }
 
 TEST_F(DataFile, AFileMadeLongerElsewhereIsToldWithItsOwnCount) {

@@ -98,27 +98,27 @@ TEST_F(RecordFiles, AnUnfinishedRecordIsKeptAndNothingIsAddedAfterIt) {
 }
 
 TEST_F(RecordFiles, RecordNumbersStopAt32767) {
-  Write("M.DAT", static_cast<size_t>(kMaxRecords));
+  Write("M.DAT", static_cast<size_t>(kMaxRecordNumber));
   RecordFile f = Opened("M.DAT", 1);
-  EXPECT_EQ(f.Count(), kMaxRecords);
-  ASSERT_TRUE(f.Write(kMaxRecords, Bytes{'z'}));
+  EXPECT_EQ(f.Count(), kMaxRecordNumber);
+  ASSERT_TRUE(f.Write(kMaxRecordNumber, Bytes{'z'}));
   auto more = f.Append(Bytes{'z'});
   ASSERT_FALSE(more);
   EXPECT_EQ(more.message(), "M.DAT cannot take record 32768: record numbers run from 1 to 32767");
-  EXPECT_EQ(fs::file_size("M.DAT"), static_cast<uintmax_t>(kMaxRecords));
+  EXPECT_EQ(fs::file_size("M.DAT"), static_cast<uintmax_t>(kMaxRecordNumber));
 
   // A file written elsewhere with more: the view holds the first 32,767 and says how many
   // it left out.
-  Write("M.DAT", static_cast<size_t>(kMaxRecords + 2) * 2 + 1);
+  Write("M.DAT", static_cast<size_t>(kMaxRecordNumber + 2) * 2 + 1);
   auto view = ReadWholeFile("M.DAT", 2);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->Count(), kMaxRecords);
+  EXPECT_EQ(view->Count(), kMaxRecordNumber);
   EXPECT_EQ(view->Beyond(), 2);
   EXPECT_EQ(view->PartialBytes(), 1);
-  EXPECT_FALSE(view->Record(kMaxRecords).Empty());
-  EXPECT_TRUE(view->Record(kMaxRecords + 1).Empty());
-  const FileView memory(Bytes(static_cast<size_t>(kMaxRecords + 1), 'm'), 1);
-  EXPECT_EQ(memory.Count(), kMaxRecords);
+  EXPECT_FALSE(view->Record(kMaxRecordNumber).Empty());
+  EXPECT_TRUE(view->Record(kMaxRecordNumber + 1).Empty());
+  const FileView memory(Bytes(static_cast<size_t>(kMaxRecordNumber + 1), 'm'), 1);
+  EXPECT_EQ(memory.Count(), kMaxRecordNumber);
   EXPECT_EQ(memory.Beyond(), 1);
 }
 

@@ -1,0 +1,249 @@
+#include "import/kept_recordings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "import/gzip_bytes.h"
+#include "import/recording.h"
+#include "import/same_ride.h"
+#include "import/track_of.h"
+#include "services/files.h"
+#include "services/logbook_lock.h"
+#include "services/output_file.h"
+#include "services/text.h"
+
+namespace rideimport {
+
+using Entry = KeptRecordings::Entry;
+
+namespace {
+
+constexpr const char* kCatalogue = "TRACKS/CATALOG.TXT";
+constexpr const char* kHeader = "VLTR kept recordings 1";
+// No recording of a ride comes near this, compressed or not.
+constexpr size_t kLargestRecording = 256u << 20;
+constexpr size_t kLargestCatalogue = 64u << 20;
+// Another recording under a name already taken (a hash shared by chance) gets the next
+// free suffix; past this many something is wrong with the folder.
+constexpr int kMostSuffixes = 16;
+
+std::string PathOf(std::string_view file) { return std::string(kTracksFolder) + "/" + std::string(file); }
+
+RideKey KeyOf(const RideRef& r) {
+  return {.date = r.dateSerial, .startHour = r.startHour, .amPm = r.amPm, .miles = r.miles,
+          .rideSeconds = r.rideSeconds};
+}
+
+// A name this store made: hex digits and dashes, then .fit.gz, .tcx.gz or .gpx.gz. A
+// catalogue line naming anything else (a path, a link out of the folder) is not followed.
+bool KeptName(std::string_view name) {
+  for (const char* ext : {".fit.gz", ".tcx.gz", ".gpx.gz"}) {
+    if (!name.ends_with(ext)) continue;
+    const std::string_view stem = name.substr(0, name.size() - std::strlen(ext));
+    return !stem.empty() && std::all_of(stem.begin(), stem.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
+    });
+  }
+  return false;
+}
+
+std::string FormatOf(std::string_view name) { return std::string(name.substr(name.size() - 6, 3)); }
+
+// The name of a recording's bytes: a 64-bit FNV-1a and the CRC-32 of zlib, 96 bits that two
+// recordings of a log share only by design.
+std::string HashName(std::span<const uint8_t> bytes) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ULL;
+  const unsigned long crc = crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%016llx%08lx", static_cast<unsigned long long>(h), crc & 0xffffffffUL);
+  return buf;
+}
+
+template <class T>
+bool Take(std::string_view& rest, T& v) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+  if (ec != std::errc()) return false;
+  rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+  return true;
+}
+
+std::string_view Word(std::string_view& rest) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  const size_t n = std::min(rest.find(' '), rest.size());
+  const std::string_view w = rest.substr(0, n);
+  rest.remove_prefix(n);
+  return w;
+}
+
+// "serial hour A|P miles seconds activity startUtc|- file"
+std::optional<Entry> ParseLine(std::string_view line) {
+  Entry e;
+  std::string_view rest = line;
+  if (!Take(rest, e.ride.dateSerial) || !Take(rest, e.ride.startHour)) return std::nullopt;
+  const std::string_view ampm = Word(rest);
+  if (ampm != "A" && ampm != "P") return std::nullopt;
+  e.ride.amPm = ampm[0];
+  if (!Take(rest, e.ride.miles) || !Take(rest, e.ride.rideSeconds) || !Take(rest, e.activity)) return std::nullopt;
+  const std::string_view start = Word(rest);
+  if (start != "-") {
+    double t = 0;
+    const auto [end, ec] = std::from_chars(start.data(), start.data() + start.size(), t);
+    if (ec != std::errc() || end != start.data() + start.size()) return std::nullopt;
+    e.startUtc = t;
+  }
+  e.file = std::string(Word(rest));
+  if (!KeptName(e.file) || e.activity < 0) return std::nullopt;
+  return e;
+}
+
+std::string LineOf(const Entry& e) {
+  char start[32] = "-";
+  if (e.startUtc) std::snprintf(start, sizeof start, "%.0f", *e.startUtc);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%d %d %c %.2f %d %d %s ", e.ride.dateSerial, e.ride.startHour, e.ride.amPm,
+                e.ride.miles, e.ride.rideSeconds, e.activity, start);
+  return buf + e.file + "\r\n";
+}
+
+services::Result<void> NeedWriteLock() {
+  if (services::HeldLogbookAccess() != services::LogbookAccess::kWrite)
+    return services::Fail("the kept recordings are changed only by the program that holds the logbook");
+  return {};
+}
+
+services::Result<void> MakeFolder() {
+  if (::mkdir(kTracksFolder, 0777) == 0 || errno == EEXIST) {
+    struct stat st {};
+    if (::stat(kTracksFolder, &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return services::Fail(std::string(kTracksFolder) + " is not a folder: the recordings cannot be kept");
+  }
+  return services::Fail(std::string(kTracksFolder) + " cannot be made: " + std::strerror(errno), errno);
+}
+
+}  // namespace
+
+services::Result<KeptRecordings> KeptRecordings::Load() {
+  KeptRecordings k;
+  services::Result<std::string> text = services::ReadWholeFile(kCatalogue, kLargestCatalogue);
+  if (!text) {
+    if (text.failure().number == 53) return k;  // nothing kept yet
+    return text.failure();
+  }
+  std::string_view rest = *text;
+  bool first = true;
+  while (!rest.empty()) {
+    const size_t n = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, n);
+    rest.remove_prefix(std::min(n + 1, rest.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (first) {
+      if (line != kHeader) return services::Fail(std::string(kCatalogue) + " is not a catalogue of kept recordings");
+      first = false;
+      continue;
+    }
+    // A line the catalogue cannot have come from is passed over: the rest still finds theirs.
+    if (std::optional<Entry> e = ParseLine(line)) k.entries_.push_back(std::move(*e));
+  }
+  std::stable_sort(k.entries_.begin(), k.entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.ride.dateSerial < b.ride.dateSerial; });
+  return k;
+}
+
+const Entry* KeptRecordings::Find(const RideRef& ride) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), ride.dateSerial,
+                             [](const Entry& e, int d) { return e.ride.dateSerial < d; });
+  const RideKey key = KeyOf(ride);
+  for (; it != entries_.end() && it->ride.dateSerial == ride.dateSerial; ++it)
+    if (SameRide(KeyOf(it->ride), key)) return &*it;
+  return nullptr;
+}
+
+bool KeptRecordings::Has(const RideRef& ride) const { return Find(ride) != nullptr; }
+
+services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) const {
+  const Entry* e = Find(ride);
+  if (!e) return services::Fail("this ride has no kept recording");
+  const std::string path = PathOf(e->file);
+  services::Result<std::string> packed = services::ReadWholeFile(path, kLargestRecording);
+  if (!packed) return packed.failure();
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(packed->data()), packed->size());
+  services::Result<std::vector<uint8_t>> raw = GunzipBytes(bytes, kLargestRecording);
+  if (!raw) return services::Fail(path + " is damaged: " + raw.message());
+  const Recording rec = ReadRecording(FormatOf(e->file), *raw);
+  if (rec.activities.empty()) return services::Fail(path + " is damaged: " + rec.error);
+  // The activity that started when the ride did; the place in the file where no start is kept.
+  for (const Activity& a : rec.activities)
+    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) return TrackOf(a);
+  if (static_cast<size_t>(e->activity) < rec.activities.size()) return TrackOf(rec.activities[e->activity]);
+  return services::Fail(path + " no longer holds the ride's activity");
+}
+
+services::Result<std::string> KeptRecordings::Keep(std::span<const uint8_t> bytes, std::string_view format) {
+  if (services::Result<void> locked = NeedWriteLock(); !locked) return locked.failure();
+  if (services::Result<void> made = MakeFolder(); !made) return made.failure();
+  const std::string stem = HashName(bytes);
+  std::vector<uint8_t> packed;
+  for (int n = 0; n < kMostSuffixes; ++n) {
+    const std::string name = stem + (n == 0 ? "" : "-" + std::to_string(n)) + "." + std::string(format) + ".gz";
+    const std::string path = PathOf(name);
+    services::Result<std::string> there = services::ReadWholeFile(path, kLargestRecording);
+    if (there) {
+      const std::span<const uint8_t> got(reinterpret_cast<const uint8_t*>(there->data()), there->size());
+      services::Result<std::vector<uint8_t>> raw = GunzipBytes(got, kLargestRecording);
+      if (raw && std::equal(raw->begin(), raw->end(), bytes.begin(), bytes.end())) return name;
+      if (raw) continue;  // another recording of the same hash
+      // A damaged copy (cut short by a crash) is written again.
+    } else if (there.failure().number != 53) {
+      return there.failure();
+    }
+    if (packed.empty()) packed = GzipBytes(bytes);
+    const std::string_view data(reinterpret_cast<const char*>(packed.data()), packed.size());
+    // Synced once for all before the catalogue that names them is saved.
+    if (services::Result<void> w = services::ReplaceFile(path, data, services::Durability::kCompiled); !w)
+      return w.failure();
+    recordingsUnsynced_ = true;
+    return name;
+  }
+  return services::Fail(std::string(kTracksFolder) + " holds too many recordings of one name");
+}
+
+void KeptRecordings::Add(Entry e) {
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), e.ride.dateSerial,
+                             [](int d, const Entry& x) { return d < x.ride.dateSerial; });
+  entries_.insert(at, std::move(e));
+  unsaved_ = true;
+}
+
+services::Result<void> KeptRecordings::Save() {
+  if (!unsaved_) return {};
+  if (services::Result<void> locked = NeedWriteLock(); !locked) return locked;
+  if (services::Result<void> made = MakeFolder(); !made) return made;
+  if (recordingsUnsynced_) {
+    // The recordings reach the disk before the catalogue that names them.
+    const int fd = ::open(kTracksFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::syncfs(fd);
+      ::close(fd);
+    }
+    recordingsUnsynced_ = false;
+  }
+  std::string text = std::string(kHeader) + "\r\n";
+  for (const Entry& e : entries_) text += LineOf(e);
+  if (services::Result<void> w = services::ReplaceFile(kCatalogue, text); !w) return w;
+  unsaved_ = false;
+  return {};
+}
+
+}  // namespace rideimport

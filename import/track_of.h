@@ -1,0 +1,10 @@
+#pragma once
+// An activity as the ride study reads it: its device, laps and samples.
+#include "import/activity.h"
+#include "ridestudy/track.h"
+
+namespace rideimport {
+
+ridestudy::Track TrackOf(const Activity& a);
+
+}  // namespace rideimport

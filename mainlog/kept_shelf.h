@@ -1,0 +1,12 @@
+#pragma once
+// The logbook's kept recordings, as the ride study asks for them.
+#include <memory>
+
+#include "ridestudy/recording_shelf.h"
+
+namespace mainlog {
+
+// The current directory's; null when none can be read (the study goes on without them).
+std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf();
+
+}  // namespace mainlog

@@ -1,0 +1,17 @@
+#pragma once
+// vltrlog --ride DATE [--csv] and vltrlog --load [FROM [TO]] [--csv]: the ride's view and the
+// fitness and fatigue of the log as text, read beside vltrlog at its menu as --export is.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mainlog {
+
+// The exit status: 0 when done, 1 when the logbook cannot be read, 2 for a wrong argument.
+int RunRideCommand(const std::vector<std::string>& args);
+int RunLoadCommand(const std::vector<std::string>& args);
+
+// A day typed as MM-DD-YYYY or YYYY-MM-DD; none when it is neither.
+std::optional<int> DayArgument(const std::string& text);
+
+}  // namespace mainlog

@@ -1,0 +1,73 @@
+#include "ridestudy/ride_load.h"
+
+#include "records/installed.h"
+
+namespace ridestudy {
+namespace {
+
+double Squared(double x) { return x * x; }
+
+std::optional<double> PowerLoad(const SecondGrid& grid, const Threshold& t) {
+  if (grid.power.empty() || !t.power) return std::nullopt;
+  return WorkOutPowerFigures(grid, t.power).trainingStress;
+}
+
+// Each second with a heart rate adds its share of an hour at threshold.
+std::optional<double> HeartRatePointsLoad(const SecondGrid& grid, const Threshold& t) {
+  if (grid.heartRate.empty() || !t.heartRate) return std::nullopt;
+  double sum = 0;
+  for (const auto& hr : grid.heartRate)
+    if (hr) sum += Squared(static_cast<double>(*hr) / *t.heartRate);
+  return sum / 3600 * 100;
+}
+
+}  // namespace
+
+std::string_view LoadSourceName(LoadSource source) {
+  switch (source) {
+    case LoadSource::kPower: return "power";
+    case LoadSource::kHeartRatePoints: return "heart rate";
+    case LoadSource::kHeartRateAverage: return "average heart rate";
+    case LoadSource::kEffort: return "ride time and effort";
+    case LoadSource::kNone: break;
+  }
+  return "none";
+}
+
+char LoadSourceLetter(LoadSource source) {
+  switch (source) {
+    case LoadSource::kPower: return 'P';
+    case LoadSource::kHeartRatePoints: return 'H';
+    case LoadSource::kHeartRateAverage: return 'h';
+    case LoadSource::kEffort: return 'E';
+    case LoadSource::kNone: break;
+  }
+  return ' ';
+}
+
+RideFields ReadRideFields(const records::RecordView& v) {
+  namespace ride = records::ride;
+  RideFields f;
+  f.serial = v.Int(ride::kRdate);
+  const int h = v.Int(ride::kHours), m = v.Int(ride::kMinutes), s = v.Int(ride::kSeconds);
+  if (h >= 0 && m >= 0 && s >= 0) f.hours = h + m / 60.0 + s / 3600.0;
+  if (const int hr = v.Int(ride::kAvghr); hr > 0) f.avgHeartRate = hr;
+  const std::string_view effort = v.Text(ride::kEffort);
+  if (!effort.empty() && effort[0] >= '1' && effort[0] <= '9') f.effort = effort[0] - '0';
+  return f;
+}
+
+RideLoad WorkOutLoad(const RideFields& ride, const Threshold& t, const SecondGrid* grid) {
+  if (grid && grid->seconds > 0) {
+    if (auto p = PowerLoad(*grid, t)) return {*p, LoadSource::kPower};
+    if (auto h = HeartRatePointsLoad(*grid, t)) return {*h, LoadSource::kHeartRatePoints};
+  }
+  if (ride.hours <= 0) return {};
+  if (ride.avgHeartRate && t.heartRate)
+    return {ride.hours * Squared(static_cast<double>(*ride.avgHeartRate) / *t.heartRate) * 100,
+            LoadSource::kHeartRateAverage};
+  const double effort = ride.effort.value_or(kUnstatedEffort);
+  return {ride.hours * Squared(effort / kThresholdEffort) * 100, LoadSource::kEffort};
+}
+
+}  // namespace ridestudy

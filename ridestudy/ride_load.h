@@ -1,0 +1,42 @@
+#pragma once
+// A ride's training load, worked out the best way its data allows: from power where its
+// recording has power and a threshold power holds on its day; else from heart rate against
+// the threshold heart rate (the recording's points, or the ride's average heart rate);
+// else from its ride time and effort, scaled so that an hour at threshold effort is 100.
+#include <optional>
+#include <string_view>
+
+#include "records/codec.h"
+#include "ridestudy/power_figures.h"
+#include "ridestudy/thresholds.h"
+
+namespace ridestudy {
+
+enum class LoadSource { kNone, kPower, kHeartRatePoints, kHeartRateAverage, kEffort };
+
+// How the load was worked out, in the view's and the list's words.
+std::string_view LoadSourceName(LoadSource source);
+// The same in one letter for the list's narrow column ("P", "H", "h", "E", blank).
+char LoadSourceLetter(LoadSource source);
+
+struct RideLoad {
+  double load = 0;
+  LoadSource source = LoadSource::kNone;
+};
+
+// What the load needs of a ride record.
+struct RideFields {
+  int serial = 0;          // the ride's day
+  double hours = 0;        // ride time
+  std::optional<int> avgHeartRate;
+  std::optional<int> effort;  // 1 to 9
+};
+RideFields ReadRideFields(const records::RecordView& ride);
+
+// Effort 7 of 9 is riding at threshold; a ride without an effort counts as 5 (steady).
+inline constexpr int kThresholdEffort = 7, kUnstatedEffort = 5;
+
+// A ride with no time has no load. grid is the ride's recording when one is kept.
+RideLoad WorkOutLoad(const RideFields& ride, const Threshold& threshold, const SecondGrid* grid);
+
+}  // namespace ridestudy

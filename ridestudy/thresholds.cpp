@@ -1,0 +1,111 @@
+#include "ridestudy/thresholds.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "records/installed.h"
+#include "records/record_file.h"
+#include "services/calendar.h"
+#include "services/files.h"
+#include "services/output_file.h"
+#include "services/text.h"
+
+namespace ridestudy {
+namespace {
+
+constexpr size_t kLargestFile = 1 << 20;
+
+std::optional<int> Set(int v) { return v > 0 ? std::optional<int>(v) : std::nullopt; }
+
+bool ReadWhole(const std::string& word, int& out) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && out >= 0 && out <= 9999;
+}
+
+Threshold PersonalThreshold() {
+  // A logbook without a personal record has no personal values.
+  auto file = records::ReadWholeFile("SYSTEM.DAT", records::personal::kLength);
+  if (!file || file->Count() < 1) return {};
+  const records::RecordView v = file->Record(1);
+  if (v.Deleted()) return {};
+  return {Set(v.Int(records::personal::kFtp)), Set(v.Int(records::personal::kSthreshr))};
+}
+
+}  // namespace
+
+Thresholds::Thresholds(Threshold personal, std::vector<ThresholdsFrom> dated)
+    : personal_(personal), dated_(std::move(dated)) {
+  std::stable_sort(dated_.begin(), dated_.end(),
+                   [](const ThresholdsFrom& a, const ThresholdsFrom& b) { return a.fromSerial < b.fromSerial; });
+}
+
+Threshold Thresholds::On(int serial) const {
+  Threshold t = personal_;
+  bool power = false, hr = false;
+  // The lines are few: a rider sets a threshold a few times a year.
+  for (auto it = dated_.rbegin(); it != dated_.rend() && !(power && hr); ++it) {
+    if (it->fromSerial > serial) continue;
+    if (!power && it->power > 0) t.power = it->power, power = true;
+    if (!hr && it->heartRate > 0) t.heartRate = it->heartRate, hr = true;
+  }
+  return t;
+}
+
+services::Result<std::vector<ThresholdsFrom>> ParseThresholdLines(const std::string& text) {
+  std::vector<ThresholdsFrom> lines;
+  int number = 0;
+  for (const std::string& line : services::SplitLines(text)) {
+    ++number;
+    const auto words = services::SplitWords(line);
+    if (words.empty()) continue;
+    ThresholdsFrom t;
+    const int serial = words.size() == 3 ? services::DateToSerial(words[0]) : services::kNotADate;
+    if (serial == services::kNotADate || !ReadWhole(words[1], t.power) ||
+        !ReadWhole(words[2], t.heartRate))
+      return services::Fail(std::string(kThresholdFile) + " is damaged: line " +
+                            std::to_string(number) + " is not \"MM-DD-YYYY POWER HEARTRATE\"");
+    t.fromSerial = serial;
+    lines.push_back(t);
+  }
+  return lines;
+}
+
+std::string ThresholdLinesText(const std::vector<ThresholdsFrom>& lines) {
+  std::string text;
+  for (const ThresholdsFrom& t : lines)
+    text += services::SerialToDate(t.fromSerial) + " " + std::to_string(t.power) + " " +
+            std::to_string(t.heartRate) + "\r\n";
+  return text;
+}
+
+services::Result<Thresholds> LoadThresholds() {
+  std::vector<ThresholdsFrom> dated;
+  const std::string name = services::ResolveDosName(kThresholdFile);
+  if (services::FileExists(kThresholdFile)) {
+    auto text = services::ReadWholeFile(name, kLargestFile);
+    if (!text) return text.failure();
+    auto parsed = ParseThresholdLines(*text);
+    if (!parsed) return parsed.failure();
+    dated = std::move(*parsed);
+  }
+  return Thresholds(PersonalThreshold(), std::move(dated));
+}
+
+services::Result<void> SetThresholdsFrom(const ThresholdsFrom& line) {
+  std::vector<ThresholdsFrom> lines;
+  const std::string name = services::ResolveDosName(kThresholdFile);
+  if (services::FileExists(kThresholdFile)) {
+    auto text = services::ReadWholeFile(name, kLargestFile);
+    if (!text) return text.failure();
+    auto parsed = ParseThresholdLines(*text);
+    if (!parsed) return parsed.failure();
+    lines = std::move(*parsed);
+  }
+  std::erase_if(lines, [&](const ThresholdsFrom& t) { return t.fromSerial == line.fromSerial; });
+  lines.push_back(line);
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const ThresholdsFrom& a, const ThresholdsFrom& b) { return a.fromSerial < b.fromSerial; });
+  return services::ReplaceFile(name, ThresholdLinesText(lines));
+}
+
+}  // namespace ridestudy
