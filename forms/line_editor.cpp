@@ -182,7 +182,9 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
   CursorForMode(insertMode);
   const int row = CursorRow();
   const int lowest = keys[0][0], highest = keys[0][1];
-  bool firstKey = true;
+  // Typing a number replaces the one shown, when editing starts at the field's first
+  // column; editing taken up further on (after a Backspace) goes on from there.
+  bool firstKey = CursorColumn() == a;
   for (;;) {
     KeyEvent k = WaitKey();
     if (OnlyConfirmsMove(confirmsMove, k)) continue;
