@@ -194,27 +194,46 @@ TEST_F(FormEditor, AnEnterRightAfterAFullFieldOnlyConfirmsTheMove) {
 }
 
 // A number outside the range the program gives for its field is told on row 25 with the
-// range; the field keeps the cursor until a number in range is typed; Esc gives the old
-// value back and goes on as Esc; F1 is handed on with the value still typed.
-TEST_F(FormEditor, ANumberOutOfItsRangeIsToldAndEscStillLeaves) {
+// range and the old value; the field keeps the cursor until it is put right: typed again,
+// taken back with Backspace, blanked with F5, or the old value put back with Esc (still in
+// the field) or with a Tab after the refusal (moving on). F1 is handed on with the value
+// still typed.
+TEST_F(FormEditor, ARefusedNumberIsPutRightInItsField) {
+  struct Case {
+    const char* keys;
+    const char* shown;  // field 1 afterwards
+    int field;          // where the visits ended
+    int exit;           // scan code, or the ordinary key's code
+  } cases[] = {
+      {"\"150\" Enter \"99\" Enter Esc", " 99", 2, console::ch::kEsc},
+      {"\"150\" Esc Esc", " 40", 1, console::ch::kEsc},
+      {"\"150\" Enter Esc Esc", " 40", 1, console::ch::kEsc},
+      {"\"150\" Enter BkSp Enter Esc", " 15", 2, console::ch::kEsc},
+      {"\"150\" Enter BkSp BkSp \"2\" Enter Esc", " 12", 2, console::ch::kEsc},
+      {"\"150\" Enter F5", "   ", 1, console::scan::kF5},
+      {"\"150\" F5", "   ", 1, console::scan::kF5},
+      {"\"150\" Enter Tab Esc", " 40", 2, console::ch::kEsc},
+      {"\"150\" Tab Esc", " 40", 2, console::ch::kEsc},
+      {"\"150\" F1", "150", 1, console::scan::kF1},
+  };
   Open("R", 5, {{1, 1, 3, 2, 3}, {2, 1, 3, 2, 3}});
   s.fieldRange = [](const FormSession&, int f, double v) {
     return f == 1 && v > 100 ? std::string("Hills is a percentage: 0 to 100.") : std::string();
   };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    console::Locate(1, 1);
+    console::PrintColored(" 40", -1);
+    EditExit last;
+    EXPECT_EQ(Run(c.keys, 1, &last), c.field);
+    EXPECT_EQ(Span(1, 1, 3), c.shown);
+    EXPECT_EQ(last.code == 1 ? static_cast<unsigned char>(last.key.at(0)) : last.code, c.exit);
+  }
   console::Locate(1, 1);
   console::PrintColored(" 40", -1);
-  EditExit last;
-  EXPECT_THROW(Run("\"150\" Enter", 1, &last), console::ScriptExhausted);  // still in the field
-  EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100."), std::string::npos);
-  console::Locate(1, 1);
-  console::PrintColored(" 40", -1);
-  EXPECT_EQ(Run("\"150\" Enter Esc", 1, &last), 1);
-  EXPECT_TRUE(last.IsKey(console::ch::kEsc));
-  EXPECT_EQ(Span(1, 1, 3), " 40");
-  EXPECT_EQ(Run("\"150\" F1", 1, &last), 1);
-  EXPECT_EQ(last.code, console::scan::kF1);
-  EXPECT_EQ(Run("\"150\" Enter \"99\" Enter Esc", 1, &last), 2);
-  EXPECT_EQ(Span(1, 1, 3), " 99");
+  EXPECT_THROW(Run("\"150\" Enter", 1), console::ScriptExhausted);  // still in the field
+  EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100.  Type it again, or Esc for 40."),
+            std::string::npos);
 }
 
 TEST_F(FormEditor, DateFieldsArePartsAndChecked) {

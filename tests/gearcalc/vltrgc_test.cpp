@@ -230,16 +230,21 @@ TEST_F(VltrgcTest, CountsOutsideTheTablesAreRefused) {
   EXPECT_EQ(console::CursorRow(), 10);  // on to the wheel diameter
 }
 
-// A count out of range is told on row 25 with its range; the keys still work: Esc gives
-// the old count back and leaves, F1 shows help, Tab stays with the word on row 25.
-TEST_F(VltrgcTest, ARefusedCountIsToldWithItsRangeAndEscStillLeaves) {
+// A count out of range is told on row 25 with its range and keeps the cursor; the keys
+// still work: Esc puts the old count back and stays (a second Esc leaves), a Tab after the
+// refusal puts it back and moves on, F1 shows help.
+TEST_F(VltrgcTest, ARefusedCountIsToldWithItsRange) {
   const std::string to = "Enter Enter Enter \"28\" ";
-  EXPECT_FALSE(Run(to + "Tab"));
+  EXPECT_FALSE(Run(to));
   EXPECT_NE(console::RowText(25).find("Cogs in use are 1 to 10."), std::string::npos);
   EXPECT_EQ(console::CursorRow(), 7);
+  EXPECT_FALSE(Run(to + "Tab"));
+  EXPECT_EQ(console::CursorRow(), 8);
   EXPECT_FALSE(Run("Enter Enter Enter Enter \"7\""));
   EXPECT_NE(console::RowText(25).find("Chainrings are 1 to 5."), std::string::npos);
-  EXPECT_TRUE(Run(to + "Esc"));
+  EXPECT_FALSE(Run(to + "Esc"));
+  EXPECT_EQ(console::CursorRow(), 7);
+  EXPECT_TRUE(Run(to + "Esc Esc"));
   EXPECT_FALSE(Run(to + "F1"));
   EXPECT_NE(console::ReadScreenText(5, 1, 80).find("GEAR CALCULATOR"), std::string::npos);
   // A count in range brings the key line back.
