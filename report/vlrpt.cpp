@@ -311,7 +311,7 @@ std::string ReportNameOf(std::string_view tail) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(argc, argv, {"vlrpt", kUsage, {.policy = services::TrapPolicy::kNone},
-                                                          services::LogbookAccess::kRead});
+                                                          services::LogbookAccess::kRead, true, 0, 1});
   if (!program) return 0;
   Session session;
   session.colours = ReportColours(program->startup.displayCode, program->tail);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/logbook.h"
 #include "tests/charts/support.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/files.h"
@@ -19,6 +20,7 @@ class TextChartTerminal : public ::testing::Test {
     testdir::WriteFile(dir_.path() / "vltrlog", "#!/bin/sh\necho started > returned.txt\n");
     fs::permissions(dir_.path() / "vltrlog", fs::perms::owner_all);
     chartstest::WriteFonts(dir_.path());
+    testdir::CopyGeneralLibrary(dir_.path());
     std::string record(129, ' ');
     record[128] = 'H';
     testdir::WriteFile(dir_.path() / "SYSTEM.DAT", record);

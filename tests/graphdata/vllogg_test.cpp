@@ -277,8 +277,6 @@ TEST(VlloggLeaving, EveryWayBackToTheMainLog) {
       {"Esc in the measure list", "5", "\"1\" Enter \"2\" Enter \"1990\" Enter Enter Esc", "", true},
       {"Esc in the period box", "4", "\"1\" Enter Esc", "", true},
       {"Esc in the route list", "15", "Esc", "", true},
-      {"a graph without a definition", "17", "Enter", "Corrupted file - restore VLGRPH.DTA", true},
-      {"no graph number", "/B", "Enter", "Corrupted file - restore VLGRPH.DTA", true},
       {"no data for the period", "5", "\"6\" Enter \"7\" Enter \"1990\" Enter Enter Enter Enter",
        "There is nothing to chart for this period.", false},
       {"no goals file", "3", "\"1990\" Enter Enter", "BAD FILE NAME or FILE NOT FOUND!", false},

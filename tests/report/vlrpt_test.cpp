@@ -93,6 +93,17 @@ TEST(Vlrpt, APatternThatMatchesNothingKeepsTheUserInThePattern) {
   EXPECT_FALSE(book.Has("OUT.TXT"));
 }
 
+TEST(Vlrpt, EscInAPatternThatMatchesNothingGivesUpTheChoice) {
+  ReportBook book;
+  book.Put("LIST.RPT", RideList("OUT.TXT"));
+  EXPECT_EQ(book.RunWith("", "Esc Home Del Del Del Del Del \"Q*.RPT\" Enter Snap Esc Snap"), 3);
+  auto screens = book.Screens();
+  ASSERT_GE(screens.size(), 2u);
+  EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 25), "No Files Found"));
+  EXPECT_TRUE(Shows(screens[1], kExitPrompt));
+  EXPECT_FALSE(book.Has("OUT.TXT"));
+}
+
 TEST(Vlrpt, DeferredToAnExistingFile) {
   struct Case {
     const char* what;
