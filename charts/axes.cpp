@@ -70,8 +70,9 @@ void DrawTitle(ChartScreen& cs, std::string_view title) {
   }
   size_t longest = 0;
   for (auto& l : lines) longest = std::max(longest, l.size());
-  int centre = screenWidth - (cell * static_cast<int>(longest)) / 2 - 4;
-  // As far from the top edge as the longest line ends from the right one.
+  // The longest line ends a character's room from the right edge: nearer, it reads as
+  // run off the picture.
+  int centre = screenWidth - (cell * static_cast<int>(longest)) / 2 - cell;
   const int margin = TitleMargin(cs);
   for (size_t k = 0; k < lines.size(); ++k) {
     int x = centre - (static_cast<int>(lines[k].size()) * cell) / 2;

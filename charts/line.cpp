@@ -5,6 +5,7 @@
 
 #include "charts/chart.h"
 #include "charts/graphics/draw.h"
+#include "services/text.h"
 
 namespace charts {
 namespace {
@@ -46,6 +47,8 @@ void DrawLineChart(ChartScreen& cs, const ChartData& data) {
   if (s <= 6) {
     DrawTextAcross(cs, left, bottom + 3 * cell + 4, data.legend[0], 2, 1.0);
     for (int k = 2; k <= s + 1; ++k) {
+      // "." names the one series of a chart that has no series names: nothing to show.
+      if (services::Trim(data.legend[k - 1]) == ".") continue;
       int x = left + (width / 2 + 40) * (k % 2) - 20;
       int y = bottom + cell * (k / 2 + 4);
       int c = colour[k - 2];

@@ -7,6 +7,38 @@
 #include "services/text.h"
 
 namespace charts {
+namespace {
+
+// A slice too narrow for a flood fill from a point inside it (the point may fall on its
+// edges or outside it) is painted pixel by pixel: the top between its two radius lines,
+// and the rim below the front of it. The white edges stay.
+void PaintNarrowSlice(Framebuffer& fb, int cx, int cy, int r, double a, int h, double s,
+                      double e, double rimStart, bool rim, const Tile& pattern) {
+  constexpr double kTwoPi = 2 * 3.1415926;
+  const int border = BorderColour(fb);
+  auto paint = [&](int x, int y) {
+    if (fb.Inside(x, y) && fb.At(x, y) != border)
+      fb.pixels[static_cast<size_t>(y) * fb.width + x] = TileColour(fb, pattern, x, y);
+  };
+  const int top = static_cast<int>(std::floor(cy - r * a)), bottom = static_cast<int>(std::ceil(cy + r * a));
+  for (int y = top; y <= bottom; ++y)
+    for (int x = cx - r; x <= cx + r; ++x) {
+      const double dx = x - cx, dy = (cy - y) / a;
+      if (dx * dx + dy * dy >= static_cast<double>(r) * r) continue;
+      double t = std::atan2(dy, dx);
+      if (t < 0) t += kTwoPi;
+      if (t > s && t < e) paint(x, y);
+    }
+  if (!rim) return;
+  const int x1 = NearestEven(cx + std::cos(rimStart) * r), x2 = NearestEven(cx + std::cos(e) * r);
+  for (int x = std::min(x1, x2) + 1; x < std::max(x1, x2); ++x) {
+    const double dx = x - cx;
+    const double front = cy + a * std::sqrt(std::max(0.0, static_cast<double>(r) * r - dx * dx));
+    for (int y = static_cast<int>(std::ceil(front)) + 1; y < front + h; ++y) paint(x, y);
+  }
+}
+
+}  // namespace
 
 void DrawPieChart(ChartScreen& cs, const ChartData& data) {
   using namespace setting;
@@ -67,6 +99,8 @@ void DrawPieChart(ChartScreen& cs, const ChartData& data) {
       int x, y;
       point(m, 0.8 * r, x, y);
       FloodFill(cs.fb, x, y, pattern);
+    } else if (share > 0.0001) {
+      PaintNarrowSlice(cs.fb, cx, cy, r, a, h, s + 0.001, e, s2, rim, pattern);
     }
 
     const std::string& label = data.category[i];

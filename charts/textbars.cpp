@@ -2,6 +2,8 @@
 // labels when the labels are too long for the slots.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "charts/textchart.h"
 #include "services/text.h"
@@ -22,6 +24,22 @@ char32_t FillFor(int series, TextStyle style) { return style.colour ? kFull : kF
 char32_t LowerEighths(int e) { return static_cast<char32_t>(U'\u2580' + e); }
 // Left eighth blocks: 1 to 7 eighths of a cell from the left.
 char32_t LeftEighths(int e) { return static_cast<char32_t>(U'\u2590' - e); }
+
+// A bar's value where it ends, in cells that are still blank: the value as the chart shows
+// numbers, else as a whole number, else (no room) none.
+void PutValueAt(TextGrid& g, int row, int left, int right, double v) {
+  for (const std::string& text : {ValueText(v), std::to_string(std::lround(v))}) {
+    const int len = static_cast<int>(text.size());
+    const int col = left + (right - left + 1 - len) / 2;
+    bool free = row >= 1 && col >= 1 && col + len - 1 <= g.Cols();
+    for (int c = col - 1; free && c <= col + len; ++c)
+      free = !g.Inside(row, c) || g.At(row, c).ch == U' ';
+    if (free) {
+      g.Text(row, col, text);
+      return;
+    }
+  }
+}
 
 int BarColour(const ChartScreen& cs, const ChartData& data, int item, int series, TextStyle style) {
   if (!style.colour) return kDefaultColour;
@@ -60,6 +78,11 @@ void VerticalBars(TextGrid& g, const ChartScreen& cs, const ChartData& data, int
   const int first = axis.left + 1, slot = std::max(1, (g.Cols() - axis.left) / n);
   const int bar = s == 1 ? std::max(1, (slot + 1) / 2) : std::max(1, (slot - 1) / s);
   const int offset = std::max(0, (slot - bar * s + 1) / 2);  // a gap after the axis
+  struct End {
+    int row, left;
+    double value;
+  };
+  std::vector<End> ends;  // where each bar ends: its value goes there once every bar stands
   for (int i = 0; i < n; ++i) {
     const int slotLeft = first + i * slot;
     for (int j = 0; j < s; ++j) {
@@ -72,11 +95,14 @@ void VerticalBars(TextGrid& g, const ChartScreen& cs, const ChartData& data, int
         for (int k = 0; k < e / 8; ++k) g.Put(baseline - 1 - k, col, FillFor(j, style), fg);
         if (e % 8) g.Put(baseline - 1 - e / 8, col, LowerEighths(e % 8), fg);
       }
+      ends.push_back({baseline - 1 - std::max(0, e - 1) / 8 - 1, slotLeft + offset + j * bar, v});
     }
     if (i + 1 < static_cast<int>(data.category.size()))
       PutCentred(g, baseline + 1, slotLeft + std::max(0, offset + (bar * s - (slot - 1)) / 2),
                  slot - (slot > 2 ? 1 : 0), data.category[i + 1], kDefaultColour);
   }
+  // On the row above each bar's top cell, centred on the bar.
+  for (const End& end : ends) PutValueAt(g, end.row, end.left, end.left + bar - 1, end.value);
   if (caption) PutCentred(g, captionRow, first, slot * n, data.category[0], style.colour ? 2 : kDefaultColour);
   if (legendRow) PutLegend(g, cs, data, legendRow, style);
 }
@@ -101,6 +127,10 @@ void HorizontalBars(TextGrid& g, const ChartScreen& cs, const ChartData& data, i
       const int e = EighthsFor(v, data, plotCols), fg = BarColour(cs, data, i, j, style);
       for (int k = 0; k < e / 8; ++k) g.Put(row, first + k, FillFor(j, style), fg);
       if (e % 8) g.Put(row, first + e / 8, LeftEighths(e % 8), fg);
+      // A blank after the bar's last cell, then the value.
+      const std::string text = ValueText(v);
+      const int at = first + (e + 7) / 8 + 1;
+      PutValueAt(g, row, at, at + static_cast<int>(text.size()) - 1, v);
     }
     if (s > 1 && i + 1 < n) g.Put(row++, axisCol, U'\u2502');
   }

@@ -130,8 +130,7 @@ TextAxis DrawTextAxis(TextGrid& g, const ChartData& data, int top, int baseline,
 void PutKeyLine(TextGrid& g, std::string_view message) {
   const int row = g.Rows();
   for (int c = 1; c <= g.Cols(); ++c) g.Put(row, c, U' ');
-  PutFittedText(g, row, 2, message.empty() ? kHint : message, g.Cols() - 8, kDefaultColour);
-  g.Text(row, g.Cols() - 4, "VLTR", kDefaultColour, true);
+  PutFittedText(g, row, 2, message.empty() ? kHint : message, g.Cols() - 2, kDefaultColour);
 }
 
 TextGrid LayoutTextChart(const ChartScreen& cs, const ChartData& data, int cols, int rows,

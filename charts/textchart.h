@@ -62,7 +62,7 @@ int LineSeriesColour(const ChartScreen& cs, int j);
 // the key line at the bottom. The screen gives the adapter's colours and patterns.
 TextGrid LayoutTextChart(const ChartScreen& cs, const ChartData& data, int cols, int rows,
                          TextStyle style);
-// Writes the key line (the last row): the hint or a message, and the mark at the right.
+// Writes the key line (the last row): the hint or a message, nothing else.
 void PutKeyLine(TextGrid& grid, std::string_view message);
 
 // Escape sequences that draw the grid from the top left: 24-bit colours or the nearest of

@@ -1,5 +1,6 @@
-// A pie in text: a table of shares, each item's label, value, percentage and a bar as long
-// as its share (the largest the whole width), in the slice's colour.
+// A pie in text: a table of shares, each item's label, its share of the whole and a bar as
+// long as its share (the largest the whole width), in the slice's colour. The chart data
+// of a pie holds the shares already, not the miles or rides they were worked out from.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,18 +30,15 @@ void LayOutPie(TextGrid& g, const ChartScreen& cs, const ChartData& data, int to
     largest = std::max<double>(largest, data.values[i]);
   }
   if (!(total > 0)) return;  // nothing to share: the title alone, as on the picture
-  int labels = 5, values = std::max<int>(5, static_cast<int>(services::Trim(data.measureCaption).size()));
-  for (int i = 0; i < n; ++i) {
+  int labels = 5;
+  for (int i = 0; i < n; ++i)
     labels = std::max(labels, static_cast<int>(services::TrimTrailingBlanks(data.category[i + 1]).size()));
-    values = std::max(values, static_cast<int>(ValueText(data.values[i]).size()));
-  }
   labels = std::min(labels, g.Cols() / 3);
-  const int valueCol = labels + 3, percentCol = valueCol + values + 2, barCol = percentCol + 8;
+  const int percentCol = labels + 3, barCol = percentCol + 8;
   const int barCells = g.Cols() - barCol - 1;
   auto right = [&](int row, int endCol, const std::string& text, bool bold) {
     g.Text(row, endCol - static_cast<int>(text.size()) + 1, text, kDefaultColour, bold);
   };
-  right(top, valueCol + values - 1, services::Trim(data.measureCaption), true);
   right(top, percentCol + 5, "Share", true);
   // Rows beyond the screen are left out; the last row says how many.
   const int room = bottom - top - 1;
@@ -51,7 +49,6 @@ void LayOutPie(TextGrid& g, const ChartScreen& cs, const ChartData& data, int to
     const int fg = style.colour ? PatternTextColour(cs, i + 1) : kDefaultColour;
     const char32_t fill = style.colour ? kFills[0] : kFills[i % 6];
     PutFittedText(g, row, 2, data.category[i + 1], labels, kDefaultColour);
-    right(row, valueCol + values - 1, ValueText(data.values[i]), false);
     right(row, percentCol + 5, Percent(share), false);
     // The largest share takes the whole width: the bars compare the items; the
     // percentages give the whole.
@@ -63,7 +60,6 @@ void LayOutPie(TextGrid& g, const ChartScreen& cs, const ChartData& data, int to
     g.Text(row++, 2, "(" + std::to_string(n - shown) + " more items not shown)");
   }
   g.Text(row, 2, "Total", kDefaultColour, true);
-  right(row, valueCol + values - 1, ValueText(total), true);
   right(row, percentCol + 5, Percent(1.0), true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Key events: empty, one character, or character 0 followed by a scan code.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 
 constexpr int kShiftF1 = 84, kShiftF2 = 85, kShiftF3 = 86, kShiftF4 = 87, kShiftF5 = 88,
               kShiftF6 = 89, kShiftF7 = 90, kShiftF8 = 91, kShiftF9 = 92, kShiftF10 = 93;
 constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlHome = 119;
-constexpr int kAltC = 46;
+constexpr int kAltC = 46, kAltL = 38, kAltV = 47;
 }  // namespace scan
 
 // "QWERTYUIOP    ASDFGHJKL     ZXCVBNM": the letter of Alt scan code s is at s - 15.
@@ -70,6 +71,11 @@ constexpr int kKeyQueueLimit = 15;
 // The queued keystrokes, oldest first (for handing on to the next program).
 std::string QueuedKeys();
 void ClearKeyQueue();
+size_t QueuedKeyCount();
+// Adds a key typed during work behind the queued ones (no limit of 15: not a hand-over).
+void QueueTypedKey(const KeyEvent& key);
+// Takes the first queued key equal to key; false when none is queued.
+bool TakeQueuedKey(const KeyEvent& key);
 
 // A readable name for a key event, "F1", "A-x", "'a'" (for --keys and tests).
 std::string DescribeKey(const KeyEvent& key);

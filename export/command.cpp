@@ -53,7 +53,7 @@ std::string Count(long n) {
 
 int RunExport(const std::string& name, const std::string& outputFile) {
   if (!services::CurrentDirectoryIsLogbook()) {
-    return Failed(services::kNotALogbook);
+    return Failed(services::NotALogbook("vltrlog"));
   }
   services::TakeLockOrEnd(services::LogbookAccess::kRead, "vltrlog");
   auto done = Write(name, outputFile);

@@ -15,9 +15,9 @@ struct KeyEvent;
 
 namespace forms {
 
-// Exit-key table: row 0 the allowed character range (lowest, highest); rows 1-17 the
+// Exit-key table: row 0 the allowed character range (lowest, highest); rows 1-19 the
 // ordinary codes (column 0) and scan codes (column 1) of the keys that end editing.
-using ExitKeys = std::array<std::array<int, 2>, 18>;
+using ExitKeys = std::array<std::array<int, 2>, 20>;
 ExitKeys StandardExitKeys();
 void SetAllowed(ExitKeys& keys, int lowest, int highest);
 // The allowed range of a display type.

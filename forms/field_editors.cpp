@@ -55,14 +55,35 @@ std::string Refusal(FormSession& s, int f, const FieldInfoData& i, double v) {
   return s.fieldRange ? s.fieldRange(s, f, v) : std::string();
 }
 
+// The old value put back into a number field whose new one was refused.
+void PutBack(const FieldInfoData& i, const std::string& before, bool& changed) {
+  Locate(i.row, i.first);
+  PrintColored(before, kKeepColour);
+  changed = false;
+}
+
+// The last character typed into the field blanked, the cursor on its place.
+void TakeBackLastCharacter(const FieldInfoData& i, bool& changed) {
+  int x = i.last;
+  while (x > i.first && ScreenChar(i.row, x) == ' ') --x;
+  PutChar(i.row, x, ' ');
+  Locate(i.row, x);
+  changed = true;
+}
+
+// The number typed is checked when the field is left. A refused one keeps the cursor in the
+// field: typing starts it again, Backspace takes back its last character, F5 blanks it, and
+// Esc puts the old value back (still in the field: a second Esc goes on as Esc); Tab or
+// Shift-Tab after the refusal was told puts the old value back and moves on.
 EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed,
                     bool confirmsMove) {
   const ExitKeys keys = KeysFor(i.displayType);
   const std::string before = FieldText(i.row, i.first, i.last);
+  const std::string old = services::Trim(before);
   EditExit exit;
   bool told = false;
+  Locate(i.row, i.first);
   for (;;) {
-    Locate(i.row, i.first);
     bool c = false;
     EditLine(c, exit, keys, i.first, i.last, s.insertMode, confirmsMove);
     confirmsMove = false;
@@ -76,18 +97,32 @@ EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed
       if (told) ShowKeyLine(s);
       return exit;
     }
-    if (exit.IsKey(ch::kEsc)) {
-      // Esc gives the value shown before back and goes on as Esc does (leaving the form).
+    const bool move = exit.IsKey(ch::kTab) || exit.code == scan::kShiftTab;
+    if (exit.IsKey(ch::kEsc) || (told && move)) {
+      PutBack(i, before, changed);
+      if (told) ShowKeyLine(s);
+      told = false;
+      if (move) return exit;
       Locate(i.row, i.first);
-      PrintColored(before, kKeepColour);
-      changed = false;
+      continue;
+    }
+    if (exit.code == scan::kF5) {
+      BlankSpan(i.row, i.first, i.last);  // a blank number is always taken
       if (told) ShowKeyLine(s);
       return exit;
     }
-    services::ShowMessage(refused + "  Type it again, or Esc.");
+    const std::string again = "  Type it again, or Esc for " + (old.empty() ? "no number." : old + ".");
+    services::ShowMessage(refused + (refused.size() + again.size() <= 78 ? again : "  Type it again, or Esc."));
     told = true;
     // Help can be read with the value still typed; the field is checked again when left.
     if (exit.code == scan::kF1) return exit;
+    Locate(i.row, i.first);
+    const KeyEvent k = WaitKey();
+    if (k.IsChar(ch::kBackspace)) {
+      TakeBackLastCharacter(i, changed);
+      continue;
+    }
+    StuffKeys(k.bytes + QueuedKeys());  // the key goes to the field as typed
   }
 }
 
@@ -212,8 +247,10 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
     if (k.IsChar(ch::kEsc) || k.IsChar(ch::kTab)) return EditExit{1, k.bytes};
     const ChoiceList* list = ChoicesOf(s, f);
     if (!list || list->texts.empty()) {
-      BeepError();
-      return EditExit{1, k.bytes};
+      // Said once, where the entries are kept; a letter or the blank stays here, Enter moves on.
+      services::ShowMessage(pick_list_adapter::EmptyListMessage(LookupName(s, f)));
+      if (k.IsChar(ch::kEnter)) return EditExit{1, k.bytes};
+      continue;
     }
     // Esc in the list takes nothing and stays on the field.
     const int choice = PickChoice(s, f, i, *list, k);

@@ -39,7 +39,7 @@ bool Accepted(int c, int lowest, int highest) {
 }
 
 bool IsExitKey(const ExitKeys& keys, const KeyEvent& k) {
-  for (int row = 1; row <= 17; ++row) {
+  for (size_t row = 1; row < keys.size(); ++row) {
     if (k.IsExtended()) {
       if (keys[row][1] != 0 && k.Code() == keys[row][1]) return true;
     } else if (keys[row][0] != 0 && k.Code() == keys[row][0]) {
@@ -72,6 +72,9 @@ ExitKeys StandardExitKeys() {
   for (int i = 0; i < 5; ++i) k[11 + i] = {0, scan::kF5 + i};
   k[16] = {0, scan::kCtrlHome};
   k[17] = {0, scan::kCtrlEnd};
+  // The Ride form's list of rides and the ride's view; other forms pass them over.
+  k[18] = {0, scan::kAltL};
+  k[19] = {0, scan::kAltV};
   return k;
 }
 
@@ -179,7 +182,9 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
   CursorForMode(insertMode);
   const int row = CursorRow();
   const int lowest = keys[0][0], highest = keys[0][1];
-  bool firstKey = true;
+  // Typing a number replaces the one shown, when editing starts at the field's first
+  // column; editing taken up further on (after a Backspace) goes on from there.
+  bool firstKey = CursorColumn() == a;
   for (;;) {
     KeyEvent k = WaitKey();
     if (OnlyConfirmsMove(confirmsMove, k)) continue;

@@ -32,22 +32,36 @@ forms::ExitKeys NumberKeys() {
   return keys;
 }
 
-// The text typed at row, col over width columns; nothing for Esc.
-std::optional<std::string> ReadPlace(int row, int col, int width) {
+// What was typed into a place: its text (empty when nothing was typed), and whether the
+// place was typed full, which takes it without an Enter.
+struct Typed {
+  std::string text;
+  bool full = false;
+};
+
+// The text typed at row, col over width columns; nothing for Esc. A month typed full is
+// taken at once (flows), so the months go from one place to the next as a date's parts do;
+// confirmsMove: the place before was typed full, and an Enter pressed first only confirms
+// that. The year waits for its Enter: what follows the box (a list, or the chart) must not
+// take an Enter typed after its last digit.
+std::optional<Typed> ReadPlace(int row, int col, int width, bool flows, bool confirmsMove) {
   const forms::ExitKeys keys = NumberKeys();
-  bool insert = false, changed = false;
+  bool insert = false, changed = false, typed = false;
   forms::EditExit exit;
   console::Locate(row, col);
   for (;;) {
-    forms::EditLine(changed, exit, keys, col, col + width - 1, insert);
+    forms::EditLine(changed, exit, keys, col, col + width - 1, insert, confirmsMove);
+    confirmsMove = false;
+    typed = typed || changed;
     if (exit.IsKey(console::ch::kEnter)) break;
     if (exit.IsKey(console::ch::kEsc)) return std::nullopt;
-    // Any other way out of the place (an arrow at its end, typing past it) stays in it.
+    if (flows && forms::MovedOnItsOwn(exit)) return Typed{console::ReadScreenText(row, col, width), true};
+    // Any other way out of the place (an arrow at its end, typing past the year) stays in it.
     const int at = console::CursorColumn();
     console::Locate(row, at < col ? col : at > col + width - 1 ? col + width - 1 : at);
   }
   // Enter on the place as drawn ("xx") is nothing typed.
-  return changed ? console::ReadScreenText(row, col, width) : std::string();
+  return Typed{typed ? console::ReadScreenText(row, col, width) : std::string(), false};
 }
 
 int WholeIn(const std::string& text, double lowest, double highest) {
@@ -79,18 +93,20 @@ class MessageRow {
   bool shown_ = false;
 };
 
-// A month read at col until one from 1 to 12 is typed; nothing for Esc.
-std::optional<int> AskMonth(int col, MessageRow& row25) {
+// A month read at col until one from 1 to 12 is typed; nothing for Esc. confirmsMove as
+// for ReadPlace, and afterwards whether this month was typed full.
+std::optional<int> AskMonth(int col, MessageRow& row25, bool& confirmsMove) {
   for (;;) {
-    auto text = ReadPlace(box::kMonthRow, col, box::kMonthWidth);
-    if (!text) return std::nullopt;
-    if (int m = MonthFromText(*text)) {
+    auto typed = ReadPlace(box::kMonthRow, col, box::kMonthWidth, true, confirmsMove);
+    if (!typed) return std::nullopt;
+    confirmsMove = typed->full;
+    if (int m = MonthFromText(typed->text)) {
       row25.Accepted();
       // The month as taken, without what is left of the "xx" beside a single digit.
       Rewrite(box::kMonthRow, col, Padded(std::to_string(m), box::kMonthWidth));
       return m;
     }
-    row25.Refuse(PeriodRefusal(*text, PeriodField::kMonth));
+    row25.Refuse(PeriodRefusal(typed->text, PeriodField::kMonth));
     Rewrite(box::kMonthRow, col, kPlaceholder);
   }
 }
@@ -129,10 +145,11 @@ std::optional<Period> AskPeriod(const console::StartupState& startup, PeriodKind
   for (int i = 0; i < 5; ++i) Rewrite(box::kTop + i, box::kLeft, lines[static_cast<size_t>(i)]);
   MessageRow row25;
   Period p;
+  bool confirmsMove = false;
   while (kind == PeriodKind::kMonths) {
-    auto first = AskMonth(box::kFirstMonthColumn, row25);
+    auto first = AskMonth(box::kFirstMonthColumn, row25, confirmsMove);
     if (!first) return std::nullopt;
-    auto last = AskMonth(box::kLastMonthColumn, row25);
+    auto last = AskMonth(box::kLastMonthColumn, row25, confirmsMove);
     if (!last) return std::nullopt;
     if (*first <= *last) {
       p.firstMonth = *first;
@@ -144,13 +161,15 @@ std::optional<Period> AskPeriod(const console::StartupState& startup, PeriodKind
     Rewrite(box::kMonthRow, box::kLastMonthColumn, kPlaceholder);
   }
   for (;;) {
-    auto text = ReadPlace(box::kYearRow, box::kYearColumn, box::kYearWidth);
-    if (!text) return std::nullopt;
-    if ((p.year = YearFromText(*text))) {
+    auto typed = ReadPlace(box::kYearRow, box::kYearColumn, box::kYearWidth, false, confirmsMove);
+    if (!typed) return std::nullopt;
+    confirmsMove = false;
+    const std::string& text = typed->text;
+    if ((p.year = YearFromText(text))) {
       Rewrite(box::kYearRow, box::kYearColumn, Padded(std::to_string(p.year), box::kYearWidth));
       break;
     }
-    row25.Refuse(PeriodRefusal(*text, PeriodField::kYear));
+    row25.Refuse(PeriodRefusal(text, PeriodField::kYear));
     Rewrite(box::kYearRow, box::kYearColumn, Padded("xxxx", box::kYearWidth));
   }
   row25.Accepted();

@@ -18,8 +18,9 @@ struct Period {
 // Box rows and the places typed into.
 namespace box {
 constexpr int kTop = 10, kLeft = 4, kColour = 31;
-constexpr int kMonthRow = 11, kFirstMonthColumn = 27, kLastMonthColumn = 49, kMonthWidth = 6;
-constexpr int kYearRow = 12, kYearColumn = 14, kYearWidth = 8;
+// Each place is as wide as its "xx" or "xxxx": nothing typed runs into the label beside it.
+constexpr int kMonthRow = 11, kFirstMonthColumn = 27, kLastMonthColumn = 49, kMonthWidth = 2;
+constexpr int kYearRow = 12, kYearColumn = 14, kYearWidth = 4;
 constexpr int kNoteRow = 13, kNoteColumn = 6, kNoteWidth = 48;
 constexpr int kFirstYear = 1960, kLastYear = 9999;
 }  // namespace box

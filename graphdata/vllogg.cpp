@@ -173,16 +173,22 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
 }
 
 int Main(int argc, char** argv) {
-  auto program = services::StartProgram(argc, argv,
-                                        {"vllogg", kUsage,
-                                         {.policy = services::TrapPolicy::kFixedExit,
-                                          .waitOnNotFound = true,
-                                          .numberSteps = true},
-                                         services::LogbookAccess::kRead});
-  if (!program) return 0;
+  const services::ProgramInfo info = {"vllogg", kUsage,
+                                      {.policy = services::TrapPolicy::kFixedExit,
+                                       .waitOnNotFound = true,
+                                       .numberSteps = true},
+                                      services::LogbookAccess::kRead, true, 1, 1};
+  const services::CommandLineOutcome read = services::ReadCommandLine(argc, argv, services::RulesOf(info));
+  if (!read.run) return read.exitStatus;
+  // A number the Graphs menu never hands over would only find no definition.
+  const std::string& number = read.run->operands[0];
+  if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(number) < 1 || std::stoi(number) > kGraphCount)
+    return services::TellUsageError(services::RulesOf(info), "the graph number is 1 to 16, not " + number);
+  const services::Program program = services::StartProgram(*read.run, info);
   Outcome outcome;
   try {
-    outcome = CompileGraph(GraphNumberOfTail(program->tail), program->startup);
+    outcome = CompileGraph(GraphNumberOfTail(program.tail), program.startup);
   } catch (const services::Abandoned&) {
     services::LeaveToMainLog();  // the trap has told what went wrong
   }

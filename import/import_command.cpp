@@ -26,33 +26,9 @@
 namespace rideimport {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: vltrlog --import [--all-sports] [--quiet] PATH...\n"
-    "  PATH: FIT, TCX or GPX recordings, folders of them, .gz files, .zip archives\n";
 constexpr const char* kFileFull =
     "RIDE.DAT is full: it holds 32,765 records, the most that a file can hold.  No more "
     "records can be added to it.";
-
-struct Options {
-  bool allSports = false, quiet = false;
-  std::vector<std::string> paths;
-};
-
-std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
-  Options o;
-  bool optionsEnd = false;
-  for (const std::string& a : args) {
-    if (!optionsEnd && a == "--") optionsEnd = true;
-    else if (!optionsEnd && a == "--all-sports") o.allSports = true;
-    else if (!optionsEnd && a == "--quiet") o.quiet = true;
-    else if (!optionsEnd && a.starts_with("--")) {
-      services::ReportToStderr("vltrlog", "--import does not know " + a);
-      return std::nullopt;
-    } else o.paths.push_back(a);
-  }
-  if (o.paths.empty()) return std::nullopt;
-  return o;
-}
 
 std::string Describe(const RideEntry& e) {
   char buf[128];
@@ -118,7 +94,7 @@ void Decode(Job& j, const std::optional<HeartZones>& zones) {
 
 class Importer {
  public:
-  Importer(RideStore& store, KeptRecordings* kept, const Options& o) : store_(store), kept_(kept), options_(o) {}
+  Importer(RideStore& store, KeptRecordings* kept, const ImportOptions& o) : store_(store), kept_(kept), options_(o) {}
   Tally tally;
 
   // One file in its turn; a file that fails leaves nothing of itself in the log.
@@ -241,19 +217,14 @@ class Importer {
   RideStore& store_;
   KeptRecordings* kept_;  // none when the logbook's catalogue cannot be read
   size_t filesUnsaved_ = 0;
-  const Options& options_;
+  const ImportOptions& options_;
 };
 
 }  // namespace
 
-int RunImport(const std::vector<std::string>& args) {
-  const std::optional<Options> options = ParseOptions(args);
-  if (!options) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+int RunImport(const ImportOptions& options) {
   if (!services::CurrentDirectoryIsLogbook()) {
-    return services::ReportToStderr("vltrlog", kNotALogbook);
+    return services::ReportToStderr("vltrlog", services::NotALogbook("vltrlog"));
   }
   services::TakeLockOrEnd(services::LogbookAccess::kWrite, "vltrlog");
   // Each recording's buffers (a few MB for a long ride) come from the heap and stay there
@@ -268,9 +239,9 @@ int RunImport(const std::vector<std::string>& args) {
   RideStore store;
   if (services::Result<void> opened = store.Open(kept ? &*kept : nullptr); !opened)
     return services::ReportToStderr("vltrlog", opened.failure());
-  Importer importer(store, kept ? &*kept : nullptr, *options);
-  importer.status_ = StatusLine(!options->quiet && isatty(2));
-  Sources sources(options->paths);
+  Importer importer(store, kept ? &*kept : nullptr, options);
+  importer.status_ = StatusLine(!options.quiet && isatty(2));
+  Sources sources(options.paths);
   const std::optional<HeartZones> zones = store.Zones();
   OrderedWork<Job> work(
       CoresAvailable(), [&](Job& j) { Decode(j, zones); },

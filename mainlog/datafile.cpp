@@ -20,6 +20,12 @@
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
+#include "mainlog/kept_shelf.h"
+#include "mainlog/ride_list.h"
+#include "mainlog/ride_view_screen.h"
+#include "ridestudy/logbook_loads.h"
+#include "records/installed.h"
+#include "records/record_file.h"
 #include "services/text.h"
 
 namespace mainlog {
@@ -36,7 +42,12 @@ constexpr const char* kSavingIndexes =
 constexpr const char* kNothingToDelete =
     "This form is not stored yet: there is no record to delete.  Press any key...";
 
-void FunctionKeys(const forms::FormSession& s) { forms::ShowGeneralScreen(s, "FUNKEY"); }
+// The Ride form's key line also names the list of rides and the ride's view; a library
+// without that line shows the common one.
+void FunctionKeys(const forms::FormSession& s) {
+  if (s.name == "RIDE" && forms::ShowGeneralScreen(s, "RIDEKEY")) return;
+  forms::ShowGeneralScreen(s, "FUNKEY");
+}
 
 // The ride form's percentages, by the names of their fields.
 std::string RideRange(const forms::FormSession& s, int f, double v) {
@@ -216,7 +227,8 @@ void Delete(forms::FormSession& s) {
 
 // F8: the form on printer 1, with three lines above and four below.
 void PrintForm(const forms::FormSession& s) {
-  if (console::ReadScreenText(25, 2, 1) == "F") {
+  // The key line (the common one from column 2, the Ride form's from column 1) is not printed.
+  if (console::ReadScreenText(25, 2, 1) == "F" || console::ReadScreenText(25, 1, 2) == "F1") {
     console::Locate(25, 1);
     console::PrintColored(std::string(80, ' '), 7);
   }
@@ -256,6 +268,29 @@ bool Leave(Vltrlog& p) {
 }
 
 enum class Next { kSameField, kFirstField, kEnd };
+
+constexpr int kRideListKey = scan::kAltL, kRideViewKey = scan::kAltV;
+
+// Alt-L: the list of rides; the ride chosen is shown in the form.
+void OpenRideList(Vltrlog& p) {
+  forms::FormSession& s = p.forms;
+  // What this session stored is read back from the file.
+  if (auto flushed = s.file[1].Flush(); !flushed) return services::TellAndWait(flushed.message() + "  Press a key.");
+  auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
+  if (!rides) return services::TellAndWait(rides.message() + "  Press a key.");
+  auto thresholds = ridestudy::LoadThresholds();
+  if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
+  const auto shelf = OpenKeptShelf();
+  const auto rows = RideRows(*rides, ReadRideNames(), shelf.get());
+  const auto loadOf = [&](const RideRow& row) {
+    return ridestudy::LoadOfRide(rides->Record(row.record), *thresholds, shelf.get());
+  };
+  const auto chosen = ChooseRideFromList(rows, s.currentRecord, loadOf, p.startup.colours);
+  // Esc leaves the form as it was (the list restores the screen).
+  if (!chosen || *chosen < 1 || *chosen > s.recordCount || !IsLive(s, static_cast<int>(*chosen))) return;
+  s.newRecord = false;
+  Show(s, static_cast<int>(*chosen));
+}
 
 Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
   forms::FormSession& s = p.forms;
@@ -298,6 +333,19 @@ Next HandleKey(Vltrlog& p, int f, const forms::EditExit& exit) {
       return Next::kFirstField;
     }
     case scan::kF7: Delete(s); return Next::kFirstField;
+    case kRideListKey: {
+      if (s.name != "RIDE") return Next::kSameField;
+      if (AskToSave(p, ended) == 2) return Next::kSameField;
+      if (ended) return Next::kEnd;
+      OpenRideList(p);
+      FunctionKeys(s);
+      return Next::kFirstField;
+    }
+    case kRideViewKey:
+      if (s.name != "RIDE") return Next::kSameField;
+      ShowRideOfRecord(s.newRecord ? 0 : s.currentRecord, p.startup.colours);
+      FunctionKeys(s);
+      return Next::kSameField;
     case scan::kF8: PrintForm(s); return Next::kSameField;
     case scan::kF9: {
       if (AskToSave(p, ended) == 2) return Next::kSameField;

@@ -1,7 +1,32 @@
 #include "mainlog/kept_shelf.h"
 
-namespace mainlog {
+#include "import/kept_recordings.h"
 
-std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf() { return nullptr; }
+namespace mainlog {
+namespace {
+
+rideimport::RideRef RefOf(const ridestudy::RideKey& k) {
+  return {k.dateSerial, k.startHour, k.amPm, k.miles, k.rideSeconds};
+}
+
+class KeptShelf : public ridestudy::RecordingShelf {
+ public:
+  explicit KeptShelf(rideimport::KeptRecordings kept) : kept_(std::move(kept)) {}
+  bool Has(const ridestudy::RideKey& ride) const override { return kept_.Has(RefOf(ride)); }
+  services::Result<ridestudy::Track> Read(const ridestudy::RideKey& ride) const override {
+    return kept_.Read(RefOf(ride));
+  }
+
+ private:
+  rideimport::KeptRecordings kept_;
+};
+
+}  // namespace
+
+std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf() {
+  auto kept = rideimport::KeptRecordings::Load();
+  if (!kept || kept->size() == 0) return nullptr;
+  return std::make_unique<KeptShelf>(std::move(*kept));
+}
 
 }  // namespace mainlog

@@ -22,17 +22,6 @@ int Fail(const std::string& message, int status = 1) {
   return services::ReportToStderr("vltrlog", message, status);
 }
 
-// The words without --csv, and whether it was there.
-std::vector<std::string> WithoutCsv(const std::vector<std::string>& args, bool& csv) {
-  std::vector<std::string> rest;
-  csv = false;
-  for (const std::string& a : args) {
-    if (a == "--csv") csv = true;
-    else rest.push_back(a);
-  }
-  return rest;
-}
-
 struct Logbook {
   records::FileView rides;
   ridestudy::Thresholds thresholds;
@@ -40,7 +29,7 @@ struct Logbook {
 };
 
 services::Result<Logbook> OpenLogbook() {
-  if (!services::CurrentDirectoryIsLogbook()) return services::Fail(services::kNotALogbook);
+  if (!services::CurrentDirectoryIsLogbook()) return services::Fail(services::NotALogbook("vltrlog"));
   services::TakeLockOrEnd(services::LogbookAccess::kRead, "vltrlog");
   Logbook b;
   auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
@@ -82,9 +71,7 @@ std::optional<int> DayArgument(const std::string& text) {
   return serial;
 }
 
-int RunLoadCommand(const std::vector<std::string>& args) {
-  bool csv = false;
-  const auto days = WithoutCsv(args, csv);
+int RunLoadCommand(const std::vector<std::string>& days, bool csv) {
   if (days.size() > 2) return Fail(kLoadUsage, 2);
   std::optional<int> from, to;
   if (!days.empty() && !(from = DayArgument(days[0])))
@@ -116,9 +103,7 @@ int RunLoadCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int RunRideCommand(const std::vector<std::string>& args) {
-  bool csv = false;
-  const auto days = WithoutCsv(args, csv);
+int RunRideCommand(const std::vector<std::string>& days, bool csv) {
   if (days.size() != 1) return Fail(kRideUsage, 2);
   const auto day = DayArgument(days[0]);
   if (!day) return Fail("\"" + days[0] + "\" is not a day.\n" + kRideUsage, 2);

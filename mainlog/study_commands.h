@@ -7,9 +7,10 @@
 
 namespace mainlog {
 
-// The exit status: 0 when done, 1 when the logbook cannot be read, 2 for a wrong argument.
-int RunRideCommand(const std::vector<std::string>& args);
-int RunLoadCommand(const std::vector<std::string>& args);
+// The days as typed (one; none to two) and whether --csv was given. The exit status: 0 when
+// done, 1 when the logbook cannot be read, 2 for a day that is none.
+int RunRideCommand(const std::vector<std::string>& days, bool csv);
+int RunLoadCommand(const std::vector<std::string>& days, bool csv);
 
 // A day typed as MM-DD-YYYY or YYYY-MM-DD; none when it is neither.
 std::optional<int> DayArgument(const std::string& text);

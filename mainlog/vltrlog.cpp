@@ -10,7 +10,6 @@
 #include "services/help.h"
 #include "console/keycheck.h"
 #include "console/keys.h"
-#include "services/options.h"
 #include "console/screen.h"
 #include "services/screenlib.h"
 #include "console/startup.h"
@@ -26,21 +25,6 @@
 
 namespace mainlog {
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: vltrlog [/B]            the training log, in the current directory (a logbook)\n"
-    "       vltrlog --init DIR      make DIR a logbook (copies the installed data)\n"
-    "       vltrlog --init --sample DIR   the same, with a sample log of rides\n"
-    "       vltrlog --keys          show what each key becomes (Esc twice leaves)\n"
-    "       vltrlog --import [--all-sports] [--quiet] PATH...   add the rides of FIT, TCX\n"
-    "                               or GPX recordings, folders, .gz files and .zip archives\n"
-    "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
-    "       vltrlog --ride DATE [--csv]   each ride of DATE studied: laps, best efforts, load\n"
-    "       vltrlog --load [FROM [TO]] [--csv]   load, fitness, fatigue and form day by day\n"
-    "       vltrlog --help | --version\n"
-    "/B chooses the monochrome colours.\n"
-    "Example:  vltrlog --import ~/export.zip   then   vltrlog --export RIDE --output rides.csv\n"
-    "Imported rides take their date and start hour in the local time zone (TZ).\n";
 
 // The trap's generic path closes the data-file session's files.
 void CloseAllFiles(Vltrlog& p) {
@@ -113,17 +97,13 @@ void MenuPass(Vltrlog& p) {
   }
 }
 
-int RunMenu(int argc, char** argv) {
-  if (!services::CurrentDirectoryIsLogbook()) {
-    return services::ReportToStderr("vltrlog",
-                                    "this directory is not a logbook (it has no VLTRLIB.VLL).\n"
-                                    "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"
-                                    "then start vltrlog in DIR.");
-  }
+}  // namespace
+
+int RunMenu(const services::CommandLine& line) {
   Vltrlog p;
-  const auto program = services::StartProgram(
-      argc, argv,
-      {"vltrlog", kUsage,
+  const services::Program program = services::StartProgram(
+      line,
+      {"vltrlog", "",
        {.policy = services::TrapPolicy::kResumeAtMenu,
         .waitOnNotFound = true,
         .numberSteps = false,
@@ -131,8 +111,7 @@ int RunMenu(int argc, char** argv) {
        // Shared at the menu, so reports and exports run beside it; a data-file session
        // takes it exclusively (RunDataFile).
        services::LogbookAccess::kRead});
-  if (!program) return 0;
-  p.startup = program->startup;
+  p.startup = program.startup;
   // Back from another program: the menu opens where the rider left it.
   RecallMenuPlace(p.table, p.menu, p.item);
   p.general = services::LoadLibrary("VLTRLIB.VLL", services::kGeneralLibraryWords);
@@ -156,28 +135,10 @@ int RunMenu(int argc, char** argv) {
   }
 }
 
-}  // namespace
-
-int Main(int argc, char** argv) {
-  if (services::HandleCommonOptions(argc, argv, "vltrlog", kUsage)) return 0;
-  if (argc >= 2 && std::strcmp(argv[1], "--init") == 0) {
-    bool sample = argc >= 3 && std::strcmp(argv[2], "--sample") == 0;
-    int dirArg = sample ? 3 : 2;
-    if (argc != dirArg + 1) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    return InitLogbook(argv[dirArg], sample);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--keys") == 0) {
-    console::StartConsole("vltrlog");
-    console::RunKeyCheck();
-    console::ExitProgram(0);
-  }
-  if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
-    return services::ReportToStderr("vltrlog", std::string("unknown option ") + argv[1] + "\n" + kUsage, 2);
-  }
-  return RunMenu(argc, argv);
+int RunKeyCheck() {
+  console::StartConsole("vltrlog");
+  console::RunKeyCheck();
+  console::ExitProgram(0);
 }
 
 }  // namespace mainlog

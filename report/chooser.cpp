@@ -51,8 +51,11 @@ std::string ChooseFile(std::string pattern, std::string_view title, const consol
   console::PaintBox(2, fieldCol, 2, 78, 112);
   WriteAt(2, fieldCol, pattern.substr(0, width), 112);
   std::string chosen;
+  // Esc in the pattern gives up the choice as an emptied pattern does.
   auto editPattern = [&] {
-    pattern = services::Trim(EditText(2, fieldCol, width, pattern, 112, nullptr));
+    bool esc = false;
+    pattern = services::Trim(EditText(2, fieldCol, width, pattern, 112, &esc));
+    if (esc) pattern.clear();
   };
   while (true) {
     if (pattern.empty()) break;

@@ -267,7 +267,7 @@ RunEnd RunReport(std::string name, Session& session) {
   if (auto r = LoadForms(run); !r) return Failed(r.failure());
   auto typed = Criteria(session, run);
   if (!typed) return Failed(typed.failure());
-  if (!*typed) return {};  // Esc in the criteria form
+  if (!*typed) return RunEnd{RunEnd::kMainLog, {}};  // Esc in the criteria form: back to vltrlog
   const std::string today = services::TodayText();
   if (auto r = ReadRecords(run); !r) return Failed(r.failure());
   // Below the status boxes, so it stays in sight while the report runs.
@@ -311,7 +311,7 @@ std::string ReportNameOf(std::string_view tail) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(argc, argv, {"vlrpt", kUsage, {.policy = services::TrapPolicy::kNone},
-                                                          services::LogbookAccess::kRead});
+                                                          services::LogbookAccess::kRead, true, 0, 1});
   if (!program) return 0;
   Session session;
   session.colours = ReportColours(program->startup.displayCode, program->tail);

@@ -5,6 +5,18 @@
 
 namespace ridestudy {
 
+RideLoad LoadOfRide(const records::RecordView& v, const Thresholds& thresholds,
+                    const RecordingShelf* shelf) {
+  const RideFields fields = ReadRideFields(v);
+  std::optional<SecondGrid> grid;
+  if (shelf) {
+    const RideKey key = KeyOfRide(v);
+    if (shelf->Has(key))
+      if (auto track = shelf->Read(key)) grid = MakeSecondGrid(*track);
+  }
+  return WorkOutLoad(fields, thresholds.On(fields.serial), grid ? &*grid : nullptr);
+}
+
 std::vector<LoggedLoad> LoadsOfRides(const records::FileView& rides, const Thresholds& thresholds,
                                      const RecordingShelf* shelf) {
   std::vector<LoggedLoad> out;
@@ -12,15 +24,7 @@ std::vector<LoggedLoad> LoadsOfRides(const records::FileView& rides, const Thres
   for (long r = 1; r <= rides.Count(); ++r) {
     const records::RecordView v = rides.Record(r);
     if (v.Deleted() || !v.HasDate(records::ride::kRdate)) continue;
-    const RideFields fields = ReadRideFields(v);
-    const Threshold t = thresholds.On(fields.serial);
-    std::optional<SecondGrid> grid;
-    if (shelf) {
-      const RideKey key = KeyOfRide(v);
-      if (shelf->Has(key))
-        if (auto track = shelf->Read(key)) grid = MakeSecondGrid(*track);
-    }
-    out.push_back({r, fields.serial, WorkOutLoad(fields, t, grid ? &*grid : nullptr)});
+    out.push_back({r, v.Int(records::ride::kRdate), LoadOfRide(v, thresholds, shelf)});
   }
   return out;
 }

@@ -16,6 +16,11 @@ struct LoggedLoad {
   RideLoad load;
 };
 
+// One ride's load, from its kept recording where the shelf has one that can be read, else
+// from its fields (shelf may be null: no recordings).
+RideLoad LoadOfRide(const records::RecordView& ride, const Thresholds& thresholds,
+                    const RecordingShelf* shelf);
+
 // Every live ride with a date, in file order. A kept recording that cannot be read leaves
 // its ride to its fields (shelf may be null: no recordings).
 std::vector<LoggedLoad> LoadsOfRides(const records::FileView& rides, const Thresholds& thresholds,

@@ -75,8 +75,8 @@ std::vector<std::string> RideViewLines(const RideStudy& s, const ViewStyle& styl
   std::vector<std::string> out;
   const int plotCols = std::max(10, style.width - 4);
   out.push_back("Load " + Format("%.0f", s.load.load) + " from " + std::string(LoadSourceName(s.load.source)) +
-                "   Threshold power " + Or(s.threshold.power, "%.0f W") + ", heart rate " +
-                Or(s.threshold.heartRate, "%.0f bpm") + " on the ride's day");
+                "   Thresholds of the day " + Or(s.threshold.power, "%.0f W") + ", " +
+                Or(s.threshold.heartRate, "%.0f bpm"));
   if (!s.track) {
     out.push_back("No recording is kept for this ride: its load comes from its fields.");
     return out;

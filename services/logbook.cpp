@@ -19,6 +19,12 @@ std::string InstalledDataDir() {
   return (std::filesystem::path(exe).parent_path().parent_path() / "share" / "vltr").string();
 }
 
+std::string NotALogbook(std::string_view program) {
+  return "this directory is not a logbook (it has no VLTRLIB.VLL).\n"
+         "Make one with:  vltrlog --init DIR   (or --init --sample DIR for sample rides),\n"
+         "then start " + std::string(program) + " in DIR.";
+}
+
 bool CurrentDirectoryIsLogbook() { return FileExists("VLTRLIB.VLL"); }
 
 }  // namespace services

@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "services/launch.h"
-#include "services/options.h"
+#include "services/logbook.h"
 
 namespace services {
 
@@ -17,13 +17,36 @@ void TakeLockOrEnd(LogbookAccess access, std::string_view program) {
     std::exit(ReportToStderr(program, locked.failure()));
 }
 
+void RequireLogbookOrEnd(std::string_view program) {
+  if (!CurrentDirectoryIsLogbook()) std::exit(ReportToStderr(program, NotALogbook(program)));
+}
+
+CommandLineRules RulesOf(const ProgramInfo& info) {
+  return {.program = info.name,
+          .usage = info.usage,
+          .options = {},
+          .minOperands = info.minOperands,
+          .maxOperands = info.maxOperands};
+}
+
 std::optional<Program> StartProgram(int argc, char** argv, const ProgramInfo& info) {
-  if (HandleCommonOptions(argc, argv, info.name, info.usage)) return std::nullopt;
+  CommandLineOutcome read = ReadCommandLine(argc, argv, RulesOf(info));
+  if (!read.run) {
+    if (read.exitStatus != 0) std::exit(read.exitStatus);
+    return std::nullopt;
+  }
+  return StartProgram(*read.run, info);
+}
+
+Program StartProgram(const CommandLine& line, const ProgramInfo& info) {
+  // Before the lock, which would leave its file in a folder that is no logbook.
+  RequireLogbookOrEnd(info.name);
   TakeLockOrEnd(info.access, info.name);
   console::StartConsole(std::string(info.name));
   InstallErrorTrap(info.trap);
   Program p;
-  p.tail = console::CommandTail(argc, argv);
+  p.line = line;
+  p.tail = line.Tail();
   if (info.textStartup) p.startup = console::RunStartup(p.tail);
   return p;
 }

@@ -249,7 +249,7 @@ std::vector<std::string> PrintoutLines(const CompiledSummary& compiled) {
 
 int Main(int argc, char** argv) {
   auto program = services::StartProgram(
-      argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}, services::LogbookAccess::kRead});
+      argc, argv, {"recapgen", kUsage, {.policy = services::TrapPolicy::kNone}, services::LogbookAccess::kRead, true, 0, 0});
   if (!program) return 0;
   RunSummary(program->startup.colours);
   // Back to the vltrlog beside this program. A VLTRLOG.OVR in the logbook was part of the

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libpugixml-dev libarchive-dev zlib1g-dev nodejs
-  tmux sqlite3 libsqlite3-dev time
+  tmux sqlite3 libsqlite3-dev time strace
   man-db groff-base dpkg-dev file
 )
 missing=()

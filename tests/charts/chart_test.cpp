@@ -159,8 +159,8 @@ TEST(Title, ThreeLinesFromAMarginBelowTheTopEdge) {
   ChartData d = BarData(1, 12, 1, 380, 80, 75, 0);
   d.title = "First_Second line_Third";
   DrawChart(cs, d);
-  const int centre = 639 - (21 * 11) / 2 - 4;
-  // 23 pixels apart, the first 4 below the top edge as the lines end 4 from the right one.
+  const int centre = 639 - (21 * 11) / 2 - 21;
+  // 23 pixels apart, the first 4 below the top edge.
   EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 4, "First", 2.1, 21));
   EXPECT_TRUE(TextAt(cs, centre - (11 * 21) / 2, 27, "Second line", 2.1, 21));
   EXPECT_TRUE(TextAt(cs, centre - (5 * 21) / 2, 50, "Third", 2.1, 21));
@@ -174,8 +174,28 @@ TEST(Title, LongLineIsCutWithABeep) {
   d.title = std::string(30, 'W');
   DrawChart(cs, d);
   EXPECT_EQ(cs.beeps, 1);
-  const int centre = 639 - (21 * 23) / 2 - 4;
+  const int centre = 639 - (21 * 23) / 2 - 21;
   EXPECT_TRUE(TextAt(cs, centre - (23 * 21) / 2, 4, std::string(23, 'W'), 2.1, 21));
+}
+
+// The title keeps a character's room from the right edge of the picture on every screen.
+TEST(Title, EndsAwayFromTheRightEdge) {
+  struct Case {
+    int code, room, rows;  // room: the title's cell width; rows: the title's rows
+  } cases[] = {{8, 21, 40}, {5, 21, 40}, {4, 13, 25}};
+  for (const auto& c : cases) {
+    ChartScreen cs = MakeScreen(c.code);
+    ChartData d = BarData(4, 1, 1, 0, 0, 0, 0);  // a pie with nothing to share: the title alone
+    d.title = "Rides by Weekday 2025";
+    DrawChart(cs, d);
+    int right = -1;
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < cs.fb.width; ++x)
+        if (cs.fb.At(x, y)) right = std::max(right, x);
+    ASSERT_GE(right, 0) << c.code;
+    EXPECT_LE(right, cs.fb.width - 1 - c.room) << c.code;
+    EXPECT_GT(right, cs.fb.width - 1 - 2 * c.room) << c.code;  // still at the right
+  }
 }
 
 TEST(LineChart, SixPointsAtTheSlotCentres) {
@@ -188,6 +208,25 @@ TEST(LineChart, SixPointsAtTheSlotCentres) {
     int x = 60 + 40 + 80 * i;
     int y = NearestEven(370 - 300.0 * (d.values[i] - 12) / 8 + 1);
     EXPECT_EQ(cs.fb.At(x, y), 14) << i;  // bright yellow: a colour that reads on black
+  }
+}
+
+// The one series of a route chart is named "." only as a placeholder: no legend entry
+// is drawn for it, while named series keep theirs.
+TEST(LineChart, UnnamedSeriesHasNoLegendEntry) {
+  struct Case {
+    const char* name;
+    bool drawn;
+  } cases[] = {{".", false}, {"Avg Speed", true}};
+  for (const auto& c : cases) {
+    ChartScreen cs = MakeScreen(8);
+    ChartData d = BarData(5, 6, 1, 20, 12, 2, 15);
+    d.legend = {"Ride", c.name};
+    DrawChart(cs, d);
+    int lit = 0;  // the entry's place: from x 40, a cell below the legend caption's row
+    for (int y = 370 + 12 * 5 - 2; y < 370 + 12 * 6; ++y)
+      for (int x = 30; x < 200; ++x) lit += cs.fb.At(x, y) != 0;
+    EXPECT_EQ(lit > 0, c.drawn) << c.name;
   }
 }
 
@@ -278,6 +317,25 @@ TEST(PieChart, SeventhSliceRepeatsTheFirstPattern) {
   EXPECT_EQ(top(0), 9);
   EXPECT_EQ(top(1), 12);
   EXPECT_EQ(top(6), 9);
+}
+
+// A slice too narrow for a fill from inside it (under 0.1 radian) still shows its
+// pattern, on the top and on the rim, not the black of the screen behind it.
+TEST(PieChart, NarrowSliceShowsItsPattern) {
+  ChartScreen cs = MakeScreen(8);
+  ChartData d = BarData(4, 10, 1, 0, 0, 0, 70.0 / 8);
+  d.values[8] = 1.2f;  // the 9th: 0.075 radian, on the front of the pie
+  d.values[9] = 28.8f;
+  DrawChart(cs, d);
+  const double a = std::cos(50 * (22.0 / 7.0) / 180.0), kPi = 3.1415926;
+  const double s = 0.7 * 2 * kPi, m = s + 0.012 * kPi;
+  const int x = NearestEven(300 + std::cos(m) * 0.8 * 210);
+  const int third = cs.fb.At(NearestEven(300 + std::cos(2.5 * 0.0875 * 2 * kPi) * 0.8 * 210),
+                             NearestEven(240 - std::sin(2.5 * 0.0875 * 2 * kPi) * 0.8 * 210 * a));
+  ASSERT_NE(third, 0);  // the 3rd slice, of the same pattern, filled as a wide one
+  EXPECT_EQ(cs.fb.At(x, NearestEven(240 - std::sin(m) * 0.8 * 210 * a)), third);
+  const int rimX = NearestEven(300 + std::cos(m) * 210);
+  EXPECT_EQ(cs.fb.At(rimX, NearestEven(240 - std::sin(m) * 210 * a + 21)), third);
 }
 
 TEST(PieChart, LongLabelsStayInsideThePicture) {

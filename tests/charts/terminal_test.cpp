@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/logbook.h"
 #include "tests/charts/support.h"
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/files.h"
@@ -19,6 +20,7 @@ class TextChartTerminal : public ::testing::Test {
     testdir::WriteFile(dir_.path() / "vltrlog", "#!/bin/sh\necho started > returned.txt\n");
     fs::permissions(dir_.path() / "vltrlog", fs::perms::owner_all);
     chartstest::WriteFonts(dir_.path());
+    testdir::CopyGeneralLibrary(dir_.path());
     std::string record(129, ' ');
     record[128] = 'H';
     testdir::WriteFile(dir_.path() / "SYSTEM.DAT", record);
@@ -70,10 +72,8 @@ TEST_F(TextChartTerminal, AGrowingWindowGetsTheRoom) {
   s.Resize(20, 60);
   EXPECT_TRUE(s.WaitForText("Please enlarge"));
   s.Resize(40, 120);
-  // The key line moves to the new last row, its mark to the new right edge.
-  EXPECT_TRUE(s.WaitForRow(40, "VLTR"));
-  EXPECT_NE(s.Row(40).find("VLTR"), std::string::npos);
-  EXPECT_EQ(s.Row(40).find("VLTR"), 115u) << s.ScreenText();
+  // The key line moves to the new last row.
+  EXPECT_TRUE(s.WaitForRow(40, "any other key returns to vltrlog")) << s.ScreenText();
   for (const char* t : {"River Loop", "03-02", "05-03", "14.2", "17.3"})
     EXPECT_NE(s.ScreenText().find(t), std::string::npos) << t << "\n" << s.ScreenText();
   s.Send(" ");

@@ -124,7 +124,8 @@ TEST(TextChart, EveryWordAndNumberIsText) {
       for (size_t k = 1; k < d.category.size(); ++k) texts.push_back(Trimmed(d.category[k]));
       for (const auto& t : texts)
         EXPECT_NE(screen.find(t), std::string::npos) << c.fixture << " " << cols << ": " << t << "\n" << screen;
-      EXPECT_NE(g.RowText(rows).find("any other key returns to vltrlog"), std::string::npos);
+      // The key line says what the keys do, and nothing stands beside it.
+      EXPECT_EQ(Trimmed(g.RowText(rows)), " P prints the chart, any other key returns to vltrlog");
     }
   }
 }
@@ -222,6 +223,70 @@ TEST(TextChart, PieSharesAreATableWithProportionalBars) {
   EXPECT_GT(eighths[0], 8 * 20);  // a bar as long as the room allows, not a token
 }
 
+// The word of the row that covers column col (from 1), or "".
+std::string WordAt(const TextGrid& g, int row, int col) {
+  auto blank = [&](int c) { return c < 1 || c > g.Cols() || g.At(row, c).ch == U' '; };
+  if (blank(col)) return "";
+  int a = col, b = col;
+  while (!blank(a - 1)) --a;
+  while (!blank(b + 1)) ++b;
+  std::string w;
+  for (int c = a; c <= b; ++c) w += static_cast<char>(g.At(row, c).ch);
+  return w;
+}
+
+// Each bar's value stands where the bar ends: above a bar that grows up, after one that
+// grows across.
+TEST(TextChart, BarValuesStandAtTheirBarsEnds) {
+  {
+    const ChartData d = Fixture("bar1.dat");
+    const TextGrid g = Layout(d);
+    const ShownAxis axis = ReadAxis(g, d);
+    const std::string labels = g.RowText(axis.baseline + 1);
+    for (int i = 0; i < d.items; ++i) {
+      const std::string label = Trimmed(d.category[i + 1]);
+      const int col = static_cast<int>(labels.find(label)) + 1 + static_cast<int>(label.size()) / 2;
+      int row = axis.baseline - 1;
+      while (row > 1 && UpEighths(g.At(row, col).ch) > 0) --row;
+      EXPECT_EQ(WordAt(g, row, col), charts::ValueText(d.values[i])) << label << "\n" << Screen(g);
+    }
+  }
+  {
+    const ChartData d = Fixture("routes.dat");  // long labels: bars across
+    const TextGrid g = Layout(d);
+    for (int i = 0; i < d.items; ++i) {
+      const std::string label = Trimmed(d.category[i + 1]);
+      const std::string row = Trimmed(g.RowText(RowOf(g, label)));
+      const std::string last = row.substr(row.rfind(' ') + 1);
+      if (d.values[i] > 0) EXPECT_EQ(last, charts::ValueText(d.values[i])) << label << "\n" << Screen(g);
+      else EXPECT_TRUE(row.ends_with("\u2502")) << label;  // no bar, no value: the axis line
+    }
+  }
+}
+
+// The chart data of a pie holds shares: each row shows its item's share once, as a share,
+// and no column claims the share is a count of miles or rides.
+TEST(TextChart, PieShowsEachShareOnceAsAShare) {
+  const ChartData d = Fixture("pie4.dat");
+  const TextGrid g = Layout(d);
+  const int heading = RowOf(g, "Share");
+  ASSERT_GT(heading, 0) << Screen(g);
+  EXPECT_EQ(g.RowText(heading).find(d.measureCaption), std::string::npos) << Screen(g);
+  const char* shares[] = {"45.5%", "30.0%", "15.5%", "9.0%"};
+  for (int i = 0; i < d.items; ++i) {
+    const std::string label = Trimmed(d.category[i + 1]);
+    std::string row = g.RowText(RowOf(g, label));
+    row.erase(0, row.find(label) + label.size());
+    std::vector<std::string> numbers;
+    for (size_t p = row.find_first_of("0123456789"); p != std::string::npos;) {
+      const size_t end = row.find_first_not_of("0123456789.%", p);
+      numbers.push_back(row.substr(p, end - p));
+      p = end == std::string::npos ? end : row.find_first_of("0123456789", end);
+    }
+    EXPECT_EQ(numbers, std::vector<std::string>{shares[i]}) << label << "\n" << Screen(g);
+  }
+}
+
 TEST(TextChart, LinePointsStandAtTheirValues) {
   const ChartData d = Fixture("line.dat");
   const TextGrid g = Layout(d);
@@ -317,7 +382,7 @@ TEST(TextChart, WildDataNeverCrashesOrHangs) {
     for (auto [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}})
       for (bool colour : {true, false}) {
         const TextGrid g = Layout(d, cols, rows, colour);
-        EXPECT_NE(g.RowText(rows).find("VLTR"), std::string::npos) << c.kind << " " << c.items;
+        EXPECT_NE(g.RowText(rows).find("returns to vltrlog"), std::string::npos) << c.kind << " " << c.items;
       }
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/logbook.h"
 #include "tests/charts/support.h"
 #include "tests/support/files.h"
 
@@ -35,6 +36,7 @@ TEST(Tmux, TheTextChartComesUpAndAKeyReturns) {
   testdir::WriteFile(dir.path() / "vltrlog", "#!/bin/sh\necho started > returned.txt\n");
   fs::permissions(dir.path() / "vltrlog", fs::perms::owner_all);
   chartstest::WriteFonts(dir.path());
+  testdir::CopyGeneralLibrary(dir.path());
   const std::string tmux = "tmux -L vltr-chart-test-" + std::to_string(::getpid()) + " -f /dev/null ";
   const std::string start = tmux + "new-session -d -x 80 -y 25 -s chart \"cd '" + dir.path().string() +
                             "' && env -u VLTR_IMAGE -u VLTR_KEYS TERM=tmux-256color ./vlgrph; sleep 5\"";

@@ -9,7 +9,8 @@
 #include "charts/image.h"
 #include "charts/printout.h"
 #include "charts/vlgrph.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
+#include "tests/support/logbook.h"
 #include "tests/charts/support.h"
 
 namespace {
@@ -25,6 +26,7 @@ class Vlgrph : public ::testing::Test {
     WriteFile(dir_.path() / "vltrlog", "#!/bin/sh\necho \"started $VLTR_KEYS\" > returned.txt\n");
     fs::permissions(dir_.path() / "vltrlog", fs::perms::owner_all);
     chartstest::WriteFonts(dir_.path());
+    testdir::CopyGeneralLibrary(dir_.path());
   }
   void UseFixture(const std::string& name) {
     fs::copy_file(fs::path(VLTR_SOURCE_DIR) / "tests/charts/fixtures" / name,

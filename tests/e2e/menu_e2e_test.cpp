@@ -271,8 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"QuitHasNoDropDown", std::vector<std::string>(5, std::string(keys::kRight)), 6},
         DropCase{"HelpHasNoDropDown", {std::string(keys::kLeft)}, 0},
         // "/B" gives the menu its monochrome colours, and the pictures lose theirs.
-        DropCase{"MonochromeOption", {std::string(keys::kRight)}, 2, {"/B"}, &kMonochrome},
-        DropCase{"LowerCaseBIsNoOption", {std::string(keys::kRight)}, 2, {"/b"}, &kColour}),
+        DropCase{"MonochromeOption", {std::string(keys::kRight)}, 2, {"/B"}, &kMonochrome}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The menu keys ----------------------------------------------------------------------

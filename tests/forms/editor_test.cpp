@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "fixture.h"
 #include "forms/editor.h"
 #include "tests/forms/opened.h"
@@ -193,27 +194,46 @@ TEST_F(FormEditor, AnEnterRightAfterAFullFieldOnlyConfirmsTheMove) {
 }
 
 // A number outside the range the program gives for its field is told on row 25 with the
-// range; the field keeps the cursor until a number in range is typed; Esc gives the old
-// value back and goes on as Esc; F1 is handed on with the value still typed.
-TEST_F(FormEditor, ANumberOutOfItsRangeIsToldAndEscStillLeaves) {
+// range and the old value; the field keeps the cursor until it is put right: typed again,
+// taken back with Backspace, blanked with F5, or the old value put back with Esc (still in
+// the field) or with a Tab after the refusal (moving on). F1 is handed on with the value
+// still typed.
+TEST_F(FormEditor, ARefusedNumberIsPutRightInItsField) {
+  struct Case {
+    const char* keys;
+    const char* shown;  // field 1 afterwards
+    int field;          // where the visits ended
+    int exit;           // scan code, or the ordinary key's code
+  } cases[] = {
+      {"\"150\" Enter \"99\" Enter Esc", " 99", 2, console::ch::kEsc},
+      {"\"150\" Esc Esc", " 40", 1, console::ch::kEsc},
+      {"\"150\" Enter Esc Esc", " 40", 1, console::ch::kEsc},
+      {"\"150\" Enter BkSp Enter Esc", " 15", 2, console::ch::kEsc},
+      {"\"150\" Enter BkSp BkSp \"2\" Enter Esc", " 12", 2, console::ch::kEsc},
+      {"\"150\" Enter F5", "   ", 1, console::scan::kF5},
+      {"\"150\" F5", "   ", 1, console::scan::kF5},
+      {"\"150\" Enter Tab Esc", " 40", 2, console::ch::kEsc},
+      {"\"150\" Tab Esc", " 40", 2, console::ch::kEsc},
+      {"\"150\" F1", "150", 1, console::scan::kF1},
+  };
   Open("R", 5, {{1, 1, 3, 2, 3}, {2, 1, 3, 2, 3}});
   s.fieldRange = [](const FormSession&, int f, double v) {
     return f == 1 && v > 100 ? std::string("Hills is a percentage: 0 to 100.") : std::string();
   };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    console::Locate(1, 1);
+    console::PrintColored(" 40", -1);
+    EditExit last;
+    EXPECT_EQ(Run(c.keys, 1, &last), c.field);
+    EXPECT_EQ(Span(1, 1, 3), c.shown);
+    EXPECT_EQ(last.code == 1 ? static_cast<unsigned char>(last.key.at(0)) : last.code, c.exit);
+  }
   console::Locate(1, 1);
   console::PrintColored(" 40", -1);
-  EditExit last;
-  EXPECT_THROW(Run("\"150\" Enter", 1, &last), console::ScriptExhausted);  // still in the field
-  EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100."), std::string::npos);
-  console::Locate(1, 1);
-  console::PrintColored(" 40", -1);
-  EXPECT_EQ(Run("\"150\" Enter Esc", 1, &last), 1);
-  EXPECT_TRUE(last.IsKey(console::ch::kEsc));
-  EXPECT_EQ(Span(1, 1, 3), " 40");
-  EXPECT_EQ(Run("\"150\" F1", 1, &last), 1);
-  EXPECT_EQ(last.code, console::scan::kF1);
-  EXPECT_EQ(Run("\"150\" Enter \"99\" Enter Esc", 1, &last), 2);
-  EXPECT_EQ(Span(1, 1, 3), " 99");
+  EXPECT_THROW(Run("\"150\" Enter", 1), console::ScriptExhausted);  // still in the field
+  EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100.  Type it again, or Esc for 40."),
+            std::string::npos);
 }
 
 TEST_F(FormEditor, DateFieldsArePartsAndChecked) {
@@ -398,6 +418,26 @@ TEST_F(FormEditor, TabMovesOnFromChoiceAndTwoValueFields) {
   EXPECT_EQ(CellInt(s, 2, 1), 4);
   EXPECT_EQ(Run("Space Home Enter Esc", 2), 3);
   EXPECT_EQ(CellInt(s, 2, 1), 1);
+}
+
+// A choice field whose list has no entries says where they are kept; a letter typed there
+// stays there (it does not land in the next field), and Enter moves on.
+TEST_F(FormEditor, AnEmptyListSaysWhereItsEntriesAreKept) {
+  struct Case {
+    const char* file;
+    const char* said;
+  } cases[] = {{"MISC", "This list has no entries yet: add them under File > Miscellaneous."},
+               {"BIKE", "This list has no bikes yet: add them under File > Bike File."},
+               {"GEARS", "This list is empty: GEARS.DAT holds no records."}};
+  for (const auto& c : cases) {
+    fixture::WriteForm(c.file, 13, {{1, 1, 12, 12, 1}});
+    fixture::WriteRecords(c.file, {});
+    Open("RIDE", 5, {{5, 10, 21, 2, 13, c.file, 1}, {5, 30, 30, 1, 2}}, {Rec().Int(0).Text(" ", 1)});
+    EXPECT_EQ(Run("\"c\" Space Enter Esc", 1), 2) << c.file;
+    EXPECT_EQ(Span(5, 30, 30), " ") << c.file;
+    EXPECT_EQ(Span(25, 2, 1 + static_cast<int>(std::strlen(c.said))), c.said);
+    CloseForm(s);
+  }
 }
 
 // An impossible date is told on row 25; Esc puts the date shown before back and goes on to

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/logbook.h"
 #include "tests/support/temp_dir.h"
 
 namespace calctest {
@@ -27,6 +28,7 @@ class Logbook {
     program_ = program;
     fs::copy_file(fs::path(VLTR_BIN_DIR) / program, dir_ / program);
     for (const std::string& f : dataFiles) fs::copy_file(fs::path(VLTR_SHARE_DIR) / f, dir_ / f);
+    testdir::CopyGeneralLibrary(dir_);
     WriteFile(dir_ / "vltrlog", "#!/bin/sh\nprintf 'started %s' \"$VLTR_KEYS\" > returned.txt\n");
     fs::permissions(dir_ / "vltrlog", fs::perms::owner_all);
   }

@@ -232,6 +232,21 @@ TEST(VlloggPeriod, RefusedEntriesSayWhyAndAskAgain) {
   EXPECT_NE(chart.find("Miles vs Goal_Jan thru Feb 1990\r\n"), std::string::npos);
 }
 
+// Each month place takes two digits and hands on to the next by itself, so nothing typed
+// runs into the labels; an Enter right after a month typed full only confirms the move.
+TEST(VlloggPeriod, MonthsFlowFromPlaceToPlace) {
+  Logbook book;
+  WriteTwoSummaries(book);
+  EXPECT_EQ(book.Run("13", "\"0102\" Enter \"1990\" Snap Enter"), 0);
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_NE(Logbook::RowOf(screens[0], 11).find("Beginning Month #: 1     Ending Month #: 2     "),
+            std::string::npos)
+      << Logbook::RowOf(screens[0], 11);
+  EXPECT_NE(Logbook::RowOf(screens[0], 12).find("Year: 1990 "), std::string::npos) << Logbook::RowOf(screens[0], 12);
+  EXPECT_NE(book.File("VLGRPH.DAT").find("Miles vs Goal_Jan thru Feb 1990\r\n"), std::string::npos);
+}
+
 TEST(VlloggLists, ALongRouteListStaysOnTheScreenAndScrolls) {
   Logbook book;
   std::string routes;
@@ -262,8 +277,6 @@ TEST(VlloggLeaving, EveryWayBackToTheMainLog) {
       {"Esc in the measure list", "5", "\"1\" Enter \"2\" Enter \"1990\" Enter Enter Esc", "", true},
       {"Esc in the period box", "4", "\"1\" Enter Esc", "", true},
       {"Esc in the route list", "15", "Esc", "", true},
-      {"a graph without a definition", "17", "Enter", "Corrupted file - restore VLGRPH.DTA", true},
-      {"no graph number", "/B", "Enter", "Corrupted file - restore VLGRPH.DTA", true},
       {"no data for the period", "5", "\"6\" Enter \"7\" Enter \"1990\" Enter Enter Enter Enter",
        "There is nothing to chart for this period.", false},
       {"no goals file", "3", "\"1990\" Enter Enter", "BAD FILE NAME or FILE NOT FOUND!", false},

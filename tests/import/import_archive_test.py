@@ -219,7 +219,7 @@ class Usage(unittest.TestCase):
                 with self.subTest(args):
                     r = book.run(*args)
                     self.assertEqual(r.returncode, 2)
-                    self.assertIn("Usage: vltrlog --import", r.stderr)
+                    self.assertIn("vltrlog --import [--all-sports] [--quiet] PATH...", r.stderr)
         finally:
             book.close()
 

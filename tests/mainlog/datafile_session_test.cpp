@@ -10,7 +10,7 @@
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "services/screenlib.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "mainlog/datafile.h"
 #include "tests/support/logbook.h"
 
@@ -181,7 +181,8 @@ TEST_F(DataFile, F2SaysSaved) {
 }
 
 // The ride form from the Terrain (field 12): an Enter after the one letter that fills it
-// only confirms the move to Hills; Hills above 100 is refused with its range.
+// only confirms the move to Hills; Hills above 100 is refused with its range, and Esc there
+// stays in the form.
 TEST_F(DataFile, RideFormEnterAfterAFullFieldAndPercentages) {
   std::string toTerrain;
   for (int i = 0; i < 11; ++i) toTerrain += "Tab ";
@@ -195,6 +196,13 @@ TEST_F(DataFile, RideFormEnterAfterAFullFieldAndPercentages) {
   EXPECT_THROW(RunDataFile(p_, "Ride"), console::ScriptExhausted);
   EXPECT_NE(console::RowText(25).find("Hills is a percentage: 0 to 100."), std::string::npos);
   EXPECT_EQ(console::CursorRow(), 4);
+  EXPECT_EQ(console::CursorColumn(), 42);
+  // Esc puts the old value back and stays in the form: no question about saving it.
+  forms::CloseForm(p_.forms);
+  console::StartHeadlessConsole(toTerrain + "\"F\" \"150\" Esc");
+  EXPECT_THROW(RunDataFile(p_, "Ride"), console::ScriptExhausted);
+  EXPECT_EQ(console::RowText(25).find("This form has changed"), std::string::npos) << console::ScreenText();
+  EXPECT_EQ(console::ReadScreenText(4, 42, 3), "   ");
   EXPECT_EQ(console::CursorColumn(), 42);
 }
 

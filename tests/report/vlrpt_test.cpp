@@ -93,6 +93,17 @@ TEST(Vlrpt, APatternThatMatchesNothingKeepsTheUserInThePattern) {
   EXPECT_FALSE(book.Has("OUT.TXT"));
 }
 
+TEST(Vlrpt, EscInAPatternThatMatchesNothingGivesUpTheChoice) {
+  ReportBook book;
+  book.Put("LIST.RPT", RideList("OUT.TXT"));
+  EXPECT_EQ(book.RunWith("", "Esc Home Del Del Del Del Del \"Q*.RPT\" Enter Snap Esc Snap"), 3);
+  auto screens = book.Screens();
+  ASSERT_GE(screens.size(), 2u);
+  EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 25), "No Files Found"));
+  EXPECT_TRUE(Shows(screens[1], kExitPrompt));
+  EXPECT_FALSE(book.Has("OUT.TXT"));
+}
+
 TEST(Vlrpt, DeferredToAnExistingFile) {
   struct Case {
     const char* what;
@@ -238,10 +249,11 @@ TEST(Vlrpt, CriteriaFormFilledAndStartedWithF2) {
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 5), "Ride name:"));
   EXPECT_TRUE(Shows(Logbook::RowOf(screens[0], 25), "Press [F2] to start printing report, [Esc] to abandon report."));
   EXPECT_EQ(book.File("OUT.TXT"), "Rides\r\nCoast     40.0 Gravel\r\nTotal     40.0\r\n\f");
-  // Esc in the form abandons the report.
+  // Esc in the form abandons the report and goes back to vltrlog, not to the exit prompt.
   std::filesystem::remove(book.Dir() / "OUT.TXT");
-  EXPECT_EQ(book.RunWith("LIST", "Esc Snap"), 3);
-  EXPECT_TRUE(Shows(book.LastScreen(), kExitPrompt));
+  EXPECT_EQ(book.RunWith("LIST", "Esc"), 0);
+  EXPECT_TRUE(book.Returned());
+  EXPECT_FALSE(Shows(book.LastScreen(), kExitPrompt));
   EXPECT_FALSE(book.Has("OUT.TXT"));
 }
 

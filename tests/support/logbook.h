@@ -15,4 +15,11 @@ inline void CopyInstalledData(const std::filesystem::path& dir) {
                                std::filesystem::copy_options::skip_existing);
 }
 
+// Copies the general library alone into dir: what makes a folder a logbook, for a test that
+// gives a program only the few other files it reads.
+inline void CopyGeneralLibrary(const std::filesystem::path& dir) {
+  std::filesystem::copy_file(std::filesystem::path(VLTR_SHARE_DIR) / "VLTRLIB.VLL", dir / "VLTRLIB.VLL",
+                             std::filesystem::copy_options::skip_existing);
+}
+
 }  // namespace testdir

@@ -55,6 +55,21 @@ TEST(Vltrtp, PickedSizeAndWeightsGiveThePressureAndYesAppendsTheForm) {
   EXPECT_EQ(book.File("returned.txt"), "started \"x\"");
 }
 
+// A gravel size from the end of the list, with the front and rear pressures beside the one.
+TEST(Vltrtp, AWiderSizeFromTheListGivesItsPressures) {
+  Logbook book("vltrtp", kData);
+  std::string keys = "Enter";
+  for (int k = 1; k < 15; ++k) keys += " Down";  // "700 x 40c" is the fifteenth size
+  book.Run(keys + " Enter \"160\" Enter \"22\" Enter Snap");
+  const auto screens = book.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_NE(Logbook::RowOf(screens[0], 7).find("700 x 40c"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[0], 13).find("  43 PSI"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[0], 14).find("Front wheel, 45 %        39 PSI"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[0], 15).find("Rear wheel, 55 %         47 PSI"), std::string::npos);
+  EXPECT_NE(Logbook::RowOf(screens[0], 20).find("15% tire drop"), std::string::npos);
+}
+
 TEST(Vltrtp, TheSaveQuestionsOtherAnswers) {
   struct Case {
     const char* what;

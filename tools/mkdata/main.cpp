@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "services/options.h"
+#include "services/command_line.h"
 #include "services/stderr_report.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
@@ -29,9 +29,12 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && services::HandleCommonOptions(argc, argv, "mkdata", UsageText())) return 0;
-  if (argc != 4) return Usage();
-  const std::string command = argv[1], in = argv[2], out = argv[3];
+  const std::string usage = UsageText();
+  const services::CommandLineOutcome read = services::ReadCommandLine(
+      argc, argv,
+      {.program = "mkdata", .usage = usage, .options = {}, .minOperands = 3, .maxOperands = 3, .monochromeOption = false});
+  if (!read.run) return read.exitStatus;
+  const std::string command = read.run->operands[0], in = read.run->operands[1], out = read.run->operands[2];
   const bool compile = command == "compile";
   if (!compile && command != "dump") return Usage();
   const mkdata::Format* format = mkdata::FormatForFile(compile ? out : in);

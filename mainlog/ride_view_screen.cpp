@@ -1,0 +1,96 @@
+#include "mainlog/ride_view_screen.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "mainlog/kept_shelf.h"
+#include "records/installed.h"
+#include "records/record_file.h"
+#include "ridestudy/ride_view.h"
+#include "services/program.h"
+
+namespace mainlog {
+namespace {
+
+namespace scan = console::scan;
+
+constexpr int kTop = 2, kBottom = console::kRows - 1, kPage = kBottom - kTop + 1;
+constexpr const char* kKeys = " \x18\x19 PgUp PgDn Home End: scroll      Esc: back to the Ride form";
+
+std::string Cut(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> RideViewScreenLines(const RideRow& row, const ridestudy::RideStudy& study) {
+  std::vector<std::string> lines = {RideHeading(row)};
+  const auto view = ridestudy::RideViewLines(study, {.width = console::kCols - 2,
+                                                     .dots = ridestudy::Dots::kHalfBlocks,
+                                                     .plotRows = 5});
+  lines.insert(lines.end(), view.begin(), view.end());
+  return lines;
+}
+
+void ShowRideView(const std::vector<std::string>& lines, const console::ColourSet& colours) {
+  std::vector<console::CellWord> under(static_cast<size_t>(console::kCells));
+  console::SaveBox(1, 1, console::kRows, console::kCols, under);
+  console::ShowCursor(false);
+  const int text = colours[console::slot::kItem];
+  const size_t most = lines.size() > static_cast<size_t>(kPage + 1) ? lines.size() - kPage - 1 : 0;
+  size_t first = 0;
+  for (;;) {
+    console::Locate(1, 1);
+    console::PrintColored(Cut(" " + (lines.empty() ? std::string() : lines[0]), 80), 112);
+    for (int r = 0; r < kPage; ++r) {
+      const size_t i = first + 1 + static_cast<size_t>(r);
+      console::Locate(kTop + r, 1);
+      console::PrintColored(Cut(i < lines.size() ? " " + lines[i] : "", 80), text);
+    }
+    console::Locate(25, 1);
+    console::PrintColored(Cut(kKeys, 80), 112);
+    const console::KeyEvent k = console::WaitKey();
+    if (k.IsChar(console::ch::kEsc)) break;
+    if (k.IsScan(scan::kUp) && first > 0) --first;
+    if (k.IsScan(scan::kDown) && first < most) ++first;
+    if (k.IsScan(scan::kPgUp)) first = first > static_cast<size_t>(kPage) ? first - kPage : 0;
+    if (k.IsScan(scan::kPgDn)) first = std::min(most, first + kPage);
+    if (k.IsScan(scan::kHome)) first = 0;
+    if (k.IsScan(scan::kEnd)) first = most;
+  }
+  console::RestoreBox(1, 1, console::kRows, console::kCols, under);
+}
+
+void ShowRideOfRecord(long record, const console::ColourSet& colours) {
+  auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
+  if (!rides) return services::TellAndWait(rides.message());
+  const records::RecordView v = rides->Record(record);
+  if (v.Empty() || v.Deleted() || !v.HasDate(records::ride::kRdate))
+    return services::TellAndWait("This ride is not stored yet: store it with F2 to see its view.  Press a key.");
+  auto thresholds = ridestudy::LoadThresholds();
+  if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
+  const auto shelf = OpenKeptShelf();
+  const auto names = ReadRideNames();
+  // The one ride's row, named as the list names it.
+  const records::FileView one(std::vector<uint8_t>(v.Bytes().begin(), v.Bytes().end()), records::ride::kLength);
+  auto rows = RideRows(one, names, shelf.get());
+  if (rows.empty()) return;
+  RideRow row = rows.front();
+  row.record = record;
+  std::optional<ridestudy::Track> track;
+  std::string trouble;
+  if (row.kept) {
+    auto read = shelf->Read(ridestudy::KeyOfRide(v));
+    if (read) track = std::move(*read);
+    else trouble = read.message();
+  }
+  const auto study = ridestudy::StudyRide(ridestudy::ReadRideFields(v), thresholds->On(row.serial), std::move(track));
+  auto lines = RideViewScreenLines(row, study);
+  if (!trouble.empty()) lines.insert(lines.begin() + 1, "The kept recording cannot be read: " + trouble);
+  ShowRideView(lines, colours);
+}
+
+}  // namespace mainlog
