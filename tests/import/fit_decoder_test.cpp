@@ -320,6 +320,40 @@ TEST(FitActivities, AFileCutShortGivesTheRideUpToTheCut) {
   EXPECT_EQ(rideimport::ReadFit(wrong).error, "damaged: the file's CRC does not match");
 }
 
+TEST(FitActivities, AGenericActivityIsARideOnlyWhenABikeRecordedIt) {
+  struct Case {
+    const char* name;
+    int maker, product;
+    double speed;  // metres per second
+    int cadence, power;
+    rideimport::Sport sport;
+  } cases[] = {
+      {"a bike computer", 1, 1036, 7, 0, 0, rideimport::Sport::kRide},
+      {"another maker's bike computer", 267, 0, 7, 0, 0, rideimport::Sport::kRide},
+      {"a watch at a walk", 1, 2697, 2.1, 0, 0, rideimport::Sport::kOther},
+      {"a rowing coach's strokes", 71, 0, 4, 24, 0, rideimport::Sport::kOther},
+      {"a watch, pedalled", 1, 2697, 7, 85, 0, rideimport::Sport::kRide},
+      {"a watch with power", 1, 2697, 8, 0, 190, rideimport::Sport::kRide},
+  };
+  for (const Case& c : cases) {
+    FitBuilder b;
+    b.Define(5, 0, {{0, 1, 0}, {1, 2, kUint16}, {2, 2, kUint16}});
+    b.Put({5, 4, c.maker & 0xFF, c.maker >> 8, c.product & 0xFF, c.product >> 8});
+    b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {5, 1, 0},
+                     {18, 1, 2}, {20, 2, kUint16}});
+    b.Put({1});
+    b.Put32(kT + 3600);
+    b.Put32(kT);
+    b.Put32(3600000);
+    b.Put32(static_cast<uint32_t>(c.speed * 3600 * 100));
+    b.Put({0, c.cadence ? c.cadence : 0xFF, c.power ? c.power : 0xFF, c.power ? 0 : 0xFF});
+    const rideimport::Recording r = rideimport::ReadFit(b.File());
+    ASSERT_EQ(r.activities.size(), 1u) << c.name << ": " << r.error;
+    EXPECT_EQ(r.activities[0].sport, c.sport) << c.name;
+    EXPECT_EQ(r.activities[0].sportName, "generic") << c.name;
+  }
+}
+
 TEST(FitActivities, ARecordingWithoutAClockGivesNoRide) {
   FitBuilder b;
   b.Define(0, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}});
