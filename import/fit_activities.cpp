@@ -101,6 +101,8 @@ Activity FromSession(const Message& s) {
   a.descent = s.Value(23);
   a.laps = Int(s, 26);
   a.work = s.Value(48);
+  a.highPoint = s.Value(128);
+  if (!a.highPoint) a.highPoint = s.Value(50);
   const std::optional<int> sport = Int(s, 5), subSport = Int(s, 6);
   if (sport || subSport) {
     const SportOf of = SportOfFit(sport.value_or(0), subSport.value_or(0));

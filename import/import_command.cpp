@@ -145,7 +145,7 @@ class Importer {
         // A ride logged before its recording was kept gets it now.
         if (before && kept_ && !kept_->Has(RefOf(*before))) toKeep.push_back({RefOf(*before), a.start, static_cast<int>(i), {}});
       } else {
-        lines.push_back(shown + ": " + Describe(e) + ": added");
+        lines.push_back(shown + ": " + Describe(e) + ": added" + (e.told.empty() ? "" : "; " + e.told));
         toKeep.push_back({RefOf(RideStore::KeyOf(e)), a.start, static_cast<int>(i), {}});
         rides.push_back(std::move(e));
       }

@@ -375,13 +375,14 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
     b.Put32(i * 500);  // 5 m a second
     b.Put({150, 0});
   }
-  b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {6, 1, 0}});
+  b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {6, 1, 0}, {128, 4, kUint32}});
   b.Put({1});
   b.Put32(kT + 10);
   b.Put32(kT);
   b.Put32(10000);  // 10 s on the timer
   b.Put32(5000);   // 50 m
   b.Put({6});      // indoor cycling
+  b.Put32((338 + 500) * 5);  // the highest point: 338 m
   // Two laps, the second without its start time (counted back from its end).
   b.Define(2, 19, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {19, 2, kUint16}});
   b.Put({2});
@@ -405,6 +406,7 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
   EXPECT_EQ(a.points.size(), 11u);
   EXPECT_EQ(*a.avgPower, 150);  // from the records: the session does not say
   EXPECT_EQ(a.indoor, std::optional<bool>(true));  // from the sub-sport alone
+  EXPECT_EQ(a.highPoint, 338);  // as the session states it
   ASSERT_EQ(a.lapList.size(), 2u);
   EXPECT_EQ(a.laps, 2);
   EXPECT_DOUBLE_EQ(a.lapList[0].start, kT + rideimport::fit::kEpochOffset);
