@@ -41,7 +41,7 @@ class Sources {
   struct Entry {
     std::string path;
     bool named = false;
-    bool linkOut = false;  // a link leading out of the folder named: passed over
+    bool linkOut = false;  // a link leading out of the folder named, or no file: passed over
   };
 
  private:
@@ -51,6 +51,7 @@ class Sources {
 
   std::vector<Entry> files_;  // the paths with the folders walked
   size_t known_ = 0;
+  size_t budget_ = 0;  // what the path being read may still inflate to
 };
 
 // The recording format of a file by its name's ending, else by its content; empty when

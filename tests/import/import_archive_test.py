@@ -104,7 +104,7 @@ class ATrainingSiteExport(unittest.TestCase):
         for name in cases:
             self.assertIn(name + ": not imported: ", r.stderr)
         self.assertIn("cut.zip: not imported: damaged after its 2 readable files", r.stderr)
-        self.assertIn("broken.fit.gz: not imported: damaged: truncated gzip input", r.stderr)
+        self.assertIn("broken.fit.gz: not imported: damaged: the gzip stream is cut short", r.stderr)
         # What could be read before the cut is imported.
         self.assertEqual(counts(r.stdout)["Rides added"], 2)
 
@@ -209,6 +209,57 @@ class ADeviceFolder(unittest.TestCase):
         r = self.book.run("--import", os.path.join(tree, "Courses", "loop.tcx"))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("loop.tcx: a course, not a recording of a ride: passed over", r.stdout)
+
+
+class AStrangersFiles(unittest.TestCase):
+    """What a careful rider's folder or a stranger's archive may hold: nothing blocks the
+    import, fills the memory or reaches the terminal raw."""
+
+    def setUp(self):
+        self.book = Logbook()
+
+    def tearDown(self):
+        self.book.close()
+
+    def test_a_pipe_among_the_files_is_never_opened(self):
+        folder = os.path.join(self.book.dir, "rides")
+        os.makedirs(folder)
+        os.mkfifo(os.path.join(folder, "a-pipe.fit"))
+        shutil.copy(os.path.join(DATA, "run.gpx"), os.path.join(folder, "b.gpx"))
+        r = self.book.run("--import", folder)  # a read of the pipe would wait past the timeout
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Other files, passed over"]), (1, 1))
+        r = self.book.run("--import", os.path.join(folder, "a-pipe.fit"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("a-pipe.fit: not imported: not a file (a pipe, a device or a socket): not read", r.stderr)
+
+    def test_what_an_archive_may_inflate_to_is_bounded_and_the_refused_named(self):
+        bomb = os.path.join(self.book.dir, "bomb.zip")
+        with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("one-line.gpx", b"<gpx><trk><trkseg>" + b" " * (40 << 20) + b"</trkseg></trk></gpx>")
+            z.writestr("activities/ride.gpx", read(os.path.join(DATA, "run.gpx")))
+            for i in range(40):
+                z.writestr("zeros/%02d.fit" % i, bytes(31 << 20))
+        r = self.book.run("--import", "--all-sports", bomb)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("bomb.zip/one-line.gpx: not imported: refused: it inflates to more than 32 MB, more than any "
+                      "recording", r.stderr)
+        # 40 members of 31 MB of zeros: what fits in 1 GB is read (and is no recording), the
+        # rest refused unread; the first 20 failures are named, the others counted.
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 41))
+        self.assertIn("zeros/00.fit: not imported: not a FIT file", r.stderr)
+        self.assertIn("and 21 more files not imported", r.stderr)
+
+    def test_names_reach_the_terminal_without_their_controls(self):
+        archive = os.path.join(self.book.dir, "names.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("\x1b]52;c;cm0gLXJmIH4=\x07\x1b[2J" + "ride.gpx", read(os.path.join(DATA, "run.gpx")))
+            z.writestr("\x1b]0;owned\x07.fit", b"not a recording")
+        r = self.book.run("--import", "--all-sports", archive)
+        self.assertEqual(counts(r.stdout)["Rides added"], 1)
+        self.assertNotIn("\x1b", r.stdout + r.stderr)
+        self.assertNotIn("\x07", r.stdout + r.stderr)
+        self.assertIn("names.zip/?]52;c;cm0gLXJmIH4=??[2Jride.gpx: ride of", r.stdout)
 
 
 class Usage(unittest.TestCase):
