@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "import/gzip_bytes.h"
 #include "services/files.h"
@@ -357,6 +358,7 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
   archive* a = o.a.get();
   archive_entry* e = nullptr;
   size_t seen = 0;
+  std::set<std::string> paths;
   int r = o.opened ? ARCHIVE_OK : ARCHIVE_FATAL;
   while (r == ARCHIVE_OK && (r = archive_read_next_header(a, &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
@@ -367,12 +369,26 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
     m.list = list.empty() ? f.list : &list;
     if (services::Lower(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
     ++seen;
+    paths.insert(m.innerPath);
     if (ReadEntryData(a, m.bytes, m.error, budget_)) {
       Visit(m, depth, visit);
     } else {
       m.kind = SourceFile::Kind::kFailed;
       visit(m);
     }
+  }
+  // The list's entries that gave no ride: their files missing, or none (entered by hand).
+  if (!list.empty() && r == ARCHIVE_EOF) {
+    auto tell = [&](const ListedActivity& a, const std::string& why) {
+      SourceFile x;
+      x.kind = SourceFile::Kind::kListedOnly;
+      x.path = f.path;
+      x.error = "activity " + a.id + (a.name.empty() ? "" : " \"" + a.name + "\"") +
+                (a.date.empty() ? "" : " of " + a.date) + ": " + why;
+      visit(x);
+    };
+    for (const ListedActivity& a : list.Unmatched(paths)) tell(a, "listed, its file " + a.file + " not in the archive");
+    for (const ListedActivity& a : list.WithoutFile()) tell(a, "listed without a file (entered by hand)");
   }
   if (r != ARCHIVE_EOF) {
     // The rest of the archive cannot be reached: its files are named as one failure.

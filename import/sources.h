@@ -17,6 +17,7 @@ struct SourceFile {
     kRecording,  // FIT, TCX or GPX by its name or its content
     kOther,      // inside a folder or an archive and no recording: passed over
     kFailed,     // could not be read: error says why
+    kListedOnly, // an entry of the archive's list with no file in it: error names it
   };
   Kind kind = Kind::kFailed;
   std::string path;       // as the rider sees it: "export.zip/activities/1.fit.gz"

@@ -109,6 +109,62 @@ class ATrainingSiteExport(unittest.TestCase):
         self.assertEqual(counts(r.stdout)["Rides added"], 2)
 
 
+def lake_loop_gpx():
+    """A ride its device split over three tracks, each with the device's own name."""
+    tracks = []
+    for i, (start, lon) in enumerate([(0, 0.0), (3600, 0.02), (7200, 0.04)]):
+        pts = "".join('<trkpt lat="45.0" lon="%.4f"><time>2021-07-0%dT%02d:%02d:00Z</time></trkpt>'
+                      % (lon + k * 0.002, 4, 8 + (start + 60 * k) // 3600, (start // 60 + k) % 60)
+                      for k in range(11))
+        tracks.append("<trk><name>Garmin track %d</name><trkseg>%s</trkseg></trk>" % (i + 1, pts))
+    return ('<gpx creator="phone" xmlns="http://www.topografix.com/GPX/1/1">' + "".join(tracks) +
+            "</gpx>").encode()
+
+
+class AnExportsList(unittest.TestCase):
+    """The export's list is the rider's own word on the activities it names."""
+
+    def test_name_type_gear_and_commute_from_the_list(self):
+        book = Logbook(sample=True)
+        try:
+            before = len(book.rides())
+            archive = os.path.join(book.dir, "export_777.zip")
+            listing = (
+                "Activity ID,Activity Date,Activity Name,Activity Type,Activity Gear,Commute,Filename\r\n"
+                '201,"Jun 12, 2017, 4:00:00 PM",To the lab \u2013 \u201cfast\u201d,Ride,road BIKE,true,'
+                "activities/201.fit.gz\r\n"
+                '202,"Jul 4, 2021, 8:00:00 AM",Lake loop,Ride,Tandem,false,activities/202.gpx\r\n'
+                '203,"Jul 5, 2021, 8:00:00 AM",Morning run,Run,,false,activities/203.fit\r\n'
+                '204,"Jul 6, 2021, 8:00:00 AM",Lost ride,Ride,,false,activities/204.fit.gz\r\n'
+                '205,"Jul 7, 2021, 8:00:00 AM",Typed on the site,Ride,,false,\r\n')
+            with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+                z.writestr("activities/201.fit.gz", gz(read(os.path.join(DATA, EDGE))))
+                z.writestr("activities/202.gpx", lake_loop_gpx())
+                z.writestr("activities/203.fit", b"damaged beyond reading")
+                z.writestr("routes/9.gpx", b'<gpx><rte><rtept lat="1" lon="2"/></rte></gpx>')
+                z.writestr("activities.csv", listing.encode())
+            r = book.run("--import", archive)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            c = counts(r.stdout)
+            self.assertEqual((c["Rides added"], c["Not rides, passed over"], c["Files not imported"],
+                              c["Listed without their file"]), (2, 1, 0, 2))
+            self.assertIn("activities/203.fit: Run as listed, not a FIT file: passed over", r.stdout)
+            self.assertIn('activity 204 "Lost ride" of Jul 6, 2021, 8:00:00 AM: listed, its file '
+                          "activities/204.fit.gz not in the archive", r.stdout)
+            self.assertIn('activity 205 "Typed on the site" of Jul 7, 2021, 8:00:00 AM: listed without a file',
+                          r.stdout)
+            rides = book.rides()[before:]
+            self.assertEqual([(x["NOTE1"], x["RBIKE"], x["RTYPE"]) for x in rides], [
+                ('To the lab - "fast"', "Road bike", "Commute"),
+                ("Lake loop", "Tandem", "")])
+            # The three tracks are one ride: their miles and times summed, elapsed first to last.
+            loop = rides[1]
+            self.assertEqual((loop["HOURS"], loop["MINUTES"], loop["ELAPSEDH"], loop["ELAPSEDM"]), ("0", "30", "2", "10"))
+            self.assertEqual([x["BIKENAME"] for x in book.records("BIKE")][-1], "Tandem")
+        finally:
+            book.close()
+
+
 @unittest.skipUnless(os.path.isdir(SDK), "the FIT SDK is not installed (tools/install-deps.sh)")
 class AWatchMakersExport(unittest.TestCase):
     def test_zips_inside_a_zip(self):
