@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "records/installed.h"
+#include "report/output.h"
 #include "records/record_file.h"
 #include "services/files.h"
 #include "services/text.h"
@@ -74,6 +75,14 @@ std::string CutShortNote(const ReportRun& run) {
     return {};
   return "A file of the report was cut short by another program while the report read it: "
          "the report is not complete. Run it again.";
+}
+
+services::Result<void> FinishOutput(const ReportRun& run, ReportOutput& out) {
+  if (const std::string cut = CutShortNote(run); !cut.empty()) {
+    out.Abandon();
+    return services::Fail(cut);
+  }
+  return CloseOutput(out);
 }
 
 services::Result<void> PlanReport(ReportRun& run, const TypedValues* typed, std::string_view today) {
