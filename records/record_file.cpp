@@ -245,6 +245,18 @@ services::Result<void> RecordFile::Flush() {
   }
 }
 
+std::string LeftOutNote(std::string_view file, long beyond, std::string_view of) {
+  if (beyond <= 0) return {};
+  return std::string(file) + ": " + std::to_string(beyond) +
+         (beyond == 1 ? " record past the first 32,767 is" : " records past the first 32,767 are") + " left out of " +
+         std::string(of) + ".";
+}
+
+long RecordsBeyondLimit(std::string_view name, int recordLength) {
+  if (recordLength <= 0) return 0;
+  return std::max(0L, services::FileSize(name).value_or(0) / recordLength - kMaxRecordNumber);
+}
+
 services::Result<FileView> ReadWholeFile(std::string_view name, int recordLength) {
   RecordFile file;
   if (auto opened = file.Open(name, recordLength, /*readOnly=*/true, Faults::kReturn); !opened)

@@ -122,6 +122,14 @@ class RecordFile {
   std::string path_;
 };
 
+// What a reader says of the records it leaves out past kMaxRecordNumber, short enough for
+// row 25: "RIDE.DAT: 3 records past the first 32,767 are left out of the summary." (`of`:
+// "the report", ...); empty when beyond is 0.
+std::string LeftOutNote(std::string_view file, long beyond, std::string_view of);
+// Whole records of the file NAME past kMaxRecordNumber, by its length alone; 0 when it is
+// missing.
+long RecordsBeyondLimit(std::string_view name, int recordLength);
+
 // NAME (a file name such as RIDE.DAT) read whole, faults returned: open, one read, close.
 // A missing file fails with the trap's "file not found" number.
 services::Result<FileView> ReadWholeFile(std::string_view name, int recordLength);

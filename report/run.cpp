@@ -62,11 +62,7 @@ services::Result<void> ReadRecords(ReportRun& run) {
 }
 
 std::string LeftOutNote(const ReportRun& run) {
-  const long beyond = run.data.Beyond();
-  if (beyond <= 0) return {};
-  return services::FileStem(run.form.base) + ".DAT: " + std::to_string(beyond) +
-         (beyond == 1 ? " record past the 32,767 a file can hold is" : " records past the 32,767 a file can hold are") +
-         " left out of the report.";
+  return records::LeftOutNote(services::FileStem(run.form.base) + ".DAT", run.data.Beyond(), "the report");
 }
 
 std::string CutShortNote(const ReportRun& run) {

@@ -363,6 +363,7 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
   if (!kept) return kept.failure();
   CompiledSummary compiled = CompileFrom(request, kept->byRequest.front(), book, progress);
   if (auto whole = StillWhole(*kept); !whole) return whole.failure();
+  compiled.leftOut = kept->file.Beyond();
   return compiled;
 }
 
