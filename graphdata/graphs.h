@@ -11,6 +11,10 @@
 namespace graphdata {
 
 constexpr int kGraphCount = 16;
+// Menu numbers the compiling tells apart: of the goals graphs 1 charts the mileage goals (3
+// the speed goals); the route graphs from 15 on chart rides, 15 their average speeds (16
+// their power), and are not averaged over the months.
+constexpr int kMileageGoalsGraph = 1, kFirstRouteGraph = 15, kRouteSpeedGraph = 15;
 
 enum class Source { kGoals, kSummaries, kRides };
 
