@@ -125,7 +125,7 @@ std::vector<std::string> RouteNames() {
 }
 
 bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind) {
-  if (m.caption == kAvgSpeed.caption && graph < kFirstRouteGraph)
+  if (m.caption == kAvgSpeed.caption && graph < kFirstGraphOfSingleValues)
     for (Item& item : table.items)
       if (item.count != 0) item.a /= static_cast<float>(item.count);
   if (chartKind != kind::kPie) return true;
