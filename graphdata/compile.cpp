@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "records/goals_year.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "forms/forms.h"
@@ -49,12 +50,11 @@ void CompileGoals(ItemTable& table, int graph, int year) {
   const records::FileView goals = ReadForCompiling(kGoalsFile, gf::kLength);
   for (long r = 1; r <= goals.Count(); ++r) {
     const records::RecordView p = goals.Record(r);
-    if (p.Deleted()) continue;
-    if (forms::Val(p.Text(gf::kGyear)) != year) continue;
+    if (p.Deleted() || records::GoalsYear(p) != year) continue;
     for (int m = 1; m <= 12; ++m) {
       Item* item = FindOrAppendItem(table, MonthAbbreviation(m));
       if (!item) return;
-      item->a = graph == 1 ? static_cast<float>(p.Int(gf::MilesOf(m))) : Finite(p.Single(gf::SpeedOf(m)));
+      item->a = graph == kMileageGoalsGraph ? static_cast<float>(p.Int(gf::MilesOf(m))) : Finite(p.Single(gf::SpeedOf(m)));
       item->count = 1;
     }
     return;
@@ -76,7 +76,7 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
     if (p.Deleted() || p.Int(rf::kRroute) != route) continue;
     Item item;
     item.label = services::SerialToDate(p.Int(rf::kRdate)).substr(0, 5);
-    item.a = graph == 15 ? Finite(p.Single(rf::kAvgspeed)) : static_cast<float>(p.Int(rf::kAvgpower));
+    item.a = graph == kRouteSpeedGraph ? Finite(p.Single(rf::kAvgspeed)) : static_cast<float>(p.Int(rf::kAvgpower));
     item.count = 1;
     onRoute.push_back({p.Int(rf::kRdate), std::move(item)});
   }
@@ -127,7 +127,7 @@ std::vector<std::string> RouteNames() {
 }
 
 bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind) {
-  if (m.caption == kAvgSpeed.caption && graph < 15)
+  if (m.caption == kAvgSpeed.caption && graph < kFirstGraphOfSingleValues)
     for (Item& item : table.items)
       if (item.count != 0) item.a /= static_cast<float>(item.count);
   if (chartKind != kind::kPie) return true;

@@ -165,7 +165,8 @@ services::Result<std::optional<const TypedValues*>> Criteria(Session& session, c
   if (d.formName.empty()) return std::optional<const TypedValues*>(nullptr);
   if (!(session.typed && session.criteriaForm == d.formName)) {
     const auto check = [&](TypedValues& typed) { return CheckTypedDates(d.criteria, run.form, typed); };
-    auto shown = ShowCriteriaForm(d.formName, session.colours, session.typedForm, check);
+    const auto dates = [&](const DataForm& criteriaForm) { return TypedDateFields(d.criteria, run.form, criteriaForm); };
+    auto shown = ShowCriteriaForm(d.formName, session.colours, session.typedForm, check, dates);
     if (!shown) return shown.failure();
     if (!*shown) return std::optional<const TypedValues*>();
     session.typed = std::move(**shown);

@@ -435,8 +435,8 @@ TEST_F(RecordFiles, DateFieldsShowTheTemplateForNoDate) {
   FormSession s;
   ASSERT_EQ(RecordsOf(OpenForm(s, "D")), 1);
   ShowRecord(s, 1, 1, 0);
-  EXPECT_EQ(Span(1, 1, 10), "  -  -19  ");
-  EXPECT_EQ(Span(2, 1, 10), "  -  -19  ");
+  EXPECT_EQ(Span(1, 1, 10), "  -  -    ");
+  EXPECT_EQ(Span(2, 1, 10), "  -  -    ");
   ASSERT_TRUE(StoreRecord(s, 1));
   EXPECT_EQ(fixture::ReadBytes("D.DAT"), Rec().Int(records::kNoDate).Int(records::kNoDate).b);
 }
