@@ -246,7 +246,7 @@ RunEnd PrintStage(ReportRun& run) {
     return {};
   }
   (void)out.Write(d.uninitCodes);
-  if (auto closed = CloseOutput(out); !closed) return Failed(closed.failure());
+  if (auto closed = FinishOutput(run, out); !closed) return Failed(closed.failure());
   if (where.kind == DestinationKind::kPrinter) WriteAt(4, 3, PrintedTo(where.unit), 48);
   if (d.chain) return RunEnd{RunEnd::kChain, d.chainTarget};
   return {};

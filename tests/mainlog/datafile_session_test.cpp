@@ -12,7 +12,9 @@
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "services/screenlib.h"
+#include "services/text.h"
 #include "tests/support/headless_console.h"
+#include "forms/form_definition.h"
 #include "mainlog/datafile.h"
 #include "tests/support/logbook.h"
 
@@ -232,6 +234,21 @@ TEST_F(DataFile, RideFormEnterAfterAFullFieldAndPercentages) {
   EXPECT_EQ(console::RowText(25).find("This form has changed"), std::string::npos) << console::ScreenText();
   EXPECT_EQ(console::ReadScreenText(4, 42, 3), "   ");
   EXPECT_EQ(console::CursorColumn(), 42);
+}
+
+// The goals form works out the year's mileage total and the average of the speed goals that
+// are set, as each goal is left.
+TEST_F(DataFile, TheGoalsFormWorksOutTheTotalAndTheAverage) {
+  std::string script = "\"2026\" ";
+  for (int m = 1; m <= 12; ++m) script += std::string("\"100\" Tab ") + (m == 1 ? "\"15\" " : m == 3 ? "\"18\" " : "") + "Tab ";
+  console::StartHeadlessConsole(script);
+  EXPECT_THROW(RunDataFile(p_, "Goals"), console::ScriptExhausted);
+  const auto shown = [&](int f) {
+    const forms::FieldInfoData i = forms::FieldInfo(p_.forms, f);
+    return services::Trim(console::ReadScreenText(i.row, i.first, i.last - i.first + 1));
+  };
+  EXPECT_EQ(shown(26), "1,200");
+  EXPECT_EQ(shown(27), "16.5");
 }
 
 // The personal file opens on record 1, the owner's data; a name typed and stored goes
