@@ -247,8 +247,10 @@ void Delete(forms::FormSession& s) {
   Show(s, next);
 }
 
-// F8: the form on printer 1, with three lines above and four below.
-void PrintForm(const forms::FormSession& s) {
+// F8: the form on printer 1, with three lines above and four below, in plain characters
+// unless the IBM set was asked for (a printer without it prints line characters as
+// garbage); row 25 then says where it went.
+void PrintForm(forms::FormSession& s) {
   // The key line (the common one from column 2, the Ride form's from column 1) is not printed.
   if (console::ReadScreenText(25, 2, 1) == "F" || console::ReadScreenText(25, 1, 2) == "F1") {
     console::Locate(25, 1);
@@ -256,19 +258,28 @@ void PrintForm(const forms::FormSession& s) {
   }
   if (!services::PrinterReady(1)) {
     services::TellAndWait(services::PrinterNotReadyMessage(1));
-  } else {
-    std::vector<std::string> lines(3);
-    for (int r = 1; r <= console::kRows; ++r) {
-      std::string row;
-      for (int c = 1; c <= console::kCols; ++c)
-        row += static_cast<char>(console::CellChar(console::CellAt(r, c)));
-      lines.push_back(row);
-    }
-    lines.insert(lines.end(), 4, "");
-    if (auto printed = services::PrintLines(1, lines); !printed)
-      services::TellAndWait(printed.message());
+    FunctionKeys(s);
+    return;
   }
+  const bool ibm = services::IbmCharactersAskedFor(1);
+  std::vector<std::string> lines(3);
+  for (int r = 1; r <= console::kRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= console::kCols; ++c) {
+      const auto ch = static_cast<unsigned char>(console::CellChar(console::CellAt(r, c)));
+      row += ibm ? static_cast<char>(ch) : services::PlainPrinterChar(ch);
+    }
+    lines.push_back(row);
+  }
+  lines.insert(lines.end(), 4, "");
+  auto printed = services::PrintLines(1, lines);
+  if (!printed) services::TellAndWait(printed.message());
   FunctionKeys(s);
+  if (printed) {
+    // The key line comes back at the next key.
+    services::ShowNotice(services::PrintedMessage(1));
+    s.noticeShown = true;
+  }
 }
 
 // The save question on row 25: 1 Yes, 0 No, 2 Esc.
