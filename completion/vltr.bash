@@ -44,7 +44,7 @@ _vlrpt() {
 
 _vllogg() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  _vltr_words "$(seq 1 16)"$'\n/B\n--help\n--version' "$cur"
+  _vltr_words "$(seq 1 17)"$'\n/B\n--help\n--version' "$cur"
 }
 
 _vltr_plain() {

@@ -72,6 +72,19 @@ std::string QueuedKeys() {
 
 void ClearKeyQueue() { g_queue.clear(); }
 
+size_t QueuedKeyCount() { return g_queue.size(); }
+
+void QueueTypedKey(const KeyEvent& key) { g_queue.push_back(key); }
+
+bool TakeQueuedKey(const KeyEvent& key) {
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it)
+    if (*it == key) {
+      g_queue.erase(it);
+      return true;
+    }
+  return false;
+}
+
 std::string DescribeKey(const KeyEvent& key) {
   if (key.Empty()) return "(none)";
   int code = key.Code();

@@ -1,5 +1,6 @@
 #pragma once
 // Key events: empty, one character, or character 0 followed by a scan code.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,11 @@ constexpr int kKeyQueueLimit = 15;
 // The queued keystrokes, oldest first (for handing on to the next program).
 std::string QueuedKeys();
 void ClearKeyQueue();
+size_t QueuedKeyCount();
+// Adds a key typed during work behind the queued ones (no limit of 15: not a hand-over).
+void QueueTypedKey(const KeyEvent& key);
+// Takes the first queued key equal to key; false when none is queued.
+bool TakeQueuedKey(const KeyEvent& key);
 
 // A readable name for a key event, "F1", "A-x", "'a'" (for --keys and tests).
 std::string DescribeKey(const KeyEvent& key);

@@ -247,8 +247,10 @@ EditExit EditChoice(FormSession& s, int f, const FieldInfoData& i, bool& changed
     if (k.IsChar(ch::kEsc) || k.IsChar(ch::kTab)) return EditExit{1, k.bytes};
     const ChoiceList* list = ChoicesOf(s, f);
     if (!list || list->texts.empty()) {
-      BeepError();
-      return EditExit{1, k.bytes};
+      // Said once, where the entries are kept; a letter or the blank stays here, Enter moves on.
+      services::ShowMessage(pick_list_adapter::EmptyListMessage(LookupName(s, f)));
+      if (k.IsChar(ch::kEnter)) return EditExit{1, k.bytes};
+      continue;
     }
     // Esc in the list takes nothing and stays on the field.
     const int choice = PickChoice(s, f, i, *list, k);

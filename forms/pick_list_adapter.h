@@ -15,4 +15,8 @@ namespace forms::pick_list_adapter {
 int PickFromList(const std::vector<std::string>& items, int& choice, int width, int lastRow,
                  const console::ColourSet& colours);
 
+// What row 25 says when a choice field's list has no entries: where its entries are
+// kept (the look-up file's base name, as the form names it).
+std::string EmptyListMessage(std::string_view lookupFile);
+
 }  // namespace forms::pick_list_adapter

@@ -149,7 +149,9 @@ services::Result<void> WriteRecord(FormSession& s, int slot, int r) {
     return services::Fail(file + " cannot take a new record: it ends in part of a record.");
   // Its indexes are out of step from the first change until the session saves them; the
   // mark outlives a session that dies before then.
-  if (slot == 1 && HasOwnIndexes(s)) services::MarkFileChanging(s.fileName[1]);
+  // The lock keeps room for its marks, so a full disk cannot keep one out; a fault of the
+  // disk that still does is no reason to lose the ride being stored.
+  if (slot == 1 && HasOwnIndexes(s)) (void)services::MarkFileChanging(s.fileName[1]);
   auto written = s.file[slot].Write(r, s.record[slot]);
   // A fault of the system went to the error trap, which told it before it gave up.
   if (!written && written.failure().number != 0)

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/tones.h"
+#include "console/work_keys.h"
 #include "forms/index.h"
 #include "services/calendar.h"
 #include "services/text.h"
@@ -342,8 +343,7 @@ bool SearchRecords(FormSession& s, int& r, int d, int count, const Criteria& c) 
     bool match = ahead.Read(s, r, d) && !IsDeleted(s, 1);
     for (size_t k = 0; match && k < table.size(); ++k)
       match = RowMatches(s, c, table[k].field, table[k].field, 1, table[k].displayType, false);
-    KeyEvent key = ReadKey();
-    if (key.IsChar(ch::kEsc)) {
+    if (EscDuringWork()) {
       aborted = true;
       break;
     }
@@ -396,7 +396,7 @@ bool LookupSearch(FormSession& s, int& p, int d, int count, int f) {
     }
     if (ReadRecord(s, slot, p) && !IsDeleted(s, slot))
       found = c.text[f].empty() || RowMatches(s, c, f, g, slot, t, true);
-    KeyEvent pressed = ReadKey();
+    KeyEvent pressed = KeyDuringWork();
     if (!pressed.Empty()) {
       keyPressed = true;
       stoppedByEsc = pressed.IsChar(ch::kEsc);

@@ -67,7 +67,9 @@ GearTables ComputeGearTables(const GearSet& set) {
   t.chainringCount = ChainringsInUse(set);
   bool any = false;
   double smallest = 0, largest = 0;
-  for (int c = 0; c < kMaxCogs; ++c) {
+  // Cogs 11 to 13 count only in a set that uses more than ten.
+  const int slots = WideLayout(t.cogCount) ? kMaxCogs : kFormCogs;
+  for (int c = 0; c < slots; ++c) {
     for (int r = 0; r < kMaxChainrings; ++r) {
       double gi = 0, fpr = 0, mph = 0;
       if (t.chainringTeeth[r] != 0 && t.cogTeeth[c] != 0) {
@@ -124,7 +126,7 @@ void ShowTable(GearTable table, const GearTables& t) {
   }
   for (int c = 1; c <= t.cogCount; ++c)
     for (int r = 1; r <= t.chainringCount; ++r)
-      WriteAt(layout::ValueRow(c), layout::ValueColumn(r),
+      WriteAt(layout::CogRow(c, t.cogCount), layout::ValueColumn(r),
               FormatNumber((*values)[c - 1][r - 1], decimals, layout::kValueWidth));
   WriteAt(layout::kTitleRow, layout::kTextColumn, title);
   if (table == GearTable::kGearInches) {
@@ -154,6 +156,11 @@ void DrawGrid(int chainringCount, int cogCount) {
             r <= rings ? std::string(1, static_cast<char>(kVertical)) : std::string(7, ' '));
   // The rest of each row is blanked too, so a column of a chainring no longer in use does not
   // keep showing its old lines and values.
+  if (WideLayout(cogs)) {
+    WriteAt(4, 42, Cut(cross, rings * 7 + 2, 37));
+    for (int c = 1; c <= cogs; ++c) WriteAt(layout::WideValueRow(c), 44, Cut(bars, rings * 7, 35));
+    return;
+  }
   for (int row = 4; row <= 2 * cogs + 3; row += 2) {
     WriteAt(row, 42, Cut(cross, rings * 7 + 2, 37));
     WriteAt(row + 1, 44, Cut(bars, rings * 7, 35));
@@ -161,8 +168,10 @@ void DrawGrid(int chainringCount, int cogCount) {
 }
 
 void BlankUnusedCogRows(int cogCount) {
-  if (cogCount >= kMaxCogs) return;
-  for (int row = 2 * std::max(cogCount, 0) + 4; row <= layout::kAreaBottom; ++row)
+  if (cogCount == kFormCogs) return;
+  const int first = WideLayout(cogCount) ? layout::WideValueRow(cogCount) + 1
+                                         : 2 * std::max(cogCount, 0) + 4;
+  for (int row = first; row <= layout::kAreaBottom; ++row)
     WriteAt(row, layout::kAreaLeft, std::string(38, ' '));
 }
 

@@ -8,7 +8,10 @@
 
 namespace gearcalc {
 
-constexpr int kMaxCogs = 10;
+constexpr int kMaxCogs = 13;
+// The cogs of the gear set form; a set of more has the rest kept beside it (wide_cogs.h) and
+// its table laid out one row a cog.
+constexpr int kFormCogs = 10;
 constexpr int kMaxChainrings = 5;
 
 // Field numbers of the gear set form.
@@ -19,22 +22,25 @@ constexpr int kMarkBadCombinations = 8;
 constexpr int kChainring1 = 9;  // to 13
 constexpr int kCog1 = 14;       // to 23
 constexpr int kLast = 23;
+// Cogs 11 to 13: edited on the screen like fields after cog 10, stored beside the set.
+constexpr int kCog11 = 24;
+constexpr int kLastWide = 26;
 }  // namespace field
 
 inline constexpr bool IsTeethField(int fieldNumber) {
-  return fieldNumber >= field::kChainring1 && fieldNumber <= field::kLast;
+  return fieldNumber >= field::kChainring1 && fieldNumber <= field::kLastWide;
 }
 
 // One gear set as the form holds it (fields 1 to 23).
 struct GearSet {
   std::array<std::string, 3> titles;             // fields 1-3
-  int cogCount = 0;                              // field 4, 1-10 in use
+  int cogCount = 0;                              // field 4, 1-13 in use
   int chainringCount = 0;                        // field 5, 1-5 in use
   double wheelDiameter = 0;                      // field 6, inches
   double cadence = 0;                            // field 7, crank revolutions a minute
   std::string markBadCombinations;               // field 8, "Y" or "N"
   std::array<int, kMaxChainrings> chainrings{};  // fields 9-13, teeth
-  std::array<int, kMaxCogs> cogs{};              // fields 14-23, teeth
+  std::array<int, kMaxCogs> cogs{};              // fields 14-23 and cogs 11-13, teeth
 };
 
 // Teeth are whole numbers: a field value rounded to the nearest integer, halves to even.
@@ -44,7 +50,11 @@ int TeethFromField(double value);
 int CogsInUse(const GearSet& set);
 int ChainringsInUse(const GearSet& set);
 
-// The three tables, indexed [cog - 1][chainring - 1], over all 50 slots.
+// More than ten cogs: the table one row a cog.
+inline constexpr bool WideLayout(int cogCount) { return cogCount > kFormCogs; }
+
+// The three tables, indexed [cog - 1][chainring - 1], over all 50 slots of a set of up to
+// ten cogs, all 65 of a wider one.
 struct GearTables {
   std::array<int, kMaxChainrings> chainringTeeth{};
   std::array<int, kMaxCogs> cogTeeth{};
@@ -72,6 +82,11 @@ namespace layout {
 constexpr int kAreaTop = 2, kAreaBottom = 23, kAreaLeft = 42, kAreaWidth = 37;
 constexpr int kValueWidth = 6;
 inline constexpr int ValueRow(int cog) { return 2 * cog + 3; }
+// A set of more than ten cogs: one row a cog under the cross line of row 4.
+inline constexpr int WideValueRow(int cog) { return cog + 4; }
+inline constexpr int CogRow(int cog, int cogCount) {
+  return WideLayout(cogCount) ? WideValueRow(cog) : ValueRow(cog);
+}
 inline constexpr int ValueColumn(int chainring) { return 7 * chainring + 38; }
 constexpr int kTitleRow = 19, kSpanRow = 21, kAverageRow = 22, kTextColumn = 7;
 constexpr int kTextWidth = 27;  // every title and span line

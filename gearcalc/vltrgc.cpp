@@ -1,5 +1,7 @@
 #include "gearcalc/vltrgc.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -13,6 +15,8 @@
 #include "console/tones.h"
 #include "forms/editor.h"
 #include "gearcalc/printflow.h"
+#include "gearcalc/wide_cogs.h"
+#include "gearcalc/wide_layout.h"
 
 namespace gearcalc {
 namespace {
@@ -37,7 +41,7 @@ double NumberOf(const forms::FormSession& s, int f) {
   return forms::Val(forms::NumericText(i.row, i.first, i.last));
 }
 
-// The counts take 1 to 10 cogs and 1 to 5 chainrings, the sizes of the tables (a blank
+// The counts take 1 to 13 cogs and 1 to 5 chainrings, the sizes of the tables (a blank
 // count is taken: nothing is in use yet); row 25 says so with the range.
 std::string CountRange(const forms::FormSession&, int f, double v) {
   if (f != field::kCogCount && f != field::kChainringCount) return {};
@@ -50,7 +54,7 @@ std::string CountRange(const forms::FormSession&, int f, double v) {
 bool FieldInUse(int f, const GearSet& set) {
   if (f >= field::kChainring1 && f < field::kCog1)
     return f - field::kChainring1 < ChainringsInUse(set);
-  if (f >= field::kCog1 && f <= field::kLast) return f - field::kCog1 < CogsInUse(set);
+  if (f >= field::kCog1 && f <= field::kLastWide) return f - field::kCog1 < CogsInUse(set);
   return true;
 }
 
@@ -67,14 +71,14 @@ int SkipUnused(int f, bool backwards, const GearSet& set, int fieldCount) {
 
 // The tables with the counts the form holds now (the values stay as last worked out).
 bool CountsInUse(Calculator& c, GearSet& set) {
-  set = GearSetOnScreen(c.form);
+  set = GearSetShown(c);
   c.tables.cogCount = CogsInUse(set);
   c.tables.chainringCount = ChainringsInUse(set);
   return c.tables.cogCount > 0 && c.tables.chainringCount > 0;
 }
 
 void DrawTablesOfSet(Calculator& c) {
-  const GearSet set = GearSetOnScreen(c.form);
+  const GearSet set = GearSetShown(c);
   c.tables = ComputeGearTables(set);
   if (c.tables.cogCount == 0 || c.tables.chainringCount == 0) return;
   DrawGrid(c.tables.chainringCount, c.tables.cogCount);
@@ -85,6 +89,13 @@ void DrawTablesOfSet(Calculator& c) {
 // The background with empty fields; the counters are the caller's.
 void ShowBlankForm(Calculator& c) {
   (void)services::ShowScreen(kFiles.background, c.library);
+  // The background lays the table out for ten cogs: the fields go back to their rows.
+  PlaceCogFields(c, false);
+  c.wideShown = false;
+  c.wideCogs = {};
+  const forms::FieldInfoData cog1 = forms::FieldInfo(c.form, field::kCog1);
+  c.fieldColour = console::CellAttr(console::CellAt(cog1.row, cog1.first));
+  c.areaColour = console::CellAttr(console::CellAt(cog1.row + 1, cog1.first));
   c.form.formChanged = false;
   c.tables = GearTables{};
   ++c.formsShown;
@@ -104,6 +115,11 @@ void ShowStoredSet(Calculator& c, int r) {
   ShowBlankForm(c);
   if (!forms::ReadRecord(s, 1, r)) return;
   for (int f = 1; f <= forms::FieldCount(s); ++f) forms::ShowField(s, f, true);
+  if (WideLayout(CogsInUse(GearSetOnScreen(s)))) {
+    if (auto wide = ReadWideCogs(r)) c.wideCogs = *wide;
+    else forms::TellFailure(wide.failure());
+    LayOutCogs(c, true);
+  }
   DrawTablesOfSet(c);
 }
 
@@ -126,12 +142,19 @@ bool Stored(const services::Result<void>& written) {
   return false;
 }
 
+// Cogs 11 to 13 beside record r (none for a set of ten or fewer), then the record: a set
+// is never stored without the cogs it has.
+bool StoreSet(Calculator& c, int r) {
+  const WideCogs wide = WideLayout(CogsInUse(GearSetOnScreen(c.form))) ? c.wideCogs : WideCogs{};
+  return Stored(WriteWideCogs(r, wide)) && Stored(forms::StoreRecord(c.form, r));
+}
+
 // F2. A write that the error trap abandoned leaves the form as it was, still changed.
 Outcome Save(Calculator& c) {
   forms::FormSession& s = c.form;
   if (!c.newSetShown) {
     // Writing a stored set back appends nothing, so a full file does not stop it.
-    if (!Stored(forms::StoreRecord(s, c.currentGearSet))) return Outcome::kNotDone;
+    if (!StoreSet(c, c.currentGearSet)) return Outcome::kNotDone;
     s.formChanged = false;
     return Outcome::kDone;
   }
@@ -140,7 +163,7 @@ Outcome Save(Calculator& c) {
     return Outcome::kLeave;
   }
   const int r = c.gearSetCount + 1;
-  if (!Stored(forms::StoreRecord(s, r))) return Outcome::kNotDone;
+  if (!StoreSet(c, r)) return Outcome::kNotDone;
   c.gearSetCount = r;
   ShowBlankForm(c);
   c.currentGearSet = r;  // the blank form stands after the set just saved
@@ -156,7 +179,7 @@ Outcome SaveAsNew(Calculator& c) {
     FullFileNotice(c);
     return Outcome::kLeave;
   }
-  if (!Stored(forms::StoreRecord(c.form, c.gearSetCount + 1))) return Outcome::kNotDone;
+  if (!StoreSet(c, c.gearSetCount + 1)) return Outcome::kNotDone;
   ++c.gearSetCount;
   c.form.formChanged = false;
   return Outcome::kDone;
@@ -244,16 +267,20 @@ void ShowTableKey(Calculator& c, GearTable table) {
 
 // A teeth field was left: sorted teeth go back into their fields.
 void RecomputeTables(Calculator& c) {
-  GearSet set = GearSetOnScreen(c.form);
+  GearSet set = GearSetShown(c);
   bool sorted = false;
   c.tables = RecomputeAfterTeethEdit(set, &sorted);
   if (!sorted) return;
   for (int r = 0; r < ChainringsInUse(set); ++r)
     forms::ShowNumber(c.form, field::kChainring1 + r, set.chainrings[static_cast<size_t>(r)],
                       forms::ft::kInteger);
-  for (int k = 0; k < CogsInUse(set); ++k)
+  for (int k = 0; k < std::min(CogsInUse(set), kFormCogs); ++k)
     forms::ShowNumber(c.form, field::kCog1 + k, set.cogs[static_cast<size_t>(k)],
                       forms::ft::kInteger);
+  for (int k = kFormCogs; k < CogsInUse(set); ++k) {
+    c.wideCogs[static_cast<size_t>(k - kFormCogs)] = set.cogs[static_cast<size_t>(k)];
+    ShowWideCog(c, k + 1);
+  }
 }
 
 // A title line typed full in the middle of a word: the word goes on to the start of the
@@ -291,8 +318,15 @@ GearSet GearSetOnScreen(const forms::FormSession& s) {
   g.markBadCombinations = TextOf(s, field::kMarkBadCombinations);
   for (int r = 0; r < kMaxChainrings; ++r)
     g.chainrings[static_cast<size_t>(r)] = TeethFromField(NumberOf(s, field::kChainring1 + r));
-  for (int k = 0; k < kMaxCogs; ++k)
+  for (int k = 0; k < kFormCogs; ++k)
     g.cogs[static_cast<size_t>(k)] = TeethFromField(NumberOf(s, field::kCog1 + k));
+  return g;
+}
+
+GearSet GearSetShown(const Calculator& c) {
+  GearSet g = GearSetOnScreen(c.form);
+  for (int k = 0; k < kWideCogs; ++k)
+    g.cogs[static_cast<size_t>(kFormCogs + k)] = c.wideCogs[static_cast<size_t>(k)];
   return g;
 }
 
@@ -304,6 +338,8 @@ bool DeletedSetRead(const forms::FormSession& s) {
 bool StartCalculator(Calculator& c) {
   if (!forms::OpenFormProgram(c, kFiles)) return false;
   c.form.fieldRange = CountRange;
+  for (int k = 0; k < kFormCogs; ++k)
+    c.formCogRows[static_cast<size_t>(k)] = forms::FieldInfo(c.form, field::kCog1 + k).row;
   const int count = c.form.recordCount;
   c.gearSetCount = count;
   if (!forms::TakesNewRecord(count)) ShowStoredSet(c, count);
@@ -314,13 +350,15 @@ bool StartCalculator(Calculator& c) {
 
 void RunFormLoop(Calculator& c) {
   forms::FormSession& s = c.form;
-  const int fieldCount = forms::FieldCount(s);
+  // Cogs 11 to 13 follow the form's last field.
+  const int fieldCount = field::kLastWide;
   int f = 1;
   bool backwards = false;
   forms::Visit previous;
   for (;;) {
     f = SkipUnused(f, backwards, GearSetOnScreen(s), fieldCount);
-    const forms::Visit v = forms::VisitField(s, f, previous);
+    const forms::Visit v =
+        f >= field::kCog11 ? VisitWideCog(c, f, previous) : forms::VisitField(s, f, previous);
     previous = v;
     if (s.noticeShown) {  // the word that the set was saved stays until the next key
       (void)services::ShowScreen(kKeyLineScreen, c.library);
@@ -329,6 +367,11 @@ void RunFormLoop(Calculator& c) {
     const int code = v.exit.code;
     if (f == field::kCogCount || f == field::kChainringCount) {
       const GearSet set = GearSetOnScreen(s);
+      const bool wide = WideLayout(CogsInUse(set));
+      if (f == field::kCogCount && wide != c.wideShown) {
+        LayOutCogs(c, wide);
+        DrawTablesOfSet(c);
+      }
       // The grid follows either count, so that rows of cogs newly in use get their lines.
       if (f == field::kChainringCount || v.changed)
         DrawGrid(ChainringsInUse(set), CogsInUse(set));
@@ -367,7 +410,15 @@ void RunFormLoop(Calculator& c) {
           if (asked == Outcome::kDone && s.formChanged) return;
           break;
         }
-        if (const int next = forms::NextField(s, f, v.exit, v.cursorColumn)) {
+        int next = f >= field::kCog11 ? WideCogMove(f, v.exit)
+                                      : forms::NextField(s, f, v.exit, v.cursorColumn);
+        // The form's own moves end at cog 10: on a wider set cogs 11 to 13 come after it.
+        if (next != 0 && c.wideShown) {
+          if (f == field::kLast && next == 1 && !MovesBackwards(code)) next = field::kCog11;
+          else if (code == scan::kCtrlEnd || (f == 1 && MovesBackwards(code) && next == field::kLast))
+            next = field::kLastWide;
+        }
+        if (next) {
           backwards = MovesBackwards(code);
           f = next;
         }

@@ -5,6 +5,7 @@
 
 #include "forms/form_program.h"
 #include "gearcalc/gears.h"
+#include "gearcalc/wide_cogs.h"
 
 namespace gearcalc {
 
@@ -26,14 +27,21 @@ struct Calculator : forms::FormProgram {
   bool newSetShown = true;
   GearTables tables;       // as last worked out
   int formsShown = 0;      // counts every drawing of the form for another set or a new one
+  // A set of more than ten cogs: cogs 11 to 13, and the cog fields moved to one row a cog.
+  WideCogs wideCogs{};
+  bool wideShown = false;
+  std::array<int, kFormCogs> formCogRows{};  // the rows of the cog fields in the form
+  int fieldColour = 0, areaColour = 0;       // of a cog field and of the table around it
 };
 
 // Loads the libraries, opens the form and vltrgc.DAT, and shows a blank form for a new set.
 // False, after telling why and waiting for a key, when they cannot be used.
 bool StartCalculator(Calculator& c);
 
-// The gear set as the form on the screen holds it.
+// The gear set as the form on the screen holds it (cogs 1 to 10).
 GearSet GearSetOnScreen(const forms::FormSession& s);
+// The same with cogs 11 to 13 of a wider set.
+GearSet GearSetShown(const Calculator& c);
 
 // Whether record r (already read into the form's buffer) is a deleted gear set.
 bool DeletedSetRead(const forms::FormSession& s);

@@ -20,7 +20,7 @@
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/computed_fields.h"
-#include "mainlog/kept_shelf.h"
+#include "import/kept_shelf.h"
 #include "mainlog/ride_list.h"
 #include "mainlog/ride_view_screen.h"
 #include "ridestudy/logbook_loads.h"
@@ -280,7 +280,7 @@ void OpenRideList(Vltrlog& p) {
   if (!rides) return services::TellAndWait(rides.message() + "  Press a key.");
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
-  const auto shelf = OpenKeptShelf();
+  const auto shelf = rideimport::OpenKeptShelf();
   const auto rows = RideRows(*rides, ReadRideNames(), shelf.get());
   const auto loadOf = [&](const RideRow& row) {
     return ridestudy::LoadOfRide(rides->Record(row.record), *thresholds, shelf.get());

@@ -10,6 +10,7 @@
 #include "services/logbook_lock.h"
 #include "services/program.h"
 #include "mainlog/sample_logbook.h"
+#include "mainlog/starting_lists.h"
 
 namespace mainlog {
 
@@ -44,11 +45,18 @@ int InitLogbook(const std::string& dir, bool sample) {
   }
   std::printf("Logbook %s: %d installed files copied, %d already there.\n", dir.c_str(), copied,
               kept);
-  if (!sample) return 0;
   const fs::path back = fs::current_path(ec);
   fs::current_path(dir, ec);
   if (ec) {
     return services::ReportToStderr("vltrlog", "cannot enter " + dir);
+  }
+  if (!sample) {
+    auto lists = WriteStartingLists();
+    fs::current_path(back, ec);
+    if (!lists) return services::ReportToStderr("vltrlog", lists.message());
+    if (*lists)
+      std::printf("Ride types and weathers to start with written (File > Miscellaneous).\n");
+    return 0;
   }
   const int rides = WriteSampleLogbook(services::TodayText());
   fs::current_path(back, ec);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "export/command.h"
-#include "import/commands.h"
+#include "mainlog/import_program.h"
 #include "mainlog/logbook.h"
 #include "mainlog/study_commands.h"
 #include "mainlog/vltrlog.h"
@@ -46,7 +46,8 @@ const Task kTasks[] = {
     {"--keys", {}, 0, 0, false, [](const services::CommandLine&) { return mainlog::RunKeyCheck(); }},
     {"--import", {"--all-sports", "--quiet"}, 1, SIZE_MAX, false,
      [](const services::CommandLine& l) {
-       return rideimport::RunImport({.allSports = l.Has("--all-sports"), .quiet = l.Has("--quiet"), .paths = l.operands});
+       return mainlog::RunImportProgram(
+           {.allSports = l.Has("--all-sports"), .quiet = l.Has("--quiet"), .paths = l.operands});
      }},
     {"--export", {"--output"}, 0, 0, false,
      [](const services::CommandLine& l) { return csvexport::RunExport(l.Value("--export"), l.Value("--output")); }},

@@ -22,6 +22,7 @@ constexpr const char* kBuiltIn[kMenuRows][6] = {
     {"", "Specified Route", "", "Avg Speed vs Goal Speed", "", ""},
     {"", "Ride Forms", "", "Avg Speed for Route", "", ""},
     {"", "", "", "Avg Power for Route", "", ""},
+    {"", "", "", "Fitness and Fatigue", "", ""},
 };
 
 }  // namespace
@@ -34,16 +35,16 @@ MenuTable MainMenuTable() {
   return t;
 }
 
-const std::array<std::string, 17>& RideReportKeys() {
-  static const std::array<std::string, 17> keys = {
+const std::array<std::string, kMaxItems + 1>& RideReportKeys() {
+  static const std::array<std::string, kMaxItems + 1> keys = {
       "",         "RIDEQUIK", "RIDEDATE", "RIDETYPE", "RIDESPED", "RIDEBIKE",
       "RIDEGRAD", "RIDEROUT", "RIDEMILE", "RIDEINIT", "RIDEPOWR", "RIDETHZ",
       "RIDERPOS", "RIDEDRFT", "RIDERTE2", "",         ""};
   return keys;
 }
 
-const std::array<std::string, 17>& ListReportKeys() {
-  static const std::array<std::string, 17> keys = {
+const std::array<std::string, kMaxItems + 1>& ListReportKeys() {
+  static const std::array<std::string, kMaxItems + 1> keys = {
       "", "BIKE", "ROUTE", "EVENTS", "RIDERS1", "RIDERS2", "RIDERS3", "GOALS", "MISC", "RECAPGEN",
       "", "",     "",      "",       "",        "",        ""};
   return keys;

@@ -1,5 +1,5 @@
 #pragma once
-// The sample logbook's fixed data: its routes, ride types and weathers, and bikes (the rides
+// The sample logbook's fixed data: its routes and bikes (the rides
 // themselves are made up from these by sample_logbook.cpp).
 #include <cstdint>
 
@@ -51,23 +51,8 @@ inline constexpr int kRouteCount = sizeof kRoutes / sizeof kRoutes[0];
 enum RouteNo { kRiver = 1, kLake, kRidge, kCommute, kCentury, kOrchard, kQuarry, kCoast,
                kAirfield, kForest, kCanal, kTrainer };
 
-// MISC: ride types (training types start with "!") beside weather kinds.
-struct Misc {
-  const char* type;
-  const char* weather;
-  const char* desc;
-};
-inline constexpr Misc kMisc[] = {
-    {"!Intervals", "Sunny", "Training: hard efforts, rests"},
-    {"!Tempo", "Cloudy", "Training: steady, fairly hard"},
-    {"!Hill repeat", "Overcast", "Training: same climb again"},
-    {"!Long steady", "Windy", "Training: long, easy endurance"},
-    {"Recovery", "Rain", "Easy spin, legs only"},
-    {"Commute", "Drizzle", "To work and back"},
-    {"Group ride", "Hot", "With the club"},
-    {"Race", "Cold", "Racing an event"},
-    {"!Indoor", "Fog", "Training on the trainer"},
-};
+// The ride types and weathers of the sample are the starting lists (starting_lists.h), by
+// their record numbers.
 enum TypeNo { kIntervals = 1, kTempo, kHills, kLong, kRecovery, kCommuting, kGroup, kRace,
               kIndoor };
 enum WeatherNo { kSunny = 1, kCloudy, kOvercast, kWindy, kRain, kDrizzle, kHot, kCold, kFog };

@@ -10,9 +10,9 @@
 
 #include "services/calendar.h"
 #include "services/files.h"
-#include "forms/forms.h"
-#include "forms/index.h"
+#include "mainlog/record_writer.h"
 #include "mainlog/sample_data.h"
+#include "mainlog/starting_lists.h"
 #include "records/installed.h"
 #include "records/layout.h"
 #include "records/record_file.h"
@@ -41,7 +41,6 @@ struct Random {
 namespace bike = records::bike;
 namespace events = records::events;
 namespace goals = records::goals;
-namespace misc = records::misc;
 namespace personal = records::personal;
 namespace ride = records::ride;
 namespace riders = records::riders;
@@ -52,45 +51,7 @@ const records::Field* const kZones[3][3] = {{&ride::kZ1hours, &ride::kZ1min, &ri
                                             {&ride::kZ2hours, &ride::kZ2min, &ride::kZ2sec},
                                             {&ride::kZ3hours, &ride::kZ3min, &ride::kZ3sec}};
 
-// One record file of the sample: records are filled field by field and appended whole.
-class Writer {
- public:
-  explicit Writer(records::LayoutView layout) : layout_(layout), bytes_(static_cast<size_t>(layout.length)) {
-    ok_ = file_.Open(std::string(layout.file) + ".DAT", layout.length).ok();
-    count_ = ok_ ? static_cast<int>(file_.Count()) : 0;
-  }
-  bool ok() const { return ok_; }
-  // Starts a record: text fields blank, numbers 0, dates empty.
-  void Begin() const { records::ClearRecord(layout_, Record()); }
-  // By the field's kind; integers rounded.
-  void Num(const records::Field& f, double v) const { Record().SetNumber(f, v); }
-  void Text(const records::Field& f, const std::string& t) const { Record().SetText(f, t); }
-  void Date(const records::Field& f, int serial) const { Record().SetInt(f, serial); }
-  void End() {
-    if (file_.Write(count_ + 1, bytes_)) ++count_;
-  }
-  // The index files of the form, made from the records written.
-  void Finish() {
-    (void)file_.Flush();
-    file_.Close();
-    forms::FormSession s;
-    if (!forms::OpenForm(s, layout_.file)) return;
-    const int n = forms::FieldCount(s, 1);
-    for (int f = 1; f <= n; ++f)
-      if (forms::FieldWord(s, 1, f, forms::dw::kIndexed) != 0)
-        forms::RebuildIndex(s, f, forms::IndexFileName(s, 1, f), count_);
-    forms::CloseForm(s);
-  }
-  int count() const { return count_; }
-
- private:
-  records::MutableRecord Record() const { return records::MutableRecord(bytes_); }
-  records::LayoutView layout_;
-  mutable std::vector<uint8_t> bytes_;
-  records::RecordFile file_;
-  bool ok_ = false;
-  int count_ = 0;
-};
+using Writer = RecordWriter;
 
 struct Ride {
   int date;
@@ -106,9 +67,11 @@ int Year(int serial) { return std::stoi(DateText(serial).substr(6, 4)); }
 
 bool AnyRecords() {
   for (const char* f : {"RIDE.DAT", "BIKE.DAT", "ROUTE.DAT", "EVENTS.DAT", "RIDERS.DAT",
-                        "GOALS.DAT", "SYSTEM.DAT", "MISC.DAT"})
+                        "GOALS.DAT", "SYSTEM.DAT"})
     if (services::FileSize(services::ResolveDosName(f)).value_or(0) > 0) return true;
-  return false;
+  // The lists every new logbook starts with are the sample's own.
+  return services::FileSize(services::ResolveDosName("MISC.DAT")).value_or(0) > 0 &&
+         !HoldsOnlyStartingLists();
 }
 
 void WriteSystem() {
@@ -131,20 +94,7 @@ void WriteSystem() {
   w.Text(personal::kLicence, "CAT3");
   w.Text(personal::kPrinter, "E");
   w.End();
-  w.Finish();
-}
-
-void WriteMisc() {
-  Writer w(misc::kLayout);
-  if (!w.ok()) return;
-  for (const Misc& m : kMisc) {
-    w.Begin();
-    w.Text(misc::kMtype, m.type);
-    w.Text(misc::kMweather, m.weather);
-    w.Text(misc::kMdesc, m.desc);
-    w.End();
-  }
-  w.Finish();
+  (void)w.Finish();
 }
 
 void WriteBikes(const std::vector<Ride>& rides) {
@@ -169,7 +119,7 @@ void WriteBikes(const std::vector<Ride>& rides) {
     w.End();
   }
   (void)rides;
-  w.Finish();
+  (void)w.Finish();
 }
 
 void WriteRoutes(const std::vector<Ride>& rides) {
@@ -203,7 +153,7 @@ void WriteRoutes(const std::vector<Ride>& rides) {
     w.Text(route::kRtcode, r.code);
     w.End();
   }
-  w.Finish();
+  (void)w.Finish();
 }
 
 void WriteEvents(int today) {
@@ -252,7 +202,7 @@ void WriteEvents(int today) {
     w.Text(events::kEvnote1, e.note);
     w.End();
   }
-  w.Finish();
+  (void)w.Finish();
 }
 
 void WriteRiders() {
@@ -289,7 +239,7 @@ void WriteRiders() {
     w.Text(riders::kRnotes, r.note);
     w.End();
   }
-  w.Finish();
+  (void)w.Finish();
 }
 
 void WriteGoals(int year) {
@@ -314,7 +264,7 @@ void WriteGoals(int year) {
     w.Num(goals::kGaverage, n ? sum / n : 0);
     w.End();
   }
-  w.Finish();
+  (void)w.Finish();
 }
 
 // The rides of the fourteen months before today, in date order.
@@ -554,7 +504,7 @@ int WriteRides(const std::vector<Ride>& rides, Random& rnd) {
     w.End();
   }
   const int n = w.count();
-  w.Finish();
+  (void)w.Finish();
   return n;
 }
 
@@ -567,7 +517,7 @@ int WriteSampleLogbook(const std::string& todayText) {
   Random rnd{19900315};
   const std::vector<Ride> rides = PlanRides(today, rnd);
   WriteSystem();
-  WriteMisc();
+  (void)WriteStartingLists();
   WriteBikes(rides);
   WriteRoutes(rides);
   WriteEvents(today);

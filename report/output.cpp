@@ -41,8 +41,8 @@ bool CountRecord(bool counter, int position) {
 // text is gathered into large writes, not one a line.
 class FileOutput : public ReportOutput {
  public:
-  FileOutput(services::OutputFile file, std::string name, bool counter, long keep)
-      : file_(std::move(file)), name_(std::move(name)), counter_(counter), keep_(keep) {}
+  FileOutput(services::OutputFile file, std::string name, bool counter)
+      : file_(std::move(file)), name_(std::move(name)), counter_(counter) {}
   ~FileOutput() override { Abandon(); }
   bool Write(std::string_view text) override {
     if (!file_.IsOpen() || failure_) return false;
@@ -51,8 +51,6 @@ class FileOutput : public ReportOutput {
   }
   bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
   void Abandon() override {
-    if (!file_.IsOpen()) return;
-    if (keep_ >= 0) (void)::ftruncate(file_.Descriptor(), keep_);
     file_.Abandon();
   }
   services::Result<void> Close() {
@@ -78,7 +76,6 @@ class FileOutput : public ReportOutput {
   services::OutputFile file_;
   std::string name_;
   bool counter_;
-  long keep_;  // added to: its length before, -1 otherwise
   std::string pending_;
   std::optional<services::Failure> failure_;
 };
@@ -86,12 +83,10 @@ class FileOutput : public ReportOutput {
 // Opens a file destination as FileOutput describes.
 services::Result<std::unique_ptr<ReportOutput>> OpenFile(const std::string& d, bool append, bool counter) {
   const std::string path = services::ResolveDosName(d);
-  struct stat st {};
-  const long keep = append && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
   auto file = services::OutputFile::Open(path, append ? services::OutputMode::kAppend : services::OutputMode::kReplace,
                                           services::Durability::kCompiled);
   if (!file) return file.failure();
-  return std::unique_ptr<ReportOutput>(new FileOutput(std::move(*file), d, counter, append ? keep : -1));
+  return std::unique_ptr<ReportOutput>(new FileOutput(std::move(*file), d, counter));
 }
 
 class PrinterOutput : public ReportOutput {

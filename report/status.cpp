@@ -1,6 +1,7 @@
 #include "report/status.h"
 
 #include "console/keys.h"
+#include "console/work_keys.h"
 #include "console/screen.h"
 
 namespace report {
@@ -28,12 +29,6 @@ void DrawDoubleFrame(int attr) {
   WriteAt(3, 1, "\xC8" + inner + "\xBC", attr);
 }
 
-bool EscWaiting() {
-  console::KeyEvent k = console::ReadKey();
-  if (k.Empty()) return false;
-  if (k.IsChar(console::ch::kEsc)) return true;
-  console::StuffKeys(k.bytes + console::QueuedKeys());
-  return false;
-}
+bool EscWaiting() { return console::EscDuringWork(); }
 
 }  // namespace report

@@ -14,7 +14,7 @@ void DrawDoubleFrame(int attr);
 void WriteAt(int row, int col, std::string_view text, int attr);
 // A number as the messages write it: a leading blank unless negative.
 std::string Num(long n);
-// True when Esc is waiting; any other waiting key is put back for the next read.
+// True when Esc was typed; every other key typed stays queued for after the work.
 bool EscWaiting();
 
 }  // namespace report

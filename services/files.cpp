@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "services/errortrap.h"
+#include "services/own_file.h"
 #include "services/text.h"
 
 namespace services {
@@ -229,8 +230,7 @@ Result<std::vector<uint8_t>> LoadImage(std::string_view name) {
 }
 
 namespace {
-// `shown` is the name a failure is reported under (not the temporary file's).
-bool WriteImageTo(const std::string& path, std::span<const uint8_t> block, const std::string& shown) {
+std::vector<uint8_t> ImageBytes(std::span<const uint8_t> block) {
   size_t len = std::min(block.size(), kImageMaxBlock);
   std::vector<uint8_t> bytes;
   bytes.reserve(len + kImageHeader);
@@ -238,30 +238,53 @@ bool WriteImageTo(const std::string& path, std::span<const uint8_t> block, const
   bytes.insert(bytes.end(), {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(len & 0xFF),
                              static_cast<uint8_t>(len >> 8)});
   bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(len));
-  return Guarded([&] {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size(), -1);
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) err = errno;
-    return err;
-  }, shown);
+  return bytes;
+}
+
+// 0, or the errno of the first failure; the descriptor is closed either way.
+int WriteAndClose(int fd, const std::vector<uint8_t>& bytes) {
+  bool ok = WriteAll(fd, bytes.data(), bytes.size(), -1);
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) err = errno;
+  return err;
 }
 }  // namespace
 
 bool SaveImage(std::string_view name, std::span<const uint8_t> block) {
   const std::string path = ResolveDosName(name);
-  return WriteImageTo(path, block, path);
+  const std::vector<uint8_t> bytes = ImageBytes(block);
+  return Guarded([&] {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? errno : WriteAndClose(fd, bytes);
+  }, path);
 }
 
 bool SaveImageAtomically(std::string_view name, std::span<const uint8_t> block) {
-  std::string path = ResolveDosName(name);
-  std::string temp = path + ".tmp";
-  if (!WriteImageTo(temp, block, path)) {
-    ::unlink(temp.c_str());
+  const std::string path = ResolveDosName(name);
+  const std::vector<uint8_t> bytes = ImageBytes(block);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  // A fresh temporary each try: a name planted beside the file is never written through.
+  std::string temp;
+  const auto drop = [&] {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    temp.clear();
+  };
+  const bool written = Guarded([&] {
+    drop();
+    auto fd = MakeTemporaryFile(folder, BaseName(path), temp);
+    if (!fd) return errno;
+    const int err = WriteAndClose(*fd, bytes);
+    if (err != 0) drop();
+    return err;
+  }, path);
+  if (!written) {
+    drop();
     return false;
   }
-  return Guarded([&] { return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno; }, path);
+  const bool renamed = Guarded([&] { return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno; }, path);
+  if (!renamed) drop();
+  return renamed;
 }
 
 std::vector<int16_t> WordsFromBytes(std::span<const uint8_t> bytes) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <vector>
 
+#include "services/errortrap.h"
+#include "services/own_file.h"
 #include "services/text.h"
 
 namespace services {
@@ -60,19 +62,33 @@ std::vector<std::string> ReadMarks(int fd) {
   return marks;
 }
 
+// The room the marks are written into, kept by a writer from the moment it takes the lock:
+// a mark then overwrites bytes the file already has, and a full disk cannot keep it out.
+constexpr off_t kMarkRoom = 4096;
+
+int ReserveMarkRoom(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size >= kMarkRoom) return 0;
+  return ::posix_fallocate(fd, 0, kMarkRoom);
+}
+
 // Rewrites the marks: the ones found at start that are not settled yet, and this writer's own.
-void WriteMarks() {
+// 0, or the errno of the failure.
+int WriteMarks() {
   LockState& st = State();
   std::vector<std::string> all = st.leftChanging;
   for (const std::string& f : st.changing)
     if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
   std::string text = "vltr logbook lock\n";
   for (const std::string& f : all) text += kChangingTag + f + "\n";
+  // Blank lines fill the reserved room, so the length stays and no new space is needed.
+  if (text.size() < static_cast<size_t>(kMarkRoom)) text.resize(static_cast<size_t>(kMarkRoom), '\n');
   // One write from the start, then the length: a mark never reads half.
-  if (::pwrite(st.fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())) {
-    (void)::ftruncate(st.fd, static_cast<off_t>(text.size()));
-    (void)::fdatasync(st.fd);
-  }
+  const ssize_t n = ::pwrite(st.fd, text.data(), text.size(), 0);
+  if (n != static_cast<ssize_t>(text.size())) return n < 0 ? errno : ENOSPC;
+  if (::ftruncate(st.fd, static_cast<off_t>(text.size())) != 0) return errno;
+  if (::fdatasync(st.fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
@@ -101,6 +117,16 @@ bool SetLock(int fd, short type) {
 
 }  // namespace
 
+namespace {
+
+// A lock that is not the logbook's own file is left alone: its name is told, and how to
+// make a new one.
+Failure NotOwnLock(const std::string& path, const std::string& why) {
+  return Fail(why + ", not the logbook's lock: remove " + path + " (a new one is made) and start again.");
+}
+
+}  // namespace
+
 Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program, std::string_view folder) {
   ReleaseLogbookLock();
   if (access == LogbookAccess::kNone) return {};
@@ -110,17 +136,28 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program, std
   // Opened for writing where it can be, also by a reader: vltrlog reads at its menu and
   // writes in a data-file session, and changes its lock on this descriptor without letting
   // it go (closing any descriptor of the file would end the lock).
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 && !write) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never through a link: the marks are written over the lock's bytes, and a lock that led
+  // into a record file would empty it.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int err = fd < 0 ? errno : 0;
+  if (fd < 0 && !write && err != ELOOP) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Missing and not to be made: the first reason is the one that counts.
+    if (fd < 0 && errno != ENOENT) err = errno;
+  }
   if (fd < 0) {
-    const int err = errno;
     // A reader in a logbook where no lock file can be made: no writer can make one either,
     // so there is nobody to wait for.
-    if (!write && (err == EACCES || err == EROFS)) return {};
-    if (err == EACCES || err == EROFS)
+    if (!write && (err == EACCES || err == EPERM || err == EROFS)) return {};
+    if (err == EACCES || err == EPERM || err == EROFS)
       return Fail("The logbook here is read-only: " + std::string(program) +
                   " cannot keep " + kLockFileName + " in it.");
+    if (err == ELOOP) return NotOwnLock(path, kLockFileName + std::string(" is a symbolic link"));
     return Fail(std::string("Cannot open ") + kLockFileName + ": " + std::strerror(err) + ".");
+  }
+  if (auto own = CheckOwnFile(fd, kLockFileName); !own) {
+    ::close(fd);
+    return NotOwnLock(path, own.message());
   }
   if (!SetLock(fd, write ? F_WRLCK : F_RDLCK)) {
     const std::string holder = Holder(fd, write ? F_WRLCK : F_RDLCK);
@@ -131,6 +168,7 @@ Result<void> TakeLogbookLock(LogbookAccess access, std::string_view program, std
     return Fail("This logbook is being changed by " + holder +
                 ". Reports, summaries, graphs and exports can run once it has finished there.");
   }
+  if (write) (void)ReserveMarkRoom(fd);  // when it cannot, the first mark says so
   LockState& st = State();
   st.fd = fd;
   st.access = access;
@@ -156,6 +194,7 @@ Result<void> ChangeLogbookAccess(LogbookAccess access, std::string_view program)
                 " reads this logbook: try again once it has ended.");
   }
   st.access = LogbookAccess::kWrite;
+  (void)ReserveMarkRoom(st.fd);
   // A writer that ended badly since this program last wrote left its marks: they count.
   st.leftChanging = ReadMarks(st.fd);
   st.changing.clear();
@@ -177,13 +216,19 @@ void ReleaseLogbookLock() {
 
 LogbookAccess HeldLogbookAccess() { return State().access; }
 
-void MarkFileChanging(std::string_view recordFile) {
+Result<void> MarkFileChanging(std::string_view recordFile) {
   LockState& st = State();
-  if (st.access != LogbookAccess::kWrite) return;
+  if (st.access != LogbookAccess::kWrite) return {};
   const std::string name = Upper(recordFile);
-  if (std::find(st.changing.begin(), st.changing.end(), name) != st.changing.end()) return;
+  if (std::find(st.changing.begin(), st.changing.end(), name) != st.changing.end()) return {};
   st.changing.push_back(name);
-  WriteMarks();
+  if (const int err = WriteMarks(); err != 0) {
+    st.changing.pop_back();
+    return Fail(std::string(kLockFileName) + " cannot take the mark that " + std::string(recordFile) +
+                    " is being changed (" + std::strerror(err) + ").",
+                ErrorNumberFromErrno(err));
+  }
+  return {};
 }
 
 void MarkFileSettled(std::string_view recordFile) {
@@ -197,7 +242,7 @@ void MarkFileSettled(std::string_view recordFile) {
   };
   const bool a = drop(st.changing);
   const bool b = drop(st.leftChanging);
-  if (a || b) WriteMarks();
+  if (a || b) (void)WriteMarks();  // a mark left standing only costs a rebuild
 }
 
 bool FileLeftChanging(std::string_view recordFile) {

@@ -53,8 +53,10 @@ void ReleaseLogbookLock();
 LogbookAccess HeldLogbookAccess();
 
 // Marks of a writer. The file name is the record file's name as the program spells it; marks
-// compare without regard to case. Without the write lock they do nothing.
-void MarkFileChanging(std::string_view recordFile);
+// compare without regard to case. Without the write lock they do nothing. The room for the
+// marks is kept in the lock file from the moment the write lock is taken, so a full disk
+// cannot keep a mark out; a mark that still cannot be written fails, naming the lock file.
+Result<void> MarkFileChanging(std::string_view recordFile);
 void MarkFileSettled(std::string_view recordFile);
 // Whether the file was left changing by a writer that ended without settling it.
 bool FileLeftChanging(std::string_view recordFile);

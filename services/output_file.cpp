@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "services/errortrap.h"
+#include "services/own_file.h"
 #include "services/text.h"
 
 namespace services {
@@ -158,20 +158,6 @@ Result<void> CheckStat(const std::string& given, const struct stat& st) {
   return {};
 }
 
-std::string FreshSuffix() {
-  unsigned char bytes[6];
-  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    const unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761u ^
-                              static_cast<unsigned long>(std::time(nullptr)) ^
-                              static_cast<unsigned long>(std::clock());
-    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(mix >> (8 * i));
-  }
-  static const char hex[] = "0123456789abcdef";
-  std::string s;
-  for (unsigned char b : bytes) s += {hex[b >> 4], hex[b & 15]};
-  return s;
-}
-
 // Opens a file that exists and is not a regular file (a device, a pipe) for writing.
 int OpenDirect(const std::string& path, int extra) {
   // Non-blocking only for the open itself, so a pipe without a reader cannot hang us.
@@ -227,22 +213,24 @@ Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode,
     if (out.fd_ < 0) return OpenFailure(path, errno);
     // What was opened is checked again: the name may have changed under us.
     struct stat opened;
-    if (::fstat(out.fd_, &opened) == 0)
+    if (::fstat(out.fd_, &opened) == 0) {
       if (auto ok = CheckStat(path, opened); !ok) return ok.failure();
+      // A file added to is plainly an output: a second name or a mount could lead into a
+      // record file of some other logbook, which no look at the folders here can find.
+      if (S_ISREG(opened.st_mode)) {
+        if (auto own = CheckOwnFile(out.fd_, path); !own)
+          return Fail(own.message() + ": choose another file for the output");
+        out.keep_ = opened.st_size;
+      }
+    }
     return out;
   }
 
   out.target_ = exists ? RealPath(path) : WouldBeMade(path);
   const std::string folder = ParentOf(out.target_);
-  for (int tries = 0; out.fd_ < 0; ++tries) {
-    out.temp_ = Joined(folder, "." + BaseOf(out.target_) + "." + FreshSuffix() + ".tmp");
-    out.fd_ = ::open(out.temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out.fd_ < 0 && (errno != EEXIST || tries >= 100)) {
-      const int err = errno;
-      out.temp_.clear();
-      return OpenFailure(path, err);
-    }
-  }
+  auto temp = MakeTemporaryFile(folder, BaseOf(out.target_), out.temp_);
+  if (!temp) return OpenFailure(path, errno);
+  out.fd_ = *temp;
   out.kept_ = exists ? Kept::kOldFile : Kept::kNothing;
   if (exists) (void)::fchmod(out.fd_, st.st_mode & 07777);
   return out;
@@ -251,7 +239,7 @@ Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode,
 OutputFile::~OutputFile() { Abandon(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), error_(other.error_), kept_(other.kept_), sync_(other.sync_),
+    : fd_(other.fd_), error_(other.error_), kept_(other.kept_), sync_(other.sync_), keep_(other.keep_),
       shown_(std::move(other.shown_)),
       target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
   other.fd_ = -1;
@@ -265,6 +253,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     error_ = other.error_;
     kept_ = other.kept_;
     sync_ = other.sync_;
+    keep_ = other.keep_;
     shown_ = std::move(other.shown_);
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
@@ -302,6 +291,7 @@ Result<void> OutputFile::Finish() {
   if (temp_.empty()) {
     const int fd = fd_;
     fd_ = -1;
+    keep_ = -1;
     if (::close(fd) != 0 && errno != EINTR) return Failed(errno);
     return {};
   }
@@ -322,6 +312,9 @@ Result<void> OutputFile::Finish() {
 }
 
 void OutputFile::Abandon() {
+  // An addition never finished is taken back: the file ends where it ended before.
+  if (fd_ >= 0 && keep_ >= 0 && ::ftruncate(fd_, keep_) != 0 && error_ == 0) error_ = errno;
+  keep_ = -1;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
@@ -333,6 +326,7 @@ int OutputFile::Release() {
   if (!temp_.empty()) return -1;
   const int fd = fd_;
   fd_ = -1;
+  keep_ = -1;
   return fd;
 }
 

@@ -14,7 +14,9 @@
 // them. Not found: a hard link in some other folder to a file of a logbook elsewhere.
 //
 // Everything else stays writable as it always was, links included: a device, a pipe, a
-// command's standard input, an ordinary file (a link to one is written through).
+// command's standard input, an ordinary file (a link to one is written through). A file is
+// added to only when it is a plain file of its own (own_file.h): one name, nothing mounted
+// over it; anything else is refused with its name.
 #include <sys/stat.h>
 
 #include <string>
@@ -65,7 +67,8 @@ class OutputFile {
   Result<void> Write(std::string_view bytes);
   // Pushes everything to the disk and puts a replacement in place; closes the output.
   Result<void> Finish();
-  // Drops a replacement (the old file stays) or closes an appended or direct output.
+  // Drops a replacement (the old file stays), cuts a file added to back to its old length,
+  // or closes a direct output.
   void Abandon();
   // Hands the descriptor of an appended or direct output over to the caller (the printer,
   // which writes it itself); -1 for a replacement, which must be finished here.
@@ -79,6 +82,7 @@ class OutputFile {
   int error_ = 0;
   Kept kept_ = Kept::kWritten;
   bool sync_ = true;
+  long keep_ = -1;      // a file added to: its length before, to cut back to on failure
   std::string shown_;   // the name as the caller gave it
   std::string target_;  // where a replacement ends up
   std::string temp_;    // the replacement being written; empty when written directly

@@ -168,7 +168,7 @@ PrinterStream::~PrinterStream() { (void)Close(); }
 
 PrinterStream::PrinterStream(PrinterStream&& other) noexcept
     : fd_(other.fd_), child_(other.child_), error_(other.error_), commandStatus_(other.commandStatus_),
-      refusal_(std::move(other.refusal_)) {
+      keep_(other.keep_), refusal_(std::move(other.refusal_)) {
   other.fd_ = -1;
   other.child_ = -1;
   other.error_ = 0;
@@ -181,6 +181,7 @@ PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
     child_ = other.child_;
     error_ = other.error_;
     commandStatus_ = other.commandStatus_;
+    keep_ = other.keep_;
     refusal_ = std::move(other.refusal_);
     other.fd_ = -1;
     other.child_ = -1;
@@ -224,6 +225,8 @@ bool PrinterStream::Open(const PrinterDestination& d) {
       return false;
     }
     fd_ = out->Release();
+    struct stat opened;
+    if (::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) keep_ = opened.st_size;
     return true;
   }
 
@@ -313,6 +316,9 @@ bool PrinterStream::WriteLine(std::string_view line) {
 
 bool PrinterStream::Close() {
   if (fd_ < 0) return error_ == 0;
+  // A printout to a file that failed part-way is taken back, so the next one starts clean.
+  if (error_ != 0 && keep_ >= 0) (void)!::ftruncate(fd_, keep_);
+  keep_ = -1;
   if (::close(fd_) != 0 && errno != EINTR) Fail(errno);
   fd_ = -1;
   if (child_ > 0) {

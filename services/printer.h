@@ -69,6 +69,7 @@ class PrinterStream {
   pid_t child_ = -1;
   int error_ = 0;
   int commandStatus_ = 0;
+  long keep_ = -1;  // a file printed to: its length before the printout
   std::string refusal_;
 };
 

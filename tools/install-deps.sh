@@ -14,7 +14,7 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   nodejs
-  tmux sqlite3 libsqlite3-dev time
+  tmux sqlite3 libsqlite3-dev time strace
   man-db groff-base mandoc bash-completion dpkg-dev file
 )
 package=(debhelper dpkg-dev lintian devscripts)

@@ -1,6 +1,10 @@
 #include "console/terminal/cell_painter.h"
 
+#include <climits>
+#include <cwchar>
+
 #include "console/cp437.h"
+#include "console/terminal/narrow_glyphs.h"
 
 namespace console {
 namespace {
@@ -12,10 +16,35 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLO
 
 }  // namespace
 
-void CellPainter::Start(bool colour, bool sixteenColours) {
+void CellPainter::Start(bool colour, bool sixteenColours, bool utf8) {
+  UseColours(colour, sixteenColours);
+  MakeGlyphs(utf8);
+}
+
+void CellPainter::UseColours(bool colour, bool sixteenColours) {
   colour_ = colour;
   sixteen_ = sixteenColours;
   attrCache_.fill(kNoAttr);
+}
+
+void CellPainter::MakeGlyphs(bool utf8) {
+  for (int b = 0; b < 256; ++b) {
+    Glyph& g = glyphs_[b];
+    const char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(b));
+    g = {static_cast<wchar_t>(cp), 0};
+    if (utf8 || cp < 0x7F) continue;
+    // A character of the locale's own set (Latin-1 has the accented letters) stays itself.
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (std::wcrtomb(bytes, static_cast<wchar_t>(cp), &state) != static_cast<size_t>(-1)) continue;
+    const NarrowGlyph n = NarrowGlyphOf(static_cast<uint8_t>(b));
+    g = {static_cast<wchar_t>(n.ascii), 0};
+    if (n.lineSetKey == 0) continue;
+    // The terminal's line-drawing character, or ncurses' own ASCII stand-in for it.
+    const chtype acs = NCURSES_ACS(n.lineSetKey);
+    if (acs & A_ALTCHARSET)
+      g = {static_cast<wchar_t>(acs & A_CHARTEXT), static_cast<attr_t>(acs & A_ATTRIBUTES)};
+  }
 }
 
 CellPainter::Look CellPainter::LookOf(uint8_t attr) {
@@ -55,9 +84,10 @@ short CellPainter::PairFor(short fg, short bg) {
 
 void CellPainter::Draw(int r, int c, CellWord w) {
   const Look l = LookOf(CellAttr(w));
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(CellChar(w))), L'\0'};
+  const Glyph& g = glyphs_[CellChar(w)];
+  wchar_t text[2] = {g.ch, L'\0'};
   cchar_t cc;
-  setcchar(&cc, text, l.attrs, l.pair, nullptr);
+  setcchar(&cc, text, l.attrs | g.attrs, l.pair, nullptr);
   mvadd_wch(r, c, &cc);  // the bottom-right cell reports ERR yet is drawn
 }
 

@@ -12,8 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "console/console.h"
 #include "console/terminal/cell_painter.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_input.h"
@@ -25,6 +28,22 @@ namespace {
 
 void AppendCap(std::string& out, const char* name) {
   if (const char* s = TerminalCap(name)) out += s;
+}
+
+// Words joined into lines of at most width columns (a longer word is cut).
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> wrapped;  // ("lines" is a terminfo name)
+  std::string line, word;
+  std::istringstream in(text);
+  while (in >> word) {
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      wrapped.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) wrapped.push_back(line);
+  return wrapped;
 }
 
 const char* Env(const char* name) {
@@ -39,9 +58,11 @@ class NcursesTerminal final : public Terminal {
       std::fprintf(stderr, "This program needs a terminal (or VLTR_KEYS for a key script).\n");
       std::exit(2);
     }
-    // Wide characters need a UTF-8 character type; only LC_CTYPE, numbers stay "C".
+    // The characters go out in the user's own character set; only LC_CTYPE, numbers stay
+    // "C". Where it is not UTF-8 the painter keeps to what the set can show.
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    RefuseTerminalWithoutCursor();
     termios modes{};
     tcgetattr(STDIN_FILENO, &modes);
     SetEmergencyTerminal(STDOUT_FILENO, modes);
@@ -73,7 +94,7 @@ class NcursesTerminal final : public Terminal {
       start_color();
       sixteen = COLORS >= 16;
     }
-    painter_.Start(colour_, sixteen);
+    painter_.Start(colour_, sixteen, utf8_);
     input_.Start();
     shadow_.fill(kUnknown);
     UpdateEmergencyBytes();
@@ -99,10 +120,10 @@ class NcursesTerminal final : public Terminal {
         const CellWord w = s.cells[i];
         if (shadow_[i] == w) continue;
         shadow_[i] = w;
-        painter_.Draw(r, c, w);
+        painter_.Draw(top_ + r, left_ + c, w);
       }
     if (s.cursorVisible && s.row >= 1 && s.row <= kRows && s.col >= 1 && s.col <= kCols) {
-      move(s.row - 1, s.col - 1);
+      move(top_ + s.row - 1, left_ + s.col - 1);
       curs_set(1);
     } else {
       curs_set(0);
@@ -123,7 +144,7 @@ class NcursesTerminal final : public Terminal {
   bool HasColour() const override { return colour_; }
   void UseMonochrome() override {
     colour_ = false;
-    painter_.Start(false, false);
+    painter_.UseColours(false, false);
   }
 
   bool PictureStaysAfterExit() const override {
@@ -162,6 +183,9 @@ class NcursesTerminal final : public Terminal {
       resize_term(ws.ws_row, ws.ws_col);
     }
     tooSmall_ = LINES < kRows || COLS < kCols;
+    // A larger window shows the screen in its middle.
+    top_ = tooSmall_ ? 0 : (LINES - kRows) / 2;
+    left_ = tooSmall_ ? 0 : (COLS - kCols) / 2;
     UpdateEmergencyBytes();
   }
 
@@ -178,22 +202,18 @@ class NcursesTerminal final : public Terminal {
     if (haveLast_) Show(last_);
   }
 
-  // Shows the request to enlarge and waits for a resize that makes room; keys are dropped.
+  // Shows the request to enlarge and waits for a resize that makes room; Esc or q ends
+  // the program, every other key is dropped.
   void WaitWhileTooSmall() {
     while (tooSmall_) {
-      char msg[96];
-      std::snprintf(msg, sizeof msg, "Please enlarge the terminal to at least %d x %d (now %dx%d)",
-                    kCols, kRows, COLS, LINES);
-      erase();
-      attrset(A_NORMAL);
-      mvaddnstr(0, 0, msg, COLS);
-      curs_set(0);
-      refresh();
+      DrawEnlargeRequest();
       pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ResizePipe(), POLLIN, 0}};
       for (;;) {
-        int rc = poll(fds, 2, -1);
+        int rc = poll(fds, 2, input_.MsUntilLoneEsc());
         if (rc < 0) continue;
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) input_.Read(true);
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) input_.Read(false);
+        for (KeyEvent k; !(k = input_.TakeDecoded()).Empty();)
+          if (k.IsChar(27) || k.IsChar('q') || k.IsChar('Q')) LeaveTooSmall();
         if (fds[1].revents & POLLIN) break;
       }
       DrainResizePipe();
@@ -205,10 +225,49 @@ class NcursesTerminal final : public Terminal {
     if (haveLast_) Show(last_);
   }
 
+  // The request in words wrapped to the window, however narrow.
+  void DrawEnlargeRequest() {
+    char size[96];
+    std::snprintf(size, sizeof size, "Please enlarge the terminal to at least %d x %d (now %dx%d).",
+                  kCols, kRows, COLS, LINES);
+    erase();
+    attrset(A_NORMAL);
+    int row = 0;
+    for (const std::string& line : WrapWords(std::string(size) + " Esc or q leaves.", COLS))
+      if (row < LINES) mvaddnstr(row++, 0, line.c_str(), COLS);
+    curs_set(0);
+    refresh();
+  }
+
+  [[noreturn]] void LeaveTooSmall() {
+    Restore();
+    std::fprintf(stderr, "%s: the terminal is smaller than %d x %d; left at the request to enlarge it.\n",
+                 ProgramName().c_str(), kCols, kRows);
+    std::exit(1);
+  }
+
+  // A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would get
+  // the screens as garbage: the program says so and ends before drawing anything.
+  void RefuseTerminalWithoutCursor() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;  // newterm tells
+    const bool canPlace = TerminalCap("cup") != nullptr;
+    del_curterm(cur_term);
+    if (canPlace) return;
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "%s: the terminal \"%s\" cannot place the cursor, which the screens need; "
+                 "use a full-screen terminal (for example TERM=xterm-256color).\n",
+                 ProgramName().c_str(), term ? term : "");
+    std::exit(1);
+  }
+
   SCREEN* screen_ = nullptr;
   bool active_ = false;
   bool colour_ = false;
   bool tooSmall_ = false;
+  bool utf8_ = true;
+  int top_ = 0, left_ = 0;  // where the 80 x 25 screen begins in a larger window
   CellPainter painter_;
   TerminalInput input_{[this] { OnResize(); }, [this] { Restore(); }};
   std::array<uint32_t, kCells> shadow_{};

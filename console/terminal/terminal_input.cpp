@@ -83,6 +83,21 @@ std::optional<KeyEvent> TerminalInput::Poll(int timeoutMs) {
   }
 }
 
+KeyEvent TerminalInput::TakeDecoded() {
+  KeyEvent k = decoder_.Next();
+  if (k.Empty() && decoder_.Waiting() && Clock::now() >= escDeadline_) {
+    decoder_.Expire();
+    k = decoder_.Next();
+  }
+  return k;
+}
+
+int TerminalInput::MsUntilLoneEsc() const {
+  if (!decoder_.Waiting()) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(escDeadline_ - Clock::now());
+  return std::max<int>(0, static_cast<int>(left.count()) + 1);
+}
+
 int TerminalInput::WaitForInput(int timeoutMs) {
   const int resize = ResizePipe();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize, POLLIN, 0}};

@@ -24,8 +24,12 @@ class TerminalInput {
   // A key within timeoutMs milliseconds (-1 waits as long as it takes, 0 only looks).
   std::optional<KeyEvent> Poll(int timeoutMs);
 
-  // Reads what the keyboard sent; discard drops it (while the terminal is too small).
+  // Reads what the keyboard sent; discard drops it.
   void Read(bool discard);
+  // A key already read and decoded (a lone Esc once its delay is over), or none; and the
+  // milliseconds until a lone Esc counts as one (-1: none is pending).
+  KeyEvent TakeDecoded();
+  int MsUntilLoneEsc() const;
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -34,7 +34,7 @@ offers "vltrlog --import n" "notes.txt"
 offers "vltrlog --import --q" "--quiet"
 offers "vltrlog /" "/B"
 offers "vlrpt R" "RIDEQUIK RideDate"
-offers "vllogg 1" "1 10 11 12 13 14 15 16"
+offers "vllogg 1" "1 10 11 12 13 14 15 16 17"
 for p in recapgen vlgrph vltrgc vltrtp; do offers "$p --v" "--version"; done
 [ $failures -eq 0 ] && echo "completion: all good"
 exit $((failures > 0))

@@ -1,7 +1,10 @@
 /* Loaded with LD_PRELOAD: counts the calls that change a file of the current directory (the
    logbook) - opening to create or cut, writing, cutting, renaming, removing - and stops the
    program at the Nth one. CRASH_AT_WRITE=N; CRASH_MODE=kill (the default: SIGKILL before the
-   call, as a power cut would) or fail (that one call fails with EIO, the program goes on).
+   call, as a power cut would), fail (that one call fails with EIO, the program goes on) or
+   full (the disk is full from that call on: every later one that needs space fails with
+   ENOSPC; writing over a file's own bytes, renaming, removing and cutting a file short
+   still work, as on a full disk).
    CRASH_COUNT_FILE names a file that receives the number of calls counted at exit, so that a
    first run without a crash tells how many points there are. */
 #define _GNU_SOURCE
@@ -54,19 +57,44 @@ static int PathHere(const char* path) {
   return Here(full);
 }
 
-/* 0: go on; -1: this call fails (the caller returns -1 with errno set). */
-static int Point(int counts) {
+static int Mode(const char* name) {
+  const char* mode = getenv("CRASH_MODE");
+  return mode && strcmp(mode, name) == 0;
+}
+
+/* 0: go on; -1: this call fails (the caller returns -1 with errno set). needsSpace: the call
+   cannot be done on a full disk. */
+static int SpacePoint(int counts, int needsSpace) {
   if (!counts) return 0;
   ++g_count;
   const char* at = getenv("CRASH_AT_WRITE");
-  if (!at || atol(at) != g_count) return 0;
-  const char* mode = getenv("CRASH_MODE");
-  if (mode && strcmp(mode, "fail") == 0) {
+  if (!at || atol(at) <= 0) return 0;
+  if (Mode("full")) {
+    if (g_count < atol(at) || !needsSpace) return 0;
+    errno = ENOSPC;
+    return -1;
+  }
+  if (atol(at) != g_count) return 0;
+  if (Mode("fail")) {
     errno = EIO;
     return -1;
   }
   raise(SIGKILL);
   return 0;
+}
+
+static int Point(int counts) { return SpacePoint(counts, 1); }
+
+/* Whether n bytes written at `at` (-1: the file position) take space the file has not got:
+   bytes written over the file's own need none. */
+static int Grows(int fd, off_t at, size_t n) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 1;
+  if (at < 0) {
+    const int flags = fcntl(fd, F_GETFL);
+    at = flags >= 0 && (flags & O_APPEND) ? st.st_size : lseek(fd, 0, SEEK_CUR);
+  }
+  return at < 0 || at + (off_t)n > st.st_size;
 }
 
 __attribute__((destructor)) static void Tell(void) {
@@ -84,25 +112,27 @@ __attribute__((destructor)) static void Tell(void) {
 
 ssize_t write(int fd, const void* buf, size_t n) {
   REAL(write);
-  if (fd > 2 && Point(FdHere(fd)) < 0) return -1;
+  if (fd > 2 && SpacePoint(FdHere(fd), Grows(fd, -1, n)) < 0) return -1;
   return real_write(fd, buf, n);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
   REAL(pwrite);
-  if (Point(FdHere(fd)) < 0) return -1;
+  if (SpacePoint(FdHere(fd), Grows(fd, at, n)) < 0) return -1;
   return real_pwrite(fd, buf, n, at);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) {
   REAL(pwrite64);
-  if (Point(FdHere(fd)) < 0) return -1;
+  if (SpacePoint(FdHere(fd), Grows(fd, at, n)) < 0) return -1;
   return real_pwrite64(fd, buf, n, at);
 }
 
 int ftruncate(int fd, off_t length) {
   REAL(ftruncate);
-  if (Point(FdHere(fd)) < 0) return -1;
+  struct stat st;
+  const int grows = fstat(fd, &st) != 0 || length > st.st_size;
+  if (SpacePoint(FdHere(fd), grows) < 0) return -1;
   return real_ftruncate(fd, length);
 }
 
@@ -149,18 +179,18 @@ int openat(int dir, const char* path, int flags, ...) {
 
 int rename(const char* from, const char* to) {
   REAL(rename);
-  if (Point(PathHere(to)) < 0) return -1;
+  if (SpacePoint(PathHere(to), 0) < 0) return -1;
   return real_rename(from, to);
 }
 
 int unlink(const char* path) {
   REAL(unlink);
-  if (Point(PathHere(path)) < 0) return -1;
+  if (SpacePoint(PathHere(path), 0) < 0) return -1;
   return real_unlink(path);
 }
 
 int remove(const char* path) {
   REAL(remove);
-  if (Point(PathHere(path)) < 0) return -1;
+  if (SpacePoint(PathHere(path), 0) < 0) return -1;
   return real_remove(path);
 }

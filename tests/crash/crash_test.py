@@ -1,6 +1,6 @@
 """A crash at every write. An import of three recordings and a data-file session changing the
 date of a ride and storing three new ones are stopped at each change of a logbook file in turn (crash_at_write.c: killed
-before it, or that one write failing), and after each the logbook must open with whole
+before it, that one write failing, or the disk full from it on), and after each the logbook must open with whole
 records, its indexes must equal a rebuild after the next start, and no ride may be stored
 twice or lost of those the program said it stored."""
 import csv
@@ -163,7 +163,7 @@ class CrashAtEveryWrite(unittest.TestCase):
 
     def crash_everywhere(self, name, scenario, checkRides):
         n = self.points_of(scenario)
-        for mode in ("kill", "fail"):
+        for mode in ("kill", "fail", "full"):
             for at in range(1, n + 1):
                 what = "%s, %s at change %d of %d" % (name, mode, at, n)
                 with self.subTest(what):
@@ -174,7 +174,7 @@ class CrashAtEveryWrite(unittest.TestCase):
                     else:
                         self.assertIn(r.returncode, (0, 1, 3), what + ": " + r.stderr)
                     self.check(book, stored, checkRides, what)
-        self.points[name] = 2 * n
+        self.points[name] = 3 * n
 
     def test_an_import_stopped_at_each_of_its_writes(self):
         self.crash_everywhere("import", self.import_run, self.import_rides)

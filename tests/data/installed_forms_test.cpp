@@ -13,7 +13,7 @@
 #include "services/files.h"
 #include "services/screenlib.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "forms/editor.h"
 #include "forms/forms.h"
 #include "forms/index.h"
@@ -333,9 +333,11 @@ TEST_F(Logbook, ARideTypedIntoTheFormIsStoredAtItsPositions) {
   forms::LoadIndexes(s);
   forms::NewBlankRecord(s);
   EXPECT_EQ(console::ReadScreenText(2, 10, 10), "03-15-1990");
+  // "b" fills Grade and moves on; the first Tab only confirms that, the second passes the
+  // route list, which has no entries.
   console::StartHeadlessConsole(
       "Enter Enter Enter Space Down Enter \"2\" Enter \"30\" \"0\" Enter \"9\" Enter \"p\" "
-      "Space Enter \"b\" Space \"40\" Enter Esc");
+      "Space Enter \"b\" Tab Tab \"40\" Enter Esc");
   int f = 1;
   forms::Visit v;
   for (;;) {

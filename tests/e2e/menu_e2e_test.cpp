@@ -64,7 +64,7 @@ const std::vector<Column>& Columns() {
         "Rides-Grade", "Rides-Bike", "Rides-Avg Speed", "Rides-Target Heart Zone %",
         "Rides-Day of Week", "Rides-Power Output", "Rides-Interval minutes",
         "Miles vs Mileage Goal", "Avg Speed vs Goal Speed", "Avg Speed for Route",
-        "Avg Power for Route"}},
+        "Avg Power for Route", "Fitness and Fatigue"}},
       {" Special ", 55, 54, 15, {"Gear Calculator", "Tire Pressure"}},
       {" Quit ", 66, 0, 0, {}},
   };
@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A plain letter only selects; Enter chooses.
         ChoiceCase{"LetterThenEnter", {kRight, "b", "b", kEnter}, "started vlrpt with [RIDETYPE]"},
         ChoiceCase{"EnterAfterMoves", {kRight, kRight, kRight, kEnd, kUp, kEnter},
-                   "started vllogg with [15]"},
+                   "started vllogg with [16]"},
         ChoiceCase{"EnterOnTheLastMiscReport", {kRight, kRight, kEnd, kEnter},
                    "started recapgen with []"}),
     [](const auto& info) { return std::string(info.param.name); });

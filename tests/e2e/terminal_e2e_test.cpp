@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -212,25 +214,64 @@ TEST(TerminalSize, SmallWindowAsksToEnlargeAndTheProgramGoesOn) {
   o.rows = 20;
   o.cols = 60;
   PtySession s(o);
-  ASSERT_TRUE(s.WaitForText("Please enlarge the terminal to at least 80 x 25 (now 60x20)"));
+  ASSERT_TRUE(s.WaitForText("Please enlarge the terminal to at least 80 x 25 (now 60x20)."));
   s.Resize(25, 70);  // still too narrow
-  ASSERT_TRUE(s.WaitForText("Please enlarge the terminal to at least 80 x 25 (now 70x25)"));
+  ASSERT_TRUE(s.WaitForText("Please enlarge the terminal to at least 80 x 25 (now 70x25)."));
   s.Resize(25, 80);
   ASSERT_TRUE(s.WaitForText("Key check"));
   EXPECT_TRUE(s.WaitForTextGone("Please enlarge"));
   s.Send(keys::kF1);
   ASSERT_TRUE(s.WaitForRow(4, "F1 (0;59)"));
 
-  // Shrinking while running asks again; growing back redraws everything there was.
+  // Shrinking while running asks again; growing back redraws everything there was, in the
+  // middle of the larger window.
   s.Resize(24, 80);
   ASSERT_TRUE(s.WaitForText("(now 80x24)"));
   EXPECT_TRUE(s.WaitForTextGone("Key check"));
-  s.Resize(30, 100);
+  s.Resize(31, 100);
   ASSERT_TRUE(s.WaitForText("Key check"));
-  EXPECT_TRUE(s.WaitForRow(4, "F1 (0;59)"));
-  EXPECT_TRUE(s.WaitForRow(24, "Press Esc twice in a row to leave."));
+  EXPECT_TRUE(s.WaitForRow(4 + 3, "F1 (0;59)"));
+  EXPECT_TRUE(s.WaitForRow(24 + 3, "Press Esc twice in a row to leave."));
   s.Send(keys::kF2);
-  EXPECT_TRUE(s.WaitForRow(4, "F2 (0;60)"));
+  EXPECT_TRUE(s.WaitForRow(4 + 3, "F2 (0;60)"));
+}
+
+TEST(TerminalSize, TheRequestToEnlargeFitsATinyWindowAndEscOrQLeaves) {
+  for (std::string leave : {std::string(keys::kEsc), std::string("q")}) {
+    SCOPED_TRACE(leave);
+    e2e::Options o = Check();
+    o.rows = 10;
+    o.cols = 40;
+    PtySession s(o);
+    // Every word of the request is on the screen, none cut off at the edge.
+    for (const char* words : {"Please enlarge the terminal to at least", "80 x 25 (now 40x10).",
+                              "Esc or q leaves."})
+      EXPECT_TRUE(s.WaitForText(words));
+    s.Send("x");  // other keys are not taken
+    s.Send(leave);
+    EXPECT_EQ(s.WaitExit(), 1);
+    EXPECT_EQ(Trimmed(s.Row(1)).find("Please enlarge"), std::string::npos);
+  }
+}
+
+TEST(TerminalSize, ALargerWindowShowsTheScreenInItsMiddle) {
+  e2e::Options o = Check({"--chart"});
+  o.rows = 40;
+  o.cols = 120;
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("chart ready"));
+  ASSERT_TRUE(s.WaitStable());
+  const int top = (40 - 25) / 2, left = (120 - 80) / 2;
+  EXPECT_EQ(s.Cell(top + 1, left + 1).text, "X");
+  EXPECT_EQ(s.Cell(top + 1, left + 1).Attr(), 0x00);
+  EXPECT_EQ(s.Cell(top + 25, left + 80).text, "#");
+  EXPECT_EQ(s.Cell(top + 25, left + 80).Attr(), 0x1E);
+  EXPECT_EQ(s.Row(top + 23).substr(static_cast<size_t>(left) + 4, 11), "chart ready");
+  EXPECT_EQ(Trimmed(s.Row(1)), "");
+  EXPECT_EQ(Trimmed(s.Row(40)), "");
+  EXPECT_EQ(s.Cell(top + 1, left).text, " ");
+  EXPECT_EQ(s.CursorRow(), top + 24);
+  EXPECT_EQ(s.CursorCol(), left + 10);
 }
 
 // A terminal type and the environment the chart is drawn in.
@@ -319,12 +360,33 @@ TEST_P(CharacterDisplay, EveryCharacterShowsItsGlyph) {
   }
 }
 
-// The glyphs need UTF-8 output even when the user's locale is plain "C".
 INSTANTIATE_TEST_SUITE_P(Locales, CharacterDisplay,
-                         ::testing::Values(Display{"Utf8", "xterm-256color", {{"LC_ALL", "C.UTF-8"}}},
-                                           Display{"PlainC", "xterm-256color",
-                                                   {{"LC_ALL", "C"}, {"LANG", "C"}}}),
+                         ::testing::Values(Display{"Utf8", "xterm-256color", {{"LC_ALL", "C.UTF-8"}}}),
                          DisplayName);
+
+// A locale that is not UTF-8: no byte the locale cannot show goes out; boxes are drawn
+// with the terminal's line-drawing set, every other character as the nearest ASCII one.
+TEST(CharacterDisplayPlainLocale, BoxesInTheLineSetAndNoByteAbove127) {
+  PtySession s(Chart(Display{"PlainC", "xterm-256color", {{"LC_ALL", "C"}, {"LANG", "C"}}}));
+  ASSERT_TRUE(s.WaitForText("chart ready"));
+  ASSERT_TRUE(s.WaitStable());
+  const std::string& out = s.Output();
+  const auto high = std::find_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+  EXPECT_EQ(high, out.end()) << "byte " << static_cast<int>(static_cast<unsigned char>(*high)) << " at "
+                             << (high - out.begin());
+  const struct {
+    int byte;
+    const char* shown;
+  } cases[] = {
+      {'A', "A"}, {'~', "~"},
+      {196, "\u2500"}, {179, "\u2502"}, {218, "\u250c"}, {217, "\u2518"}, {197, "\u253c"},
+      {205, "\u2500"}, {186, "\u2502"}, {201, "\u250c"},  // double lines as single ones
+      {195, "\u251c"}, {180, "\u2524"}, {194, "\u252c"}, {193, "\u2534"},
+      {130, "e"}, {154, "U"}, {225, "B"}, {1, "o"}, {255, " "},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(s.Cell(18 + c.byte / 64, 1 + c.byte % 64).text, c.shown) << "byte " << c.byte;
+}
 
 TEST(TerminalSound, BellRingsUnlessSoundIsOff) {
   for (const char* sound : {"on", "off"}) {
@@ -361,6 +423,47 @@ TEST(TerminalStart, RefusesWithoutATerminalOrWithAnUnknownType) {
   PtySession s(o);
   EXPECT_EQ(s.WaitExit(), 2);
   EXPECT_TRUE(s.WaitForText("Cannot use the terminal type \"no-such-terminal\"."));
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that cannot place the cursor: a refusal naming it, status 1, nothing drawn.
+TEST(TerminalStart, RefusesATerminalThatCannotPlaceTheCursor) {
+  e2e::Options o = Check();
+  o.term = "dumb";
+  PtySession s(o);
+  EXPECT_EQ(s.WaitExit(), 1);
+  EXPECT_TRUE(s.WaitForText("vltr_termcheck: the terminal \"dumb\" cannot place the cursor"));
+  EXPECT_EQ(s.Output().find("\x1b"), std::string::npos);
+}
+
+// Commands without a screen keep working there, for scripts.
+TEST(TerminalStart, CommandsWithoutAScreenWorkOnADumbTerminal) {
+  testdir::TempDir dir(false);
+  const std::string book = (dir.path() / "log").string();
+  const std::string vltrlog = std::string(VLTR_BIN_DIR) + "/vltrlog";
+  for (std::vector<std::string> args : {std::vector<std::string>{"--init", "--sample", book},
+                                        std::vector<std::string>{"--export", "MISC"},
+                                        std::vector<std::string>{"--version"}}) {
+    SCOPED_TRACE(args[0]);
+    e2e::Options o;
+    o.program = vltrlog;
+    o.args = args;
+    o.cwd = args[0] == "--export" ? book : dir.path().string();
+    o.term = "dumb";
+    PtySession s(o);
+    EXPECT_EQ(s.WaitExit(), 0) << s.ScreenText();
+  }
+  // And the screens refuse there, saying why.
+  e2e::Options o;
+  o.program = vltrlog;
+  o.cwd = book;
+  o.term = "dumb";
+  PtySession s(o);
+  EXPECT_EQ(s.WaitExit(), 1);
+  EXPECT_TRUE(s.WaitForText("vltrlog: the terminal \"dumb\" cannot place the cursor"));
 }
 
 }  // namespace

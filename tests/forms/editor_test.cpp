@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "fixture.h"
 #include "forms/editor.h"
 #include "tests/forms/opened.h"
@@ -417,6 +418,26 @@ TEST_F(FormEditor, TabMovesOnFromChoiceAndTwoValueFields) {
   EXPECT_EQ(CellInt(s, 2, 1), 4);
   EXPECT_EQ(Run("Space Home Enter Esc", 2), 3);
   EXPECT_EQ(CellInt(s, 2, 1), 1);
+}
+
+// A choice field whose list has no entries says where they are kept; a letter typed there
+// stays there (it does not land in the next field), and Enter moves on.
+TEST_F(FormEditor, AnEmptyListSaysWhereItsEntriesAreKept) {
+  struct Case {
+    const char* file;
+    const char* said;
+  } cases[] = {{"MISC", "This list has no entries yet: add them under File > Miscellaneous."},
+               {"BIKE", "This list has no bikes yet: add them under File > Bike File."},
+               {"GEARS", "This list is empty: GEARS.DAT holds no records."}};
+  for (const auto& c : cases) {
+    fixture::WriteForm(c.file, 13, {{1, 1, 12, 12, 1}});
+    fixture::WriteRecords(c.file, {});
+    Open("RIDE", 5, {{5, 10, 21, 2, 13, c.file, 1}, {5, 30, 30, 1, 2}}, {Rec().Int(0).Text(" ", 1)});
+    EXPECT_EQ(Run("\"c\" Space Enter Esc", 1), 2) << c.file;
+    EXPECT_EQ(Span(5, 30, 30), " ") << c.file;
+    EXPECT_EQ(Span(25, 2, 1 + static_cast<int>(std::strlen(c.said))), c.said);
+    CloseForm(s);
+  }
 }
 
 // An impossible date is told on row 25; Esc puts the date shown before back and goes on to

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "fixture.h"
 #include "forms/index.h"
 #include "forms/search.h"
@@ -151,22 +151,20 @@ TEST_F(Search, ThroughTheIndexOnlyCandidatesAreRead) {
 }
 
 TEST_F(Search, NoMatchShowsTheMessageAndGoesBack) {
-  // After the last match: the message, a key, and the record of the last match again.
-  // Through the index the search reads records 2 and 6 (a key is looked for after each),
-  // then waits with the message: the screen is taken there.
-  const std::string dump = dir_ + "/dump.txt";
-  setenv("VLTR_SCREEN_DUMP", dump.c_str(), 1);
-  Keys("Space Space Snap Space");
+  // After the last match: the message and a wait for a key.
+  Keys("");
   int r = 2;  // one past the match at record 1
-  EXPECT_FALSE(SearchRecords(s, r, +1, 6, Text(1, "SMITH")));
-  unsetenv("VLTR_SCREEN_DUMP");
-  EXPECT_EQ(r, 1);
-  std::ifstream in(dump);
-  std::string row25;
-  for (int i = 0; i < 25; ++i) std::getline(in, row25);
-  EXPECT_EQ(row25.substr(1, 78),
+  EXPECT_THROW(SearchRecords(s, r, +1, 6, Text(1, "SMITH")), console::ScriptExhausted);
+  EXPECT_EQ(Span(25, 2, 79),
             "              No match was found.  Press any key to continue...               ");
   EXPECT_EQ(console::HeadlessBellCount(), 1);
+  // A key typed during the search is kept and answers the message; the record of the last
+  // match is shown again.
+  Keys("Space");
+  r = 2;
+  EXPECT_FALSE(SearchRecords(s, r, +1, 6, Text(1, "SMITH")));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(console::QueuedKeys(), "");
   EXPECT_EQ(Span(2, 10, 19), "SMITH     ");
   // The first search with no match at all shows the new blank record.
   Keys(Spaces());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 
 namespace gearcalc {
 namespace {
@@ -93,7 +93,7 @@ TEST(GearTables, CountsBeyondTheTablesAreKeptInside) {
   s.cogCount = 40;
   s.chainringCount = -3;
   GearTables t = ComputeGearTables(s);
-  EXPECT_EQ(t.cogCount, 10);
+  EXPECT_EQ(t.cogCount, 13);
   EXPECT_EQ(t.chainringCount, 0);
   EXPECT_TRUE(CombinationsInOrder(t).empty());
 }
@@ -206,6 +206,36 @@ TEST_F(GearScreenTest, FewerCogsBlankTheirRows) {
   for (int row = 14; row <= 23; ++row) EXPECT_EQ(At(row, 42, 38), std::string(38, ' ')) << row;
   EXPECT_EQ(At(13, 1, 17), "left of the table");
   EXPECT_EQ(At(19, 7, 27), "      Gear Inch Table      ");  // the text area is not touched
+}
+
+// A road bike of today: 50/34 with thirteen cogs, 10 to 33, on a 27 inch wheel. The table
+// stands one row a cog, cog c at row c + 4.
+TEST_F(GearScreenTest, ThirteenCogsStandOneRowACog) {
+  GearSet s;
+  s.chainringCount = 2;
+  s.cogCount = 13;
+  s.wheelDiameter = 27;
+  s.chainrings = {50, 34, 0, 0, 0};
+  s.cogs = {10, 11, 12, 13, 14, 15, 16, 17, 19, 21, 24, 28, 33};
+  DrawGrid(2, 13);
+  BlankUnusedCogRows(13);
+  GearTables t = RecomputeAfterTeethEdit(s);
+  EXPECT_EQ(At(5, 52, 6), " 135.0");   // 50 / 10 x 27
+  EXPECT_EQ(At(17, 45, 6), "  27.8");  // 34 / 33 x 27 = 27.82
+  EXPECT_EQ(At(17, 52, 6), "  40.9");  // 50 / 33 x 27
+  EXPECT_EQ(At(21, 7, 27), "  Gear Inch Span = 107.2   ");
+  EXPECT_EQ(At(22, 7, 27), "   Span Average =  4.287   ");  // 107.18 / 25
+  const std::string h6(6, '\xC4');
+  EXPECT_EQ(At(4, 42, 37), "\xC4\xC4\xC5" + h6 + "\xC5" + h6 + std::string(21, ' '));
+  for (int row = 5; row <= 17; ++row) EXPECT_EQ(At(row, 44, 1), "\xB3") << row;
+  for (int row = 18; row <= 23; ++row) EXPECT_EQ(At(row, 42, 38), std::string(38, ' ')) << row;
+  EXPECT_EQ(CombinationsInOrder(t).size(), 26u);
+  // Cogs past the tenth count only where more than ten are in use.
+  GearSet ten = s;
+  ten.cogCount = 10;
+  const GearTables t10 = ComputeGearTables(ten);
+  EXPECT_EQ(FormatNumber(t10.gearSpan, 1, 5), " 91.3");  // 135.0 - 34 / 21 x 27 (43.71)
+  EXPECT_EQ(t10.gearInches[10][0], 0);
 }
 
 TEST(Ranking, WastedAndBadGearsOfTheRoadSet) {

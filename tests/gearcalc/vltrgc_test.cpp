@@ -11,7 +11,7 @@
 
 #include "services/errortrap.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "tests/gearcalc/calc_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,6 +89,7 @@ TEST_F(VltrgcTest, FirstSetOfAnEmptyFileThenPreviousShowsTheBlankFormAgain) {
   ExpectAt(1, true, 1);
   EXPECT_EQ(File().size(), static_cast<size_t>(kRecordLength));
   EXPECT_EQ(StoredTitle(1), "Road        ");
+  EXPECT_FALSE(fs::exists(dir_ / "VLTRGCX.DAT"));  // ten cogs or fewer: nothing beside it
   EXPECT_EQ(ShownTitle(), std::string(12, ' '));
   // Row 25 says so until the next key.
   EXPECT_NE(console::RowText(25).find("Saved.  It is gear set 1"), std::string::npos);
@@ -222,8 +223,8 @@ TEST_F(VltrgcTest, TableKeysShowTheirTables) {
 }
 
 TEST_F(VltrgcTest, CountsOutsideTheTablesAreRefused) {
-  // 11 cogs and 6 chainrings beep and stay in the field until a count in range is typed.
-  EXPECT_FALSE(Run("Enter Enter Enter \"11\" \"3\" Enter \"6\" \"2\""));
+  // 14 cogs and 6 chainrings beep and stay in the field until a count in range is typed.
+  EXPECT_FALSE(Run("Enter Enter Enter \"14\" \"3\" Enter \"6\" \"2\""));
   EXPECT_EQ(console::HeadlessBellCount(), 2);
   EXPECT_EQ(console::ReadScreenText(7, 26, 2), " 3");
   EXPECT_EQ(console::ReadScreenText(8, 27, 1), "2");
@@ -236,7 +237,7 @@ TEST_F(VltrgcTest, CountsOutsideTheTablesAreRefused) {
 TEST_F(VltrgcTest, ARefusedCountIsToldWithItsRange) {
   const std::string to = "Enter Enter Enter \"28\" ";
   EXPECT_FALSE(Run(to));
-  EXPECT_NE(console::RowText(25).find("Cogs in use are 1 to 10."), std::string::npos);
+  EXPECT_NE(console::RowText(25).find("Cogs in use are 1 to 13."), std::string::npos);
   EXPECT_EQ(console::CursorRow(), 7);
   EXPECT_FALSE(Run(to + "Tab"));
   EXPECT_EQ(console::CursorRow(), 8);
@@ -273,6 +274,96 @@ TEST_F(VltrgcTest, TeethAreSortedAndUnusedFieldsPassedOver) {
   EXPECT_EQ(console::ReadScreenText(9, 42, 2), "21");
   EXPECT_EQ(console::CursorRow(), 9);
   EXPECT_EQ(console::CursorColumn(), 42);
+}
+
+// A 1 x 12 set: typed one row a cog, the largest cog first; the sorted teeth of cogs 1 to 10
+// go into the set's record as ever and cogs 11 and 12 into record 1 of VLTRGCX.DAT.
+const char* const kWideSet =
+    "\"Eagle\" Enter Enter Enter \"12\" Enter \"1\" \"29\" Enter \"90\" Enter \"n\" \"40\" "
+    "\"51\" \"10\" \"12\" \"14\" \"16\" \"18\" \"21\" \"24\" \"28\" \"32\" \"36\" \"42\" ";
+
+int16_t IntAt(const std::string& bytes, size_t at) {
+  return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+TEST_F(VltrgcTest, ASetOfTwelveCogsIsShownOneRowACogAndStoredBesideItsRecord) {
+  EXPECT_FALSE(Run(std::string(kWideSet) + "F2 F3"));
+  ExpectAt(1, false, 1);
+  // The table one row a cog under the chainrings: 40 / 10 x 29 = 116.0 ... 40 / 51 x 29 = 22.7.
+  const int cogs[] = {10, 12, 14, 16, 18, 21, 24, 28, 32, 36, 42, 51};
+  for (int c = 1; c <= 12; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(console::ReadScreenText(c + 4, 42, 2), std::to_string(cogs[c - 1]));
+    EXPECT_EQ(console::ReadScreenText(c + 4, 44, 1), "\xB3");
+  }
+  EXPECT_EQ(console::ReadScreenText(5, 45, 6), " 116.0");
+  EXPECT_EQ(console::ReadScreenText(16, 45, 6), "  22.7");
+  EXPECT_EQ(console::ReadScreenText(17, 42, 37), std::string(37, ' '));
+  EXPECT_EQ(console::ReadScreenText(21, 7, 27), "  Gear Inch Span =  93.3   ");  // 116 - 22.745
+  EXPECT_EQ(console::ReadScreenText(22, 7, 27), "   Span Average =  8.478   ");  // / 11
+  // The cog fields take the input colour wherever they stand.
+  EXPECT_EQ(console::CellAttr(console::CellAt(6, 42)), console::CellAttr(console::CellAt(5, 42)));
+  EXPECT_EQ(console::CellAttr(console::CellAt(16, 42)), console::CellAttr(console::CellAt(5, 42)));
+
+  const std::string set = File();
+  ASSERT_EQ(set.size(), static_cast<size_t>(kRecordLength));
+  EXPECT_EQ(IntAt(set, 37), 12);  // the cog count
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(IntAt(set, 58 + 2 * static_cast<size_t>(k)), cogs[k]) << k;
+  const std::string wide = calctest::ReadFile(dir_ / "VLTRGCX.DAT");
+  ASSERT_EQ(wide.size(), 7u);
+  EXPECT_EQ(wide[0], ' ');
+  EXPECT_EQ(IntAt(wide, 1), 42);
+  EXPECT_EQ(IntAt(wide, 3), 51);
+  EXPECT_EQ(IntAt(wide, 5), 0);
+}
+
+TEST_F(VltrgcTest, F9PrintsEveryCogOfAWiderSet) {
+  EXPECT_FALSE(Run(std::string(kWideSet) + "F9 \"f\" \"wide.txt\" Enter \"n\""));
+  const std::string printed = calctest::ReadFile(dir_ / "wide.txt");
+  for (const char* line : {"\r\n 40x10 +", "\r\n 40x42 +", "\r\n 40x51 +", "51|  22.7"})
+    EXPECT_NE(printed.find(line), std::string::npos) << line;
+}
+
+// Cogs 11 to 13 that cannot be written keep the set from being stored at all: it is never
+// stored without them.
+TEST_F(VltrgcTest, AWiderSetWhoseCogsCannotBeKeptIsNotStored) {
+  fs::create_directory(dir_ / "VLTRGCX.DAT");
+  EXPECT_FALSE(Run(std::string(kWideSet) + "F2"));
+  EXPECT_EQ(File().size(), 0u);
+  EXPECT_TRUE(c_.form.formChanged);
+  EXPECT_NE(console::RowText(25).find("VLTRGCX.DAT"), std::string::npos) << console::RowText(25);
+}
+
+TEST_F(VltrgcTest, FewerCogsPutTheFieldsBackInTheirRows) {
+  // From 12 cogs back to 8: cog 2 stands at row 7 again, with the grid between the cogs.
+  EXPECT_FALSE(Run(std::string(kWideSet) + "C-Home Enter Enter Enter \"8\" Enter"));
+  EXPECT_EQ(console::ReadScreenText(7, 42, 2), "12");
+  EXPECT_EQ(console::ReadScreenText(6, 42, 3), "\xC4\xC4\xC5");
+  EXPECT_EQ(console::ReadScreenText(19, 42, 2), "28");  // cog 8
+  EXPECT_EQ(console::ReadScreenText(21, 42, 37), std::string(37, ' '));
+  EXPECT_EQ(console::CellAttr(console::CellAt(6, 42)), console::CellAttr(console::CellAt(4, 42)));
+  // Stored so, the set has no cogs beside it.
+  EXPECT_FALSE(Run(std::string(kWideSet) + "C-Home Enter Enter Enter \"8\" Enter F2"));
+  EXPECT_EQ(IntAt(File(), 37), 8);
+  EXPECT_FALSE(fs::exists(dir_ / "VLTRGCX.DAT"));
+}
+
+TEST_F(VltrgcTest, MovesPassThroughTheCogsPastTheTenth) {
+  struct Case {
+    const char* keys;
+    int row;
+  } cases[] = {
+      {"C-End", 16},                      // the last cog in use, the twelfth
+      {"C-Home S-Tab", 16},               // back from the first field
+      {"C-End Up", 15},                   // cog 11
+      {"C-End Up Up Down Down", 16},
+      {"C-End Tab", 3},                   // after the last cog: field 1
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.keys);
+    EXPECT_FALSE(Run(std::string(kWideSet) + k.keys));
+    EXPECT_EQ(console::CursorRow(), k.row);
+  }
 }
 
 TEST_F(VltrgcTest, EscOnAChangedFormAnsweredYesSavesAndStays) {

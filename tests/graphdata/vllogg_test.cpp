@@ -308,7 +308,7 @@ TEST(VlloggLeaving, EveryWayBackToTheMainLog) {
 TEST(VlloggDefinition, ABlankKeyTextIsACorruptedFile) {
   Logbook book;
   std::string dta = book.File("VLGRPH.DTA");
-  ASSERT_EQ(dta.size(), 16u * 95);
+  ASSERT_EQ(dta.size(), 17u * 95);
   dta.replace(95, 30, std::string(30, ' '));  // graph 2
   book.Write("VLGRPH.DTA", dta);
   EXPECT_EQ(book.Run("2", "Enter"), 0);

@@ -397,7 +397,9 @@ class ImportingAgain(unittest.TestCase):
         r = self.book.run("--import", *paths)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(counts(r.stdout)["Rides added"], 620)
-        indexes = sorted(n for n in os.listdir(self.book.dir) if n.endswith(".NDX"))
+        # The ride file's indexes (MISC's comes with the new logbook's lists, not the rides).
+        indexes = sorted(n for n in os.listdir(self.book.dir)
+                         if n.endswith(".NDX") and n != "MTYPE.NDX")
         self.assertIn("RDATE.NDX", indexes)
         saved = {n: read(os.path.join(self.book.dir, n)) for n in indexes}
         for n in indexes:

@@ -10,7 +10,7 @@
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "services/screenlib.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "mainlog/datafile.h"
 #include "tests/support/logbook.h"
 

@@ -88,8 +88,8 @@ TEST(LogbookLock, AKilledHolderLeavesNoLockBehind) {
 TEST(LogbookLock, AFileLeftChangingIsToldToTheNextWriterUntilSettled) {
   testdir::TempDir dir;
   ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
-  MarkFileChanging("ride.dat");
-  MarkFileChanging("MISC.DAT");
+  ASSERT_TRUE(MarkFileChanging("ride.dat"));
+  ASSERT_TRUE(MarkFileChanging("MISC.DAT"));
   MarkFileSettled("MISC.DAT");
   EXPECT_FALSE(FileLeftChanging("RIDE.DAT"));  // this writer's own marks are not "left"
   ReleaseLogbookLock();                         // ends without settling RIDE.DAT
@@ -109,12 +109,12 @@ TEST(LogbookLock, AFileLeftChangingIsToldToTheNextWriterUntilSettled) {
 TEST(LogbookLock, AReaderNeitherMarksNorNeedsAWritableLogbook) {
   testdir::TempDir dir;
   ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kWrite, "test").ok());
-  MarkFileChanging("RIDE.DAT");
+  ASSERT_TRUE(MarkFileChanging("RIDE.DAT"));
   ReleaseLogbookLock();
   const std::string before = testdir::ReadFile(kLockFileName);
   ASSERT_TRUE(TakeLogbookLock(LogbookAccess::kRead, "test").ok());
   MarkFileSettled("RIDE.DAT");
-  MarkFileChanging("BIKE.DAT");
+  ASSERT_TRUE(MarkFileChanging("BIKE.DAT"));
   ReleaseLogbookLock();
   EXPECT_EQ(testdir::ReadFile(kLockFileName), before);
 }

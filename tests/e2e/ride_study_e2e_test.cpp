@@ -1,0 +1,110 @@
+// The list of rides and the ride's view from the Ride form, in a real terminal: the sample
+// logbook with one imported recording kept.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/harness/pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = e2e::keys;
+using e2e::PtySession;
+
+constexpr const char* kToday = "12-22-2026";
+constexpr std::string_view kAltL = "\x1bl", kAltV = "\x1bv";
+
+class RideStudyScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VLTR_TODAY", kToday, 1);
+    log_ = dir_.path() / "log";
+    const std::string bin = VLTR_BIN_DIR;
+    const std::string init = bin + "/vltrlog --init --sample " + log_.string() + " >/dev/null";
+    ASSERT_EQ(std::system(init.c_str()), 0);
+    const std::string import = "cd " + log_.string() + " && TZ=UTC " + bin + "/vltrlog --import --quiet " +
+                               VLTR_SOURCE_DIR + "/tests/import/data/Edge810-Vector-2013-08-16-15-35-10.fit >/dev/null";
+    ASSERT_EQ(std::system(import.c_str()), 0);
+  }
+
+  std::unique_ptr<PtySession> RideForm() {
+    e2e::Options o;
+    o.program = "vltrlog";
+    o.cwd = log_.string();
+    o.env = {{"VLTR_TODAY", kToday}, {"VLTR_SOUND", "off"}, {"TZ", "UTC"}};
+    auto s = std::make_unique<PtySession>(o);
+    EXPECT_TRUE(s->WaitForText("Miscellaneous"));
+    s->Send(keys::kHome);
+    s->Send(keys::kEnter);  // Ride File
+    EXPECT_TRUE(s->WaitForRow(25, "AltL-List"));
+    EXPECT_TRUE(s->WaitForRow(1, "Ride Log"));
+    return s;
+  }
+
+  testdir::TempDir dir_{false};
+  fs::path log_;
+};
+
+TEST_F(RideStudyScreens, TheListJumpsToADayAndShowsTheRideChosenInTheForm) {
+  auto s = RideForm();
+  s->Send(kAltL);
+  ASSERT_TRUE(s->WaitForText("Rides, newest first"));
+  // Newest first, each with its load and how it was worked out; the recording marked.
+  EXPECT_NE(s->Row(3).find("12-2"), std::string::npos) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForRow(24, "Load from P power"));
+  s->Send("08-16-2013");
+  ASSERT_TRUE(s->WaitForRow(1, "date: 08-16-2013"));
+  s->Send(keys::kEnter);
+  // The ride of that day is chosen: the highlighted row, the only one with a recording.
+  ASSERT_TRUE(s->WaitUntil([&] {
+    for (int r = 3; r <= 23; ++r)
+      if (s->Row(r).find("08-16-2013") != std::string::npos)
+        return s->Row(r).find("P ") != std::string::npos && s->Row(r).find('*') != std::string::npos;
+    return false;
+  })) << s->ScreenText();
+  s->Send(keys::kEnter);
+  ASSERT_TRUE(s->WaitForRow(2, "08-16-2013")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForRow(25, "AltL-List"));
+
+  // Its view: the recording's figures and laps.
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
+  EXPECT_TRUE(s->WaitForText("Lap     Time   Miles"));
+  EXPECT_TRUE(s->WaitForText("from power"));
+  s->Send(keys::kEnd);  // on to the map
+  ASSERT_TRUE(s->WaitForText("Map, north up"));
+  s->Send(keys::kEsc);
+  ASSERT_TRUE(s->WaitForRow(1, "Ride Log"));
+  EXPECT_TRUE(s->WaitForRow(2, "08-16-2013"));
+
+  // Esc in the list leaves the form on the ride it showed.
+  s->Send(kAltL);
+  ASSERT_TRUE(s->WaitForText("Rides, newest first"));
+  s->Send(keys::kHome);
+  s->Send(keys::kEsc);
+  ASSERT_TRUE(s->WaitForRow(1, "Ride Log"));
+  EXPECT_TRUE(s->WaitForRow(2, "08-16-2013"));
+}
+
+TEST_F(RideStudyScreens, ARideWithoutARecordingSaysSoAndTakesItsLoadFromItsFields) {
+  auto s = RideForm();
+  s->Send(keys::kF3);  // the imported ride, the last record
+  ASSERT_TRUE(s->WaitForRow(2, "08-16-2013"));
+  s->Send(keys::kF3);  // the last ride of the sample
+  ASSERT_TRUE(s->WaitForTextGone("08-16-2013"));
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("No recording is kept for this ride")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText("Load "));
+  s->Send(keys::kEsc);
+  ASSERT_TRUE(s->WaitForRow(1, "Ride Log"));
+  // A new form, not stored yet, has no view.
+  s->Send(keys::kF6);
+  s->Send(kAltV);
+  EXPECT_TRUE(s->WaitForRow(25, "not stored yet"));
+}
+
+}  // namespace
