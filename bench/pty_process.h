@@ -1,7 +1,8 @@
 #pragma once
 // One program run whole in a pseudo-terminal of 80 x 25, as a rider runs it: the keys are
-// typed one at a time, each once the program waits (no output and no CPU used for a
-// moment), the output is read and dropped, and the CPU the program used is measured.
+// typed one at a time, each once the program waits (no output and no CPU used for longer
+// than a lone Esc takes to count as one), the output is read and dropped, and the CPU the
+// program used is measured. After the last key the program is to end by itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -50,7 +51,7 @@ inline long CpuTicks(pid_t pid) {
 }
 
 // Reads what the program writes until it has been quiet, and used no CPU, for quietMs.
-inline void UntilWaiting(int master, pid_t pid, long& bytes, int quietMs = 40, int limitMs = 120000) {
+inline void UntilWaiting(int master, pid_t pid, long& bytes, int quietMs = 80, int limitMs = 120000) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
   long ticks = CpuTicks(pid);
@@ -98,10 +99,15 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     pty_detail::UntilWaiting(master, pid, out.outputBytes);
     if (::write(master, k.data(), k.size()) < 0) break;
   }
-  pty_detail::UntilWaiting(master, pid, out.outputBytes);
+  // Until the program is gone (reading fails), or has waited for ten seconds.
+  pty_detail::UntilWaiting(master, pid, out.outputBytes, 10000);
   int status = 0;
   rusage usage{};
-  bool finished = ::wait4(pid, &status, WNOHANG, &usage) == pid;
+  bool finished = false;
+  for (int ms = 0; ms < 2000 && !finished; ++ms) {
+    finished = ::wait4(pid, &status, WNOHANG, &usage) == pid;
+    if (!finished) ::usleep(1000);
+  }
   if (!finished) {
     ::kill(pid, SIGTERM);  // still waiting for a key: not a finished run
     ::wait4(pid, &status, 0, &usage);

@@ -340,7 +340,9 @@ void BM_VlrptInTerminal(benchmark::State& state, const Report* r) {
     ok = ok && t.status == 0 && fs::exists(book.dir / "REPORT.TXT");
     terminal += t.cpuMs;
     double cpu = 0;
-    ok = ok && RunIn(book.dir, {Bin("vlrpt"), r->key}, "", script, peak, &cpu) == 3;
+    fs::remove(book.dir / "REPORT.TXT");
+    ok = ok && RunIn(book.dir, {Bin("vlrpt"), r->key}, "", script, peak, &cpu) == 3 &&
+         fs::exists(book.dir / "REPORT.TXT");
     headless += cpu;
     ok = ok && RunIn(book.dir, {"sqlite3", "rides.db"}, sql, "", peak, &cpu) == 0;
     sqlite += cpu;
