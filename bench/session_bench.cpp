@@ -16,7 +16,7 @@
 #include "bench/ride_logbook.h"
 #include "bench/sqlite_rows.h"
 #include "services/screenlib.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "forms/index.h"
 #include "forms/search.h"
 #include "mainlog/datafile.h"

@@ -84,6 +84,9 @@ void DrawGroupedBarChart(ChartScreen& cs, const ChartData& data);
 void PaintBar(ChartScreen& cs, int slot, int series, double value, const Tile& pattern);
 void DrawPieChart(ChartScreen& cs, const ChartData& data);
 void DrawLineChart(ChartScreen& cs, const ChartData& data);
+// Whether a line chart's value is a point: above 0 (a value of 0 or less is no point, the
+// line goes on to the next), or anywhere on an axis that goes below 0 (a form below 0).
+inline bool IsLinePoint(double v, double minimum) { return v > 0 || (minimum < 0 && v >= minimum); }
 // The colour of line series j (from 1) on an adapter code: colours that stand out on the
 // black screen, cycled.
 int LineColour(int code, int series);

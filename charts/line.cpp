@@ -64,7 +64,7 @@ void DrawLineChart(ChartScreen& cs, const ChartData& data) {
     const uint16_t style = styles[(j - 1) % 6];
     for (int i = 1; i <= n; ++i) {
       double v = data.Value(i - 1, j - 1);
-      if (!(v > 0)) continue;
+      if (!IsLinePoint(v, minimum)) continue;
       int x = Coordinate(left + static_cast<double>(slot) * (i - 1) + slot / 2.0);
       int y = Coordinate(bottom - height * (v - minimum) / (maximum - minimum) + 1);
       if (i == 1) SetPixel(cs.fb, x, y, c);

@@ -45,7 +45,7 @@ void LayOutLines(TextGrid& g, const ChartScreen& cs, const ChartData& data, int 
     for (int i = 0; i < n; ++i) {
       const double v = data.Value(i, j);
       const int valueRow = baseline + 2 + j;
-      if (!(v > 0)) continue;  // as on the picture: the line goes on to the next point
+      if (!IsLinePoint(v, lo)) continue;  // as on the picture
       const int x = (i * slot + slot / 2) * 2;
       const int y = static_cast<int>(std::lround((std::clamp(v, lo, hi) - lo) / (hi - lo) * (canvas.Height() - 1)));
       if (started) canvas.Line(lastX, lastY, x, y, fg, pattern);

@@ -46,6 +46,10 @@ GraphInfo GraphOf(int number) {
       g.source = Source::kRides;
       g.chartKinds = {"Line Chart"};
       break;
+    case 17:
+      g.source = Source::kLoads;
+      g.chartKinds = {"Line Chart"};
+      break;
     default:  // 5 to 12: the breakdowns of the summaries
       g.chartKinds = barOrPie;
       break;
@@ -63,6 +67,7 @@ std::vector<Measure> MeasuresOf(int number, int chartKind) {
     case 14:
     case 15: return {kAvgSpeed};
     case 16: return {kPowerAvg};
+    case 17: return {kLoad};
     default:
       if (chartKind == kind::kPie) return {kMiles, kRides};
       return {kMiles, kRides, kAvgSpeed};

@@ -1,5 +1,5 @@
 #pragma once
-// The sixteen graphs of the Graphs menu: where their values come from, the chart kinds and
+// The seventeen graphs of the Graphs menu: where their values come from, the chart kinds and
 // measures they offer, and the measures' columns in the summary files.
 #include <string>
 #include <string_view>
@@ -10,9 +10,13 @@
 
 namespace graphdata {
 
-constexpr int kGraphCount = 16;
+constexpr int kGraphCount = 17;
+// Menu numbers the compiling tells apart: of the goals graphs 1 charts the mileage goals (3
+// the speed goals); the graphs from 15 on chart single rides or days (15 a route's average
+// speeds, 16 its power), whose values are not averaged over the months.
+constexpr int kMileageGoalsGraph = 1, kRouteSpeedGraph = 15, kFirstGraphOfSingleValues = 15;
 
-enum class Source { kGoals, kSummaries, kRides };
+enum class Source { kGoals, kSummaries, kRides, kLoads };
 
 // Chart kinds as the chart data file numbers them.
 namespace kind = exchange::chart_kind;
@@ -28,6 +32,8 @@ constexpr Measure kMiles{"Miles", "Miles", exchange::kReadMiles, 10};
 constexpr Measure kRides{"No. of Rides", "# of Rides", exchange::kReadRides, 10};
 constexpr Measure kAvgSpeed{"Avg Speed", "Avg Speed", exchange::kReadSpeed, 1};
 constexpr Measure kPowerAvg{"Power Avg", "Power Output", exchange::kReadSpeed, 10};
+// Graph 17 reads no summary: its values are worked out from the rides' loads.
+constexpr Measure kLoad{"Fitness, Fatigue, Form", "Load", exchange::kReadMiles, 10};
 
 // The chart kind of a chart-kind menu text by its first letter: B gives the digit that ends
 // the text, P the pie, L the line chart; 0 for anything else.
@@ -42,7 +48,7 @@ struct GraphInfo {
   std::string seriesA, seriesB;         // names of the two series of "Bar Chart 2"
 };
 
-// The graph of a menu number (1 to 16).
+// The graph of a menu number (1 to 17).
 GraphInfo GraphOf(int number);
 
 // The measures the graph offers after the chart kind chosen.

@@ -8,9 +8,12 @@
 #include "forms/forms.h"
 #include "graphdata/choices.h"
 #include "graphdata/compile.h"
+#include "graphdata/fitness_graph.h"
 #include "graphdata/items.h"
 #include "graphdata/period_box.h"
 #include "graphdata/scaling.h"
+#include "records/installed.h"
+#include "records/record_file.h"
 #include "services/errortrap.h"
 #include "services/launch.h"
 #include "services/program.h"
@@ -22,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: vllogg NUMBER [/B]\n"
-    "Compiles graph NUMBER (1-16) of the Graphs menu from the logbook in the current directory\n"
+    "Compiles graph NUMBER (1-17) of the Graphs menu from the logbook in the current directory\n"
     "into VLGRPH.DAT and starts vlgrph to draw it; asks for the period, or the route, the kind\n"
     "of chart and the measure. Esc returns to vltrlog. /B chooses the monochrome colours.\n";
 
@@ -44,6 +47,25 @@ constexpr int kDefinition = 10, kPeriod = 20, kRoute = 30, kChartKind = 50, kMea
   console::Locate(24, 1);
   console::PrintText(kWhoopsLine, true);
   services::LeaveToMainLog();
+}
+
+// Graph 17: its three lines from the rides' loads.
+Outcome WriteFitnessChart(int year, const ChartTexts& chart) {
+  auto data = CompileFitnessChart(year, {chart.title, chart.legendCaption, chart.categoryCaption});
+  if (!data) {
+    services::TellAndWait(data.message());
+    return Outcome::kNoData;
+  }
+  services::SetTrapStep(step::kWriting);
+  if (auto drawable = CheckDrawable(*data); !drawable) {
+    services::TellAndWait(drawable.message());
+    return Outcome::kNotWritten;
+  }
+  if (auto written = exchange::WriteChartData(*data); !written) {
+    services::TellAndWait(written.message());
+    return Outcome::kNotWritten;
+  }
+  return Outcome::kChart;
 }
 
 }  // namespace
@@ -127,10 +149,12 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
   chart.seriesB = info.seriesB;
 
   services::SetTrapStep(step::kCompile);
+  if (info.source == Source::kLoads) return WriteFitnessChart(period.year, chart);
   ItemTable table;
   switch (info.source) {
     case Source::kGoals: CompileGoals(table, graph, period.year); break;
     case Source::kRides: CompileRouteRides(table, graph, route.route); break;
+    case Source::kLoads: break;  // above
     case Source::kSummaries: {
       const std::vector<int> withoutRides =
           CompileMissingMonths(period.firstMonth, period.lastMonth, period.year);
@@ -141,6 +165,11 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
     }
   }
   if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
+  // The rides past the first 32,767 are in no summary and on no route's chart: said, as the
+  // reports and the export say it.
+  if (info.source != Source::kGoals)
+    if (const long beyond = records::RecordsBeyondLimit(kRideFile, records::ride::kLength); beyond > 0)
+      services::TellAndWait(records::LeftOutNote(kRideFile, beyond, "the chart"));
 
   services::SetTrapStep(step::kAverages);
   // Twelve months of nothing (a new logbook, a year not ridden) are no chart either.
@@ -184,7 +213,7 @@ int Main(int argc, char** argv) {
   const std::string& number = read.run->operands[0];
   if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(number) < 1 || std::stoi(number) > kGraphCount)
-    return services::TellUsageError(services::RulesOf(info), "the graph number is 1 to 16, not " + number);
+    return services::TellUsageError(services::RulesOf(info), "the graph number is 1 to " + std::to_string(kGraphCount) + ", not " + number);
   const services::Program program = services::StartProgram(*read.run, info);
   Outcome outcome;
   try {

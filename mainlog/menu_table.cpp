@@ -15,13 +15,14 @@ constexpr const char* kBuiltIn[kMenuRows][6] = {
     {"Personal File", "By Route", "Goal List", "Rides-Bike", "", ""},
     {"Miscellaneous", "By Mileage", "Miscellaneous", "Rides-Avg Speed", "", ""},
     {"", "By Intervals", "Monthly Summary", "Rides-Target Heart Zone %", "", ""},
-    {"", "By Avg Power", "", "Rides-Day of Week", "", ""},
+    {"", "By Avg Power", "Weekly Totals", "Rides-Day of Week", "", ""},
     {"", "By Heart Zone", "", "Rides-Power Output", "", ""},
     {"", "By Position", "", "Rides-Interval minutes", "", ""},
     {"", "By Draft %", "", "Miles vs Mileage Goal", "", ""},
     {"", "Specified Route", "", "Avg Speed vs Goal Speed", "", ""},
     {"", "Ride Forms", "", "Avg Speed for Route", "", ""},
     {"", "", "", "Avg Power for Route", "", ""},
+    {"", "", "", "Fitness and Fatigue", "", ""},
 };
 
 }  // namespace
@@ -34,16 +35,16 @@ MenuTable MainMenuTable() {
   return t;
 }
 
-const std::array<std::string, 17>& RideReportKeys() {
-  static const std::array<std::string, 17> keys = {
+const std::array<std::string, kMaxItems + 1>& RideReportKeys() {
+  static const std::array<std::string, kMaxItems + 1> keys = {
       "",         "RIDEQUIK", "RIDEDATE", "RIDETYPE", "RIDESPED", "RIDEBIKE",
       "RIDEGRAD", "RIDEROUT", "RIDEMILE", "RIDEINIT", "RIDEPOWR", "RIDETHZ",
       "RIDERPOS", "RIDEDRFT", "RIDERTE2", "",         ""};
   return keys;
 }
 
-const std::array<std::string, 17>& ListReportKeys() {
-  static const std::array<std::string, 17> keys = {
+const std::array<std::string, kMaxItems + 1>& ListReportKeys() {
+  static const std::array<std::string, kMaxItems + 1> keys = {
       "", "BIKE", "ROUTE", "EVENTS", "RIDERS1", "RIDERS2", "RIDERS3", "GOALS", "MISC", "RECAPGEN",
       "", "",     "",      "",       "",        "",        ""};
   return keys;

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
-#include "mainlog/kept_shelf.h"
+#include "import/kept_shelf.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "ridestudy/ride_view.h"
@@ -72,7 +72,7 @@ void ShowRideOfRecord(long record, const console::ColourSet& colours) {
     return services::TellAndWait("This ride is not stored yet: store it with F2 to see its view.  Press a key.");
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
-  const auto shelf = OpenKeptShelf();
+  const auto shelf = rideimport::OpenKeptShelf();
   const auto names = ReadRideNames();
   // The one ride's row, named as the list names it.
   const records::FileView one(std::vector<uint8_t>(v.Bytes().begin(), v.Bytes().end()), records::ride::kLength);

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "mainlog/kept_shelf.h"
+#include "import/kept_shelf.h"
 #include "mainlog/ride_rows.h"
 #include "records/installed.h"
 #include "ridestudy/logbook_loads.h"
 #include "ridestudy/ride_view.h"
 #include "services/calendar.h"
+#include "services/errortrap.h"
 #include "services/logbook.h"
 #include "services/program.h"
 #include "services/stderr_report.h"
@@ -35,11 +36,11 @@ services::Result<Logbook> OpenLogbook() {
   auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
   // A logbook without rides has no loads and no rides to view: that is an answer, not a fault.
   if (rides) b.rides = std::move(*rides);
-  else if (rides.failure().number != 53) return rides.failure();
+  else if (rides.failure().number != services::kFileNotFoundError) return rides.failure();
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return thresholds.failure();
   b.thresholds = std::move(*thresholds);
-  b.shelf = OpenKeptShelf();
+  b.shelf = rideimport::OpenKeptShelf();
   return b;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include "console/console.h"
 #include "services/text.h"
 
 namespace services {
@@ -161,8 +163,23 @@ int DayOfWeek(std::string_view text) {
   return static_cast<int>(weekday{sys_days{date}}.c_encoding()) + 1;
 }
 
+namespace {
+
+// A fixed today is for scripted runs: a program run by a key script takes VLTR_TODAY, a
+// rider's own run never stores a date it names. The builds made for the tests and the
+// benchmarks take it in a terminal too (the pseudo-terminal tests).
+bool TodayMayBeFixed() {
+#ifdef VLTR_TEST_HOOKS
+  return true;
+#else
+  return std::getenv("VLTR_KEYS") != nullptr || console::Headless();
+#endif
+}
+
+}  // namespace
+
 std::string TodayText() {
-  if (const char* fixed = std::getenv("VLTR_TODAY")) {
+  if (const char* fixed = TodayMayBeFixed() ? std::getenv("VLTR_TODAY") : nullptr) {
     DaySerial s = DateToSerial(fixed);
     if (s != kNotADate && s >= kFirstSerial && s <= kLastSerial) return SerialToDate(s);
   }

@@ -53,7 +53,8 @@ DaySerial CheckDate(std::string& text, bool dayFirst = false);
 // 19 is read as 20yy.
 int DayOfWeek(std::string_view text);
 
-// Today as MM-DD-YYYY: VLTR_TODAY when it is set to a valid date, else the system clock.
+// Today as MM-DD-YYYY: VLTR_TODAY when it is set to a valid date and a key script runs the
+// program (VLTR_KEYS), else the system clock.
 std::string TodayText();
 
 }  // namespace services

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "records/goals_year.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "services/calendar.h"
@@ -120,13 +121,9 @@ struct Goals {
 Goals GoalsOf(const records::FileView& goals, int month, int year) {
   namespace gf = records::goals;
   Goals g;
-  const std::string yearText = std::to_string(year);
   for (long n = 1; n <= goals.Count(); ++n) {
     const records::RecordView r = goals.Record(n);
-    if (r.Deleted()) continue;
-    std::string text = PlainText(r.Text(gf::kGyear));
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    if (services::TrimRight(text) != yearText) continue;
+    if (r.Deleted() || records::GoalsYear(r) != year) continue;
     const int first = month == kAnnual ? 1 : month, last = month == kAnnual ? 12 : month;
     int speedGoals = 0;  // a speed goal of 0 is a month without one
     for (int m = first; m <= last; ++m) {
@@ -393,6 +390,7 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
   if (!kept) return kept.failure();
   CompiledSummary compiled = CompileFrom(request, kept->byRequest.front(), book, progress);
   if (auto whole = StillWhole(*kept); !whole) return whole.failure();
+  compiled.leftOut = kept->file.Beyond();
   return compiled;
 }
 

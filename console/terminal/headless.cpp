@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/terminal/keyscript.h"
 
 namespace console {
 
@@ -17,8 +16,9 @@ HeadlessTerminal* g_active = nullptr;
 
 class HeadlessTerminal final : public Terminal {
  public:
-  HeadlessTerminal(std::vector<ScriptItem> items, bool exitWhenDone)
-      : items_(std::move(items)), exitWhenDone_(exitWhenDone) {
+  // usedUp empty: the program's own run, which ends with status 3 and its last screen dumped.
+  HeadlessTerminal(std::vector<ScriptItem> items, std::function<void()> usedUp)
+      : items_(std::move(items)), usedUp_(std::move(usedUp)) {
     g_active = this;
   }
   ~HeadlessTerminal() override {
@@ -34,7 +34,7 @@ class HeadlessTerminal final : public Terminal {
       return it.key;
     }
     if (timeoutMs == 0) return std::nullopt;
-    if (!exitWhenDone_) throw ScriptExhausted();
+    if (usedUp_) usedUp_();
     ExitProgram(3);
   }
 
@@ -42,7 +42,7 @@ class HeadlessTerminal final : public Terminal {
   bool HasColour() const override { return std::getenv("NO_COLOR") == nullptr; }
 
   void Restore() override {
-    if (exitWhenDone_ && !restored_) WriteScreenDump();
+    if (!usedUp_ && !restored_) WriteScreenDump();
     restored_ = true;
   }
 
@@ -54,7 +54,7 @@ class HeadlessTerminal final : public Terminal {
  private:
   std::vector<ScriptItem> items_;
   size_t next_ = 0;
-  bool exitWhenDone_;
+  std::function<void()> usedUp_;
   bool restored_ = false;
   int bells_ = 0;
 };
@@ -84,14 +84,11 @@ std::vector<ScriptItem> ScriptFromEnvironment() {
 }  // namespace
 
 std::unique_ptr<Terminal> MakeHeadlessTerminal() {
-  return std::make_unique<HeadlessTerminal>(ScriptFromEnvironment(), true);
+  return std::make_unique<HeadlessTerminal>(ScriptFromEnvironment(), nullptr);
 }
 
-void StartHeadlessConsole(std::string_view script, std::string_view programName) {
-  std::string error;
-  auto items = ParseKeyScript(script, &error);
-  if (!items) throw std::invalid_argument(error);
-  UseTerminal(std::make_unique<HeadlessTerminal>(*items, false), programName);
+std::unique_ptr<Terminal> MakeScriptTerminal(std::vector<ScriptItem> items, std::function<void()> usedUp) {
+  return std::make_unique<HeadlessTerminal>(std::move(items), std::move(usedUp));
 }
 
 std::string HeadlessRemainingScript() { return g_active ? g_active->Remaining() : ""; }

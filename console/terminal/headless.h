@@ -1,22 +1,20 @@
 #pragma once
-// The headless backend: keys from VLTR_KEYS (or @FILE), pictures to VLTR_SCREEN_DUMP.
+// The headless backend: keys from VLTR_KEYS (or @FILE), pictures to VLTR_SCREEN_DUMP. The
+// in-process runs of the tests build on MakeScriptTerminal (tests/support/headless_console.h).
+#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "console/terminal/keyscript.h"
 #include "console/terminal/terminal.h"
 
 namespace console {
 
-// Thrown instead of exiting when an in-process test's script runs out.
-struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("key script used up") {}
-};
-
-// In-process use (tests, benchmarks): a headless terminal on the given script. When the
-// script is used up a wait for a key throws ScriptExhausted instead of ending the process.
-void StartHeadlessConsole(std::string_view script, std::string_view programName = "test");
+// A headless terminal on a parsed script for a run inside a process that goes on after it:
+// usedUp is called when a wait for a key finds the script used up and does not return (it
+// throws); the screen is dumped at each Snap only.
+std::unique_ptr<Terminal> MakeScriptTerminal(std::vector<ScriptItem> items, std::function<void()> usedUp);
 
 // The rest of the running headless script, for the next program.
 std::string HeadlessRemainingScript();

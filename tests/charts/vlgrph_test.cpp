@@ -9,7 +9,7 @@
 #include "charts/image.h"
 #include "charts/printout.h"
 #include "charts/vlgrph.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "tests/support/logbook.h"
 #include "tests/charts/support.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "forms/editor.h"
 #include "forms/forms.h"
 #include "forms/search.h"

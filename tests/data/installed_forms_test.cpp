@@ -13,7 +13,7 @@
 #include "services/files.h"
 #include "services/screenlib.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "forms/editor.h"
 #include "forms/forms.h"
 #include "forms/index.h"

@@ -68,7 +68,7 @@ TEST_F(ProgramCommandLine, UnknownOptionsAndStrayArgumentsAreRefused) {
     ExpectUsageError(Run(p.name, With(p.tail, {"/b"})), p.name, "unexpected argument /b");
   }
   // The graph number is one the Graphs menu can hand over.
-  for (const Args& tail : {Args{}, Args{"/B"}, Args{"0"}, Args{"17"}, Args{"99"}, Args{"7x"}}) {
+  for (const Args& tail : {Args{}, Args{"/B"}, Args{"0"}, Args{"18"}, Args{"99"}, Args{"7x"}}) {
     SCOPED_TRACE(::testing::PrintToString(tail));
     const Outcome r = Run("vllogg", tail);
     EXPECT_EQ(r.status, 2) << r.err;

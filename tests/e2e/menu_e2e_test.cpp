@@ -58,13 +58,13 @@ const std::vector<Column>& Columns() {
         "By Draft %", "Specified Route", "Ride Forms"}},
       {" Misc Reports ", 29, 28, 15,
        {"Bike List", "Route List", "Events List", "Riders-Quick", "Riders-Complete",
-        "Riders-Labels", "Goal List", "Miscellaneous", "Monthly Summary"}},
+        "Riders-Labels", "Goal List", "Miscellaneous", "Monthly Summary", "Weekly Totals"}},
       {" Graphs ", 45, 44, 25,
        {"Mileage Goals", "Miles Ridden", "Speed Goals", "Avg Speed", "Rides-Type of Ride",
         "Rides-Grade", "Rides-Bike", "Rides-Avg Speed", "Rides-Target Heart Zone %",
         "Rides-Day of Week", "Rides-Power Output", "Rides-Interval minutes",
         "Miles vs Mileage Goal", "Avg Speed vs Goal Speed", "Avg Speed for Route",
-        "Avg Power for Route"}},
+        "Avg Power for Route", "Fitness and Fatigue"}},
       {" Special ", 55, 54, 15, {"Gear Calculator", "Tire Pressure"}},
       {" Quit ", 66, 0, 0, {}},
   };
@@ -441,8 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A plain letter only selects; Enter chooses.
         ChoiceCase{"LetterThenEnter", {kRight, "b", "b", kEnter}, "started vlrpt with [RIDETYPE]"},
         ChoiceCase{"EnterAfterMoves", {kRight, kRight, kRight, kEnd, kUp, kEnter},
-                   "started vllogg with [15]"},
-        ChoiceCase{"EnterOnTheLastMiscReport", {kRight, kRight, kEnd, kEnter},
+                   "started vllogg with [16]"},
+        ChoiceCase{"EnterOnMonthlySummary", {kRight, kRight, kEnd, kUp, kEnter},
                    "started recapgen with []"}),
     [](const auto& info) { return std::string(info.param.name); });
 

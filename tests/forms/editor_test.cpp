@@ -7,7 +7,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "fixture.h"
 #include "forms/editor.h"
 #include "tests/forms/opened.h"

@@ -14,7 +14,7 @@
 #include "services/errortrap.h"
 #include "services/screenlib.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace fixture {

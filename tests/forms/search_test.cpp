@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "fixture.h"
 #include "forms/index.h"
 #include "forms/search.h"

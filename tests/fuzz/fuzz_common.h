@@ -12,7 +12,7 @@
 
 #include "services/errortrap.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "tests/fuzz/memory_files.h"
 
 namespace fuzzing {

@@ -10,7 +10,7 @@
 
 #include "services/errortrap.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "gearcalc/printout.h"
 #include "tests/support/temp_dir.h"
 

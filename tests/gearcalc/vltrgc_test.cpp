@@ -11,7 +11,7 @@
 
 #include "services/errortrap.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "tests/gearcalc/calc_run.h"
 #include "tests/support/temp_dir.h"
 

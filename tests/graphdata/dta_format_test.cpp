@@ -18,7 +18,7 @@ std::string Source() {
 
 TEST(MkdataDta, TheInstalledSourceCompilesAndDumpsBack) {
   const std::vector<uint8_t> bytes = mkdata::CompileDta(Source());
-  ASSERT_EQ(bytes.size(), 16u * 95);
+  ASSERT_EQ(bytes.size(), 17u * 95);  // the sixteen graphs and Fitness and Fatigue
   EXPECT_EQ(std::string(bytes.begin() + 95, bytes.begin() + 104), "All Rides");
   EXPECT_EQ(mkdata::CompileDta(mkdata::DumpDta(bytes)), bytes);
   EXPECT_NE(mkdata::FormatForFile("vlgrph.dta"), nullptr);

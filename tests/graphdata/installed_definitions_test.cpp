@@ -33,7 +33,7 @@ TEST(InstalledDefinitions, KeyTextsFindTheSummaryLinesOfEveryGraph) {
     EXPECT_FALSE(d->categoryCaption.empty());
     const GraphInfo info = GraphOf(graph);
     const PeriodKind kind = PeriodKindOf(*d);
-    const PeriodKind wanted = info.source == Source::kGoals   ? PeriodKind::kYear
+    const PeriodKind wanted = info.source == Source::kGoals || info.source == Source::kLoads ? PeriodKind::kYear
                               : info.source == Source::kRides ? PeriodKind::kRoute
                                                               : PeriodKind::kMonths;
     EXPECT_EQ(kind, wanted);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 
 namespace mainlog {
 namespace {
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MoveCase{"UpFromFirstWraps", 2, 1, "Up", 2, 15},
         MoveCase{"DownFromLastWraps", 2, 15, "Down", 2, 1},
-        MoveCase{"HomeAndEnd", 4, 5, "End", 4, 16},
+        MoveCase{"HomeAndEnd", 4, 5, "End", 4, 17},
         MoveCase{"Home", 4, 9, "Home", 4, 1},
         MoveCase{"RightFromQuitToHelp", 6, 1, "Right", 0, 1},
         MoveCase{"LeftFromHelpToQuit", 0, 1, "Left", 6, 1},

@@ -7,7 +7,7 @@
 
 #include "console/screen.h"
 #include "console/startup.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 
 namespace mainlog {
 namespace {

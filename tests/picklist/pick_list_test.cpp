@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/startup.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 
 namespace picklist {
 namespace {

@@ -13,7 +13,7 @@
 #include "records/record_file.h"
 #include "services/files.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "console/terminal/terminal.h"
 
 namespace services {

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "tests/services/fixtures.h"
 
 namespace services {

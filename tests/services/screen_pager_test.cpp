@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 
 namespace services {
 namespace {

@@ -328,7 +328,7 @@ namespace summary {
 namespace {
 
 // Record numbers are 16 bits: a ride file of 32768 records holds 32767 rides for the
-// summary, as for the reports and the export.
+// summary, as for the reports and the export, and the one left out is counted.
 TEST(SummaryLimits, RidesPastTheRecordLimitAreNotCounted) {
   testdir::TempDir dir;
   summary_test::RideFields ride = summary_test::FixtureRides().front();
@@ -343,6 +343,7 @@ TEST(SummaryLimits, RidesPastTheRecordLimitAreNotCounted) {
   auto compiled = CompileSummary(r);
   ASSERT_TRUE(compiled.ok());
   EXPECT_EQ(compiled->rides, 32767);
+  EXPECT_EQ(compiled->leftOut, 1);  // for recapgen to say so
 }
 
 }  // namespace

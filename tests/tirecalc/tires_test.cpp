@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/terminal/headless.h"
+#include "tests/support/headless_console.h"
 #include "services/text.h"
 #include "tests/support/files.h"
 

@@ -1,8 +1,8 @@
-#include "mainlog/kept_shelf.h"
+#include "import/kept_shelf.h"
 
 #include "import/kept_recordings.h"
 
-namespace mainlog {
+namespace rideimport {
 namespace {
 
 rideimport::RideRef RefOf(const ridestudy::RideKey& k) {
@@ -29,4 +29,4 @@ std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf() {
   return std::make_unique<KeptShelf>(std::move(*kept));
 }
 
-}  // namespace mainlog
+}  // namespace rideimport

@@ -4,9 +4,9 @@
 
 #include "ridestudy/recording_shelf.h"
 
-namespace mainlog {
+namespace rideimport {
 
 // The current directory's; null when none can be read (the study goes on without them).
 std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf();
 
-}  // namespace mainlog
+}  // namespace rideimport
