@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/codec.h"
 #include "records/record_file.h"
 #include "services/files.h"
 
@@ -14,11 +15,9 @@ namespace {
 std::vector<uint8_t> Encode(const WideCogs& cogs) {
   std::vector<uint8_t> rec(kWideCogsRecordLength, 0);
   rec[0] = ' ';
-  for (int k = 0; k < kWideCogs; ++k) {
-    const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(cogs[static_cast<size_t>(k)], -32768, 32767)));
-    rec[static_cast<size_t>(1 + 2 * k)] = static_cast<uint8_t>(v & 0xFF);
-    rec[static_cast<size_t>(2 + 2 * k)] = static_cast<uint8_t>(v >> 8);
-  }
+  for (int k = 0; k < kWideCogs; ++k)
+    records::EncodeInt16(rec.data() + 1 + 2 * k,
+                         static_cast<int16_t>(std::clamp(cogs[static_cast<size_t>(k)], -32768, 32767)));
   return rec;
 }
 
@@ -34,8 +33,7 @@ services::Result<WideCogs> ReadWideCogs(int r) {
   std::vector<uint8_t> rec(kWideCogsRecordLength, 0);
   if (auto read = file.Read(r, rec); !read) return read.failure();
   for (int k = 0; k < kWideCogs; ++k)
-    cogs[static_cast<size_t>(k)] = static_cast<int16_t>(
-        rec[static_cast<size_t>(1 + 2 * k)] | rec[static_cast<size_t>(2 + 2 * k)] << 8);
+    cogs[static_cast<size_t>(k)] = records::DecodeInt16(rec.data() + 1 + 2 * k);
   return cogs;
 }
 

@@ -45,9 +45,11 @@ struct Activity {
 struct Recording {
   std::vector<Activity> activities;
   std::string error;  // empty when read
-  // Read whole but holding nothing to log (a route without times): inside a folder or an
-  // archive such a file is passed over, not failed.
-  bool nothingTimed = false;
+  // What was wrong with a file that still gave its activities (cut short, a wrong CRC).
+  std::string warning;
+  // A file read whole that is no recording of an activity ("a course", "settings", "a
+  // route"): passed over, never stored and never failed.
+  std::string otherKind;
 };
 
 }  // namespace rideimport

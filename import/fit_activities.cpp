@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "import/fit_decoder.h"
+#include "import/fit_names.h"
 #include "import/fit_profile.h"
 #include "import/sport.h"
 #include "import/track_figures.h"
@@ -14,30 +15,6 @@ using fit::Message;
 namespace mesg = fit::mesg;
 
 constexpr double kSemicircle = 180.0 / 2147483648.0;  // degrees per semicircle
-
-const char* ManufacturerName(int m) {
-  switch (m) {
-    case 1: return "Garmin";
-    case 15: return "Dynastream";
-    case 23: return "Suunto";
-    case 32: return "Wahoo Fitness";
-    case 38: return "o-synce";
-    case 41: return "Shimano";
-    case 69: return "Stages Cycling";
-    case 71: return "TomTom";
-    case 76: return "Moxy";
-    case 89: return "Tacx";
-    case 123: return "Polar";
-    case 255: return "Development";
-    case 260: return "Zwift";
-    case 263: return "Favero";
-    case 265: return "Strava";
-    case 267: return "Bryton";
-    case 289: return "Hammerhead";
-    case 294: return "Coros";
-    default: return nullptr;
-  }
-}
 
 std::optional<int> Int(const Message& m, int f) {
   auto v = m.Value(f);
@@ -51,21 +28,24 @@ constexpr double kFirstClockTime = 0x10000000;
 
 double Unix(double fitTime) { return fitTime + fit::kEpochOffset; }
 
+// The device by its product name: as the file names it, else from the profile's list of
+// products, else its maker's name.
 std::string Device(const std::vector<Message>& msgs) {
+  std::optional<int> maker, product;
   for (const Message& m : msgs) {
-    if (m.global != mesg::kFileId) continue;
-    if (const fit::Field* n = m.Find(8); n && n->isText) return std::string(m.Text(*n));
-    auto maker = Int(m, 1);
-    auto product = Int(m, 2);
-    std::string name;
-    if (maker) {
-      const char* known = ManufacturerName(*maker);
-      name = known ? known : "maker " + std::to_string(*maker);
+    if (m.global == mesg::kFileId && !maker) {
+      if (const fit::Field* n = m.Find(8); n && n->isText) return std::string(m.Text(*n));
+      maker = Int(m, 1);
+      product = Int(m, 2);
+    } else if (m.global == mesg::kDeviceInfo && Int(m, 0) == 0) {  // the creator
+      if (const fit::Field* n = m.Find(27); n && n->isText) return std::string(m.Text(*n));
     }
-    if (product) name += (name.empty() ? "" : " ") + std::string("product ") + std::to_string(*product);
-    return name;
   }
-  return {};
+  if (!maker) return {};
+  const bool garmin = *maker == fit::kGarmin || *maker == fit::kDynastream || *maker == fit::kDynastreamOem;
+  if (const char* name = garmin && product ? fit::GarminProductName(*product) : nullptr) return name;
+  if (const char* name = fit::MakerName(*maker)) return name;
+  return "a device of maker " + std::to_string(*maker);
 }
 
 // A record's point, its fields taken in one pass (a file holds thousands of records).
@@ -103,7 +83,6 @@ TrackPoint Point(const Message& r, double time) {
 // A session's figures as the device summed them up.
 Activity FromSession(const Message& s) {
   Activity a;
-  if (auto t = s.Value(2); t && *t >= kFirstClockTime) a.start = Unix(*t);
   a.elapsedTime = s.Value(7);
   a.timerTime = s.Value(8);
   a.distance = s.Value(9);
@@ -150,12 +129,67 @@ Lap LapOf(const Message& l, double start) {
   return lap;
 }
 
+// A FIT file's kinds (file id type) other than an activity: passed over, never a ride.
+const char* FileKindName(int type) {
+  switch (type) {
+    case 1: return "a device file";
+    case 2: return "settings";
+    case 3: return "sport settings";
+    case 5: return "a workout";
+    case 6: return "a course";
+    case 7: return "a schedule";
+    case 8: return "locations";
+    case 9: return "weight";
+    case 10: return "totals";
+    case 11: return "goals";
+    case 14: return "blood pressure";
+    case 15: case 32: return "monitoring";
+    case 20: return "an activity summary";
+    case 28: return "daily monitoring";
+    case 34: case 35: return "a segment";
+    case 40: return "a data screen set-up";
+    default: return "a file of another kind";
+  }
+}
+
+// The device's clock: FIT times of a clock never set count from its power-on; the file's
+// correlation of the two clocks, or else its creation time taken as its first time,
+// gives the offset that dates them.
+class Clock {
+ public:
+  explicit Clock(const std::vector<Message>& msgs) {
+    std::optional<double> created, earliest;
+    for (const Message& m : msgs) {
+      if (m.global == mesg::kTimestampCorrelation && !offset_) {
+        auto real = m.Value(fit::kTimestampField), system = m.Value(1);
+        if (real && system && *real >= kFirstClockTime) offset_ = *real - *system;
+      } else if (m.global == mesg::kFileId && !created) {
+        if (auto t = m.Value(4); t && *t >= kFirstClockTime) created = t;
+      } else if (m.global == mesg::kRecord || m.global == mesg::kSession || m.global == mesg::kLap) {
+        for (int f : {fit::kTimestampField, 2})
+          if (auto t = m.Value(f); t && *t < kFirstClockTime && (!earliest || *t < *earliest)) earliest = t;
+      }
+    }
+    if (!offset_ && created && earliest) offset_ = *created - *earliest;
+  }
+  // Seconds since 1970 UTC of a FIT time, when it can be dated.
+  std::optional<double> Real(std::optional<double> t) const {
+    if (!t) return std::nullopt;
+    if (*t >= kFirstClockTime) return Unix(*t);
+    if (offset_) return Unix(*t + *offset_);
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<double> offset_;
+};
+
 // When a lap began: its start time, else its end less its time.
-std::optional<double> LapStart(const Message& l) {
-  if (auto t = l.Value(2); t && *t >= kFirstClockTime) return Unix(*t);
-  auto end = l.Value(fit::kTimestampField);
-  if (!end || *end < kFirstClockTime) return std::nullopt;
-  return Unix(*end) - l.Value(7).value_or(l.Value(8).value_or(0));
+std::optional<double> LapStart(const Message& l, const Clock& clock) {
+  if (auto t = clock.Real(l.Value(2))) return t;
+  auto end = clock.Real(l.Value(fit::kTimestampField));
+  if (!end) return std::nullopt;
+  return *end - l.Value(7).value_or(l.Value(8).value_or(0));
 }
 
 }  // namespace
@@ -167,35 +201,55 @@ Recording ReadFit(std::span<const uint8_t> bytes) {
     rec.error = d.error;
     return rec;
   }
+  for (const Message& m : d.messages) {
+    if (m.global != mesg::kFileId) continue;
+    if (auto type = Int(m, 0); type && *type != 4) {
+      rec.otherKind = FileKindName(*type);
+      return rec;
+    }
+    break;
+  }
+  const Clock clock(d.messages);
   const std::string device = Device(d.messages);
   std::vector<TrackPoint> points;
   std::vector<const Message*> sessions, laps;
   points.reserve(d.messages.size());
-  bool unsetClock = false;
+  bool undated = false;
   for (const Message& m : d.messages) {
     if (m.global == mesg::kRecord) {
-      auto t = m.Value(fit::kTimestampField);
-      if (t && *t >= kFirstClockTime) points.push_back(Point(m, Unix(*t)));
-      else if (t) unsetClock = true;
+      const auto raw = m.Value(fit::kTimestampField);
+      if (auto t = clock.Real(raw)) points.push_back(Point(m, *t));
+      else if (raw) undated = true;
     } else if (m.global == mesg::kSession) {
       sessions.push_back(&m);
     } else if (m.global == mesg::kLap) {
       laps.push_back(&m);
     }
   }
-  auto within = [](double t, const Activity& a, double end) { return t >= *a.start && t <= end; };
+  // A file that cannot be trusted whole gives a ride only from what shows it intact: the
+  // records up to where it was cut short, or the device's own summary.
+  const bool cutShort = d.damage.starts_with("truncated");
+  if (!d.damage.empty() && !cutShort && sessions.empty()) {
+    rec.error = d.damage;
+    return rec;
+  }
+  auto within = [](double t, double start, double end) { return t >= start && t <= end; };
   for (const Message* s : sessions) {
     Activity a = FromSession(*s);
+    const std::optional<double> end = clock.Real(s->Value(fit::kTimestampField));
+    a.start = clock.Real(s->Value(2));
+    // A session without its start: its end less its time, or else its first record.
+    if (!a.start && end && (a.elapsedTime || a.timerTime)) a.start = *end - a.elapsedTime.value_or(*a.timerTime);
+    if (!a.start && sessions.size() == 1 && !points.empty()) a.start = points.front().time;
     if (!a.start) {
-      unsetClock = true;
+      undated = true;
       continue;
     }
-    double end = *a.start + a.elapsedTime.value_or(0);
-    if (auto t = s->Value(fit::kTimestampField)) end = std::max(end, Unix(*t));
+    const double last = std::max(*a.start + a.elapsedTime.value_or(0), end.value_or(0));
     for (const TrackPoint& p : points)
-      if (within(p.time, a, end)) a.points.push_back(p);
+      if (within(p.time, *a.start, last)) a.points.push_back(p);
     for (const Message* l : laps)
-      if (auto t = LapStart(*l); t && within(*t, a, end)) a.lapList.push_back(LapOf(*l, *t));
+      if (auto t = LapStart(*l, clock); t && within(*t, *a.start, last)) a.lapList.push_back(LapOf(*l, *t));
     if (!a.laps && !a.lapList.empty()) a.laps = static_cast<int>(a.lapList.size());
     a.device = device;
     CompleteFromPoints(a);
@@ -207,15 +261,16 @@ Recording ReadFit(std::span<const uint8_t> bytes) {
     Activity a;
     a.points = std::move(points);
     for (const Message* l : laps)
-      if (auto t = LapStart(*l)) a.lapList.push_back(LapOf(*l, *t));
+      if (auto t = LapStart(*l, clock)) a.lapList.push_back(LapOf(*l, *t));
     if (!laps.empty()) a.laps = static_cast<int>(laps.size());
     a.device = device;
     CompleteFromPoints(a);
     rec.activities.push_back(std::move(a));
   }
-  if (rec.activities.empty())
-    rec.error = unsetClock ? "its times count from the device's power-on: it gives no date"
-                           : "holds no activity";
+  if (!rec.activities.empty()) rec.warning = d.damage;
+  else if (undated) rec.error = "its times count from the device's power-on: it gives no date";
+  else if (!d.damage.empty()) rec.error = d.damage;
+  else rec.otherKind = "a recording of no activity";
   return rec;
 }
 

@@ -1,6 +1,7 @@
 // The FIT decoder: one pass over the bytes with every read bounded by the file.
 #include "import/fit_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -103,19 +104,31 @@ class Reader {
   Decoded Run() {
     size_t at = 0;
     do {
-      if (!File(at)) return Fail();
-    } while (bytes_.size() - at >= 12);  // a chained file follows
-    if (at != bytes_.size()) {
+      const size_t started = at;
+      if (!File(at)) {
+        // A file chained to a whole one and damaged leaves the whole one readable.
+        if (damage_.empty() && started > 0 && !decoded_.messages.empty()) {
+          damage_ = "damaged after its first " + std::to_string(started) + " bytes: " + error_;
+          error_.clear();
+        }
+        // A file cut short or with a wrong CRC still gives what it holds before the fault.
+        if (!damage_.empty() && !decoded_.messages.empty()) break;
+        return Fail();
+      }
+    } while (damage_.empty() && bytes_.size() - at >= 12);  // a chained file follows
+    if (damage_.empty() && at != bytes_.size()) {
       error_ = "damaged: bytes after the end of the data";
       return Fail();
     }
+    decoded_.damage = damage_;
+    if (!damage_.empty() && !error_.empty()) decoded_.damage += ", and " + error_.substr(error_.find(':') + 2) + " at byte " + std::to_string(stoppedAt_);
     return std::move(decoded_);
   }
 
  private:
   Decoded Fail() {
     Decoded d;
-    d.error = error_;
+    d.error = damage_.empty() ? error_ : damage_;
     return d;
   }
 
@@ -138,19 +151,29 @@ class Reader {
         return Damaged("damaged: the header's CRC does not match");
     }
     const uint32_t dataSize = static_cast<uint32_t>(ReadUnsigned(h + 4, 4, false));
-    if (left - headerSize < static_cast<size_t>(dataSize) + 2)
-      return Damaged("truncated: the file ends before its data does");
-    const size_t end = at + headerSize + dataSize;
-    const uint16_t stated = static_cast<uint16_t>(bytes_[end] | bytes_[end + 1] << 8);
-    if (stated != Crc(bytes_.subspan(at, headerSize + dataSize)))
-      return Damaged("damaged: the file's CRC does not match");
+    size_t end = at + headerSize + dataSize;
+    if (left - headerSize < static_cast<size_t>(dataSize) + 2) {
+      // Read up to where the file stops; the message it stops in is left out.
+      damage_ = "truncated: the file ends before its data does";
+      end = std::min(end, bytes_.size());
+    } else {
+      const uint16_t stated = static_cast<uint16_t>(bytes_[end] | bytes_[end + 1] << 8);
+      if (stated != Crc(bytes_.subspan(at, headerSize + dataSize))) damage_ = "damaged: the file's CRC does not match";
+    }
     for (auto& d : definitions_) d = Definition{};
     lastTimestamp_ = 0;
     size_t p = at + headerSize;
-    while (p < end)
-      if (!RecordAt(p, end)) return false;
+    while (p < end) {
+      const size_t started = p;
+      if (!RecordAt(p, end)) {
+        stoppedAt_ = started;
+        // A file cut short ends inside its last message.
+        if (damage_.starts_with("truncated") && error_.ends_with("cut off")) error_.clear();
+        return false;
+      }
+    }
     at = end + 2;
-    return true;
+    return damage_.empty();
   }
 
   bool RecordAt(size_t& p, size_t end) {
@@ -257,6 +280,8 @@ class Reader {
   uint32_t lastTimestamp_ = 0;
   Decoded decoded_;
   std::string error_;
+  std::string damage_;  // a file cut short or with a wrong CRC, read as far as it decodes
+  size_t stoppedAt_ = 0;
 };
 
 }  // namespace

@@ -56,11 +56,15 @@ class Message {
 
 struct Decoded {
   std::vector<Message> messages;
-  std::string error;  // empty when the whole file was read and its CRCs matched
+  std::string error;  // empty when messages were read
+  // Empty when the whole file was read and its CRCs matched; else what is wrong with a file
+  // that still gave the messages before the fault (cut short, or its CRC wrong).
+  std::string damage;
   std::unique_ptr<Store> store = std::make_unique<Store>();
 };
 
-// Decodes a whole file. Nothing of a damaged file is to be used: error says what is wrong.
+// Decodes a whole file. A file that does not decode gives nothing and error says why; one
+// cut short or with a wrong CRC gives what decodes before the fault, and damage says so.
 Decoded Decode(std::span<const uint8_t> bytes);
 
 // The FIT CRC-16 of bytes, continuing from crc.

@@ -82,6 +82,9 @@ constexpr ProfileField kFields[] = {
     {kSession, 48, "totalWork", 1, 0},
     {kSession, 124, "enhancedAvgSpeed", 1000, 0},
     {kSession, 125, "enhancedMaxSpeed", 1000, 0},
+
+    {kTimestampCorrelation, 253, "timestamp", 1, 0},
+    {kTimestampCorrelation, 1, "systemTimestamp", 1, 0},
 };
 
 }  // namespace
@@ -90,7 +93,7 @@ std::span<const ProfileField> Profile() { return kFields; }
 
 namespace {
 
-constexpr int kMessagesRead[] = {kFileId, kSession, kLap, kRecord, kDeviceInfo};
+constexpr int kMessagesRead[] = {kFileId, kSession, kLap, kRecord, kDeviceInfo, kTimestampCorrelation};
 constexpr int kSlots = std::size(kMessagesRead);
 
 int SlotOf(int message) {
@@ -131,6 +134,7 @@ const char* MessageName(int message) {
     case kLap: return "lap";
     case kRecord: return "record";
     case kDeviceInfo: return "deviceInfo";
+    case kTimestampCorrelation: return "timestampCorrelation";
     default: return nullptr;
   }
 }

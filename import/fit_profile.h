@@ -7,7 +7,7 @@
 namespace rideimport::fit {
 
 namespace mesg {
-constexpr int kFileId = 0, kSession = 18, kLap = 19, kRecord = 20, kDeviceInfo = 23;
+constexpr int kFileId = 0, kSession = 18, kLap = 19, kRecord = 20, kDeviceInfo = 23, kTimestampCorrelation = 162;
 }
 constexpr int kTimestampField = 253;
 

@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "import/commands.h"
 #include "import/import_run.h"
 #include "import/kept_recordings.h"
+#include "import/ordered_work.h"
+#include "import/printable.h"
 #include "import/recording.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
@@ -35,9 +38,7 @@ std::string Describe(const RideEntry& e) {
 }
 
 // The archive's list names and sorts what the recording leaves open.
-void TakeListed(Activity& a, const SourceFile& f) {
-  if (!f.list) return;
-  const std::optional<ListedActivity> listed = f.list->Find(f.innerPath);
+void TakeListed(Activity& a, const std::optional<ListedActivity>& listed) {
   if (!listed) return;
   if (a.name.empty()) a.name = listed->name;
   if (listed->type.empty()) return;
@@ -51,9 +52,44 @@ void TakeListed(Activity& a, const SourceFile& f) {
 // these rides' entries, which the next import of their files makes again.
 constexpr size_t kUnsavedFiles = 256;
 
-RideRef RefOf(const RideKey& k) {
-  return {.dateSerial = k.date, .startHour = k.startHour, .amPm = k.amPm, .miles = k.miles,
-          .rideSeconds = k.rideSeconds};
+// A recording of no ride: no time at all, or under a minute without distance (a
+// multisport leg that never started, a device switched on and off).
+bool NoRide(const Activity& a) {
+  constexpr double kNoDistance = 8;  // metres: 0.00 miles on the form
+  const double time = a.timerTime.value_or(0);
+  return !(time > 0) || (time < 60 && !(a.distance.value_or(0) >= kNoDistance));
+}
+
+// "a", "a and b", "a, b (2) and c"
+std::string Listed(const std::vector<std::string>& items) {
+  std::vector<std::pair<std::string, int>> counted;
+  for (const std::string& i : items) {
+    auto it = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == i; });
+    if (it == counted.end()) counted.emplace_back(i, 1);
+    else ++it->second;
+  }
+  std::string out;
+  for (size_t i = 0; i < counted.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == counted.size() ? " and " : ", ") + counted[i].first +
+           (counted[i].second > 1 ? " (" + std::to_string(counted[i].second) + ")" : "");
+  return out;
+}
+
+// One file on its way into the log: read and made into rides on any thread, stored in turn.
+struct Job {
+  SourceFile file;
+  std::optional<ListedActivity> listed;  // the archive's word on it
+  Recording rec;
+  std::vector<RideEntry> entries;  // one per activity
+};
+
+void Decode(Job& j, const std::optional<HeartZones>& zones) {
+  if (j.file.kind != SourceFile::Kind::kRecording) return;
+  j.rec = ReadRecording(j.file.format, j.file.bytes);
+  for (Activity& a : j.rec.activities) {
+    TakeListed(a, j.listed);
+    j.entries.push_back(MakeRideEntry(a, j.file.fileName, zones));
+  }
 }
 
 class Importer {
@@ -61,32 +97,42 @@ class Importer {
   Importer(RideStore& store, KeptRecordings* kept, const ImportOptions& o) : store_(store), kept_(kept), options_(o) {}
   Tally tally;
 
-  // One file met; a file that fails leaves nothing of itself in the log.
-  void Take(SourceFile& f) {
+  // One file in its turn; a file that fails leaves nothing of itself in the log.
+  void Store(Job& j) {
+    SourceFile& f = j.file;
+    const std::string shown = Printable(f.path);
     ++tally.filesRead;
     if (f.kind == SourceFile::Kind::kOther) {
       ++tally.passedOver;
       return;
     }
     if (f.kind == SourceFile::Kind::kFailed) return Fail(f, f.error);
-    Recording rec = ReadRecording(f.format, f.bytes);
-    if (!rec.error.empty()) {
-      if (rec.nothingTimed && !f.named) ++tally.passedOver;  // a route, not a recording
-      else Fail(f, rec.error);
+    Recording& rec = j.rec;
+    if (!rec.otherKind.empty()) {
+      // Courses, settings, monitoring ... of a device's folder: no rides, and no failure.
+      ++tally.passedOver;
+      if (f.named) Say(shown + ": " + rec.otherKind + ", not a recording of a ride: passed over");
       return;
     }
+    if (!rec.error.empty()) return Fail(f, rec.error);
     std::vector<RideEntry> rides;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, passedOver;
     std::vector<KeptRecordings::Entry> toKeep;
-    size_t logged = 0, notRides = 0;
+    size_t logged = 0, notRides = 0, empty = 0;
+    std::string day;
     for (size_t i = 0; i < rec.activities.size(); ++i) {
-      Activity& a = rec.activities[i];
-      TakeListed(a, f);
-      RideEntry e = MakeRideEntry(a, f.fileName, store_.Zones());
+      const Activity& a = rec.activities[i];
+      RideEntry& e = j.entries[i];
       if (!options_.allSports && a.sport == Sport::kOther) {
-        lines.push_back(f.path + ": " + (a.sportName.empty() ? "an activity" : a.sportName) +
-                        (e.date.empty() ? "" : " of " + e.date) + ": not a ride, passed over");
+        passedOver.push_back(a.sportName.empty() ? "an activity" : a.sportName);
+        if (day.empty()) day = e.date;
         ++notRides;
+        continue;
+      }
+      if (NoRide(a)) {
+        passedOver.push_back((a.sportName.empty() ? std::string("an activity") : a.sportName) + " of no time or distance");
+        if (day.empty()) day = e.date;
+        ++empty;
         continue;
       }
       if (!e.refused.empty()) return Fail(f, e.refused);
@@ -94,12 +140,12 @@ class Importer {
       for (const RideEntry& r : rides) twice = twice || SameRide(RideStore::KeyOf(r), RideStore::KeyOf(e));
       const RideKey* before = twice ? nullptr : store_.Logged(e);
       if (twice || before) {
-        lines.push_back(f.path + ": " + Describe(e) + ": already in the log, not added again");
+        lines.push_back(shown + ": " + Describe(e) + ": already in the log, not added again");
         ++logged;
         // A ride logged before its recording was kept gets it now.
         if (before && kept_ && !kept_->Has(RefOf(*before))) toKeep.push_back({RefOf(*before), a.start, static_cast<int>(i), {}});
       } else {
-        lines.push_back(f.path + ": " + Describe(e) + ": added");
+        lines.push_back(shown + ": " + Describe(e) + ": added");
         toKeep.push_back({RefOf(RideStore::KeyOf(e)), a.start, static_cast<int>(i), {}});
         rides.push_back(std::move(e));
       }
@@ -115,9 +161,18 @@ class Importer {
     KeepRecording(f, toKeep);
     tally.known += logged;
     tally.notRides += notRides;
+    tally.empty += empty;
+    // One line for the recording: its ride, and what of it was passed over.
+    if (!passedOver.empty()) {
+      const std::string what = Listed(passedOver) + (day.empty() ? "" : " of " + day) + ": passed over";
+      if (lines.empty()) lines.push_back(shown + ": " + what);
+      else lines.front() += "; " + what;
+    }
     status_.Clear();
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
     std::fflush(stdout);
+    if (!rec.warning.empty() && written + logged > 0)
+      services::ReportToStderr("vltrlog", shown + ": " + rec.warning + "; what it holds before the fault is read");
   }
 
   StatusLine status_{false};
@@ -132,13 +187,19 @@ class Importer {
   }
 
  private:
+  void Say(const std::string& line) {
+    status_.Clear();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
   // The file's recording kept for the rides it gave.
   void KeepRecording(SourceFile& f, std::vector<KeptRecordings::Entry>& entries) {
     if (!kept_ || entries.empty()) return;
     services::Result<std::string> file = kept_->Keep(f.bytes, f.format);
     if (!file) {
       status_.Clear();
-      services::ReportToStderr("vltrlog", f.path + ": its recording is not kept: " + file.message());
+      services::ReportToStderr("vltrlog", Printable(f.path) + ": its recording is not kept: " + file.message());
       return;
     }
     for (KeptRecordings::Entry& e : entries) {
@@ -151,7 +212,7 @@ class Importer {
     }
   }
 
-  void Fail(const SourceFile& f, const std::string& why) { tally.failed.push_back({f.path, why}); }
+  void Fail(const SourceFile& f, const std::string& why) { tally.failed.push_back({Printable(f.path), why}); }
 
   RideStore& store_;
   KeptRecordings* kept_;  // none when the logbook's catalogue cannot be read
@@ -173,20 +234,30 @@ int RunImport(const ImportOptions& options) {
   // A failed write is told on stderr and ends that file's import, never a question.
   services::InstallErrorTrap({.policy = services::TrapPolicy::kContinueNotDone});
   tzset();  // the rider's TZ for every ride's local date and hour
-  RideStore store;
-  if (services::Result<void> opened = store.Open(); !opened)
-    return services::ReportToStderr("vltrlog", opened.failure());
   services::Result<KeptRecordings> kept = KeptRecordings::Load();
   if (!kept) services::ReportToStderr("vltrlog", "the recordings of the rides imported are not kept: " + kept.message());
+  RideStore store;
+  if (services::Result<void> opened = store.Open(kept ? &*kept : nullptr); !opened)
+    return services::ReportToStderr("vltrlog", opened.failure());
   Importer importer(store, kept ? &*kept : nullptr, options);
   importer.status_ = StatusLine(!options.quiet && isatty(2));
   Sources sources(options.paths);
+  const std::optional<HeartZones> zones = store.Zones();
+  OrderedWork<Job> work(
+      CoresAvailable(), [&](Job& j) { Decode(j, zones); },
+      [&](Job& j) {
+        importer.Store(j);
+        importer.tally.filesKnown = std::max(sources.Known(), importer.tally.filesRead);
+        importer.status_.Show(importer.tally);
+      });
   sources.ForEach([&](SourceFile& f) {
-    importer.tally.filesKnown = sources.Known();
-    importer.Take(f);
-    importer.tally.filesKnown = std::max(sources.Known(), importer.tally.filesRead);
-    importer.status_.Show(importer.tally);
+    Job j;
+    // The list lives only while its archive is read: what it says of this file goes along.
+    if (f.list) j.listed = f.list->Find(f.innerPath);
+    j.file = std::move(f);
+    work.Add(std::move(j));
   });
+  work.Finish();
   importer.status_.Clear();
   store.Close();
   importer.SaveKept();

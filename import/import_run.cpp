@@ -10,17 +10,21 @@ namespace {
 
 constexpr size_t kFailuresNamed = 20;
 
+// "1 ride", "2 rides"
+std::string Counted(size_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 void StatusLine::Show(const Tally& t) {
   if (!shown_) return;
-  char line[160];
-  const int n = std::snprintf(line, sizeof line,
-                              "%zu of %zu files read: %zu rides added, %zu already in the log, %zu not rides, "
-                              "%zu failed",
-                              t.filesRead, t.filesKnown, t.added, t.known, t.notRides, t.failed.size());
-  const size_t len = n > 0 ? static_cast<size_t>(n) : 0;
-  std::fprintf(stderr, "\r%s%*s", line, width_ > len ? static_cast<int>(width_ - len) : 0, "");
+  const std::string line = std::to_string(t.filesRead) + " of " + std::to_string(t.filesKnown) + " files read: " +
+                           Counted(t.added, "ride") + " added, " + std::to_string(t.known) + " already in the log, " +
+                           std::to_string(t.notRides) + " not " + (t.notRides == 1 ? "a ride" : "rides") + ", " +
+                           std::to_string(t.failed.size()) + " failed";
+  const size_t len = line.size();
+  std::fprintf(stderr, "\r%s%*s", line.c_str(), width_ > len ? static_cast<int>(width_ - len) : 0, "");
   width_ = std::max(width_, len);
   std::fflush(stderr);
 }
@@ -37,6 +41,7 @@ void PrintReckoning(const Tally& t) {
   std::printf("Rides added               %6zu\n", t.added);
   std::printf("Rides already in the log  %6zu\n", t.known);
   std::printf("Not rides, passed over    %6zu\n", t.notRides);
+  std::printf("Empty, passed over        %6zu\n", t.empty);
   std::printf("Other files, passed over  %6zu\n", t.passedOver);
   std::printf("Files not imported        %6zu\n", t.failed.size());
   std::fflush(stdout);

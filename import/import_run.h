@@ -8,7 +8,7 @@ namespace rideimport {
 
 struct Tally {
   size_t filesRead = 0, filesKnown = 0;
-  size_t added = 0, known = 0, notRides = 0, passedOver = 0;
+  size_t added = 0, known = 0, notRides = 0, empty = 0, passedOver = 0;
   struct Failure {
     std::string path, reason;
   };

@@ -172,6 +172,11 @@ const Entry* KeptRecordings::Find(const RideRef& ride) const {
 
 bool KeptRecordings::Has(const RideRef& ride) const { return Find(ride) != nullptr; }
 
+std::optional<double> KeptRecordings::StartOf(const RideRef& ride) const {
+  const Entry* e = Find(ride);
+  return e ? e->startUtc : std::nullopt;
+}
+
 services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) const {
   const Entry* e = Find(ride);
   if (!e) return services::Fail("this ride has no kept recording");

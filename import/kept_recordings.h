@@ -34,6 +34,8 @@ class KeptRecordings {
   static services::Result<KeptRecordings> Load();
   // Matched as the import tells rides apart (date and start hour, miles and time within 2 %).
   bool Has(const RideRef& ride) const;
+  // When the ride's kept recording started (seconds since 1970 UTC), where it is known.
+  std::optional<double> StartOf(const RideRef& ride) const;
   // The ride's recording, decompressed and decoded.
   services::Result<ridestudy::Track> Read(const RideRef& ride) const;
 

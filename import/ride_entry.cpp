@@ -70,6 +70,7 @@ RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
   if (serial == services::kNotADate || services::SerialToDate(static_cast<services::DaySerial>(serial)) != date)
     return e;
   e.date = date;
+  e.startUtc = a.start;
   e.refused.clear();
   e.startHour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   e.amPm = local.tm_hour < 12 ? 'A' : 'P';

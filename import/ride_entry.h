@@ -20,6 +20,7 @@ std::optional<HeartZones> ZonesOf(int thresholdHr, int maxHr);
 
 struct RideEntry {
   std::string date;  // MM-DD-YYYY
+  std::optional<double> startUtc;  // seconds since 1970 UTC
   int startHour = 0;  // 1..12
   char amPm = 'A';
   int hours = 0, minutes = 0, seconds = 0;

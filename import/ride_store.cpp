@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/cp437.h"
 #include "forms/forms.h"
+#include "import/nearest_cp437.h"
 #include "forms/index.h"
 #include "records/installed.h"
 #include "records/layout.h"
@@ -14,6 +14,7 @@
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
+#include "services/stderr_report.h"
 #include "services/text.h"
 
 namespace rideimport {
@@ -72,7 +73,7 @@ void Fill(const records::MutableRecord& m, const RideEntry& e) {
   }
   if (e.indoor) m.SetChar(kIndoor, *e.indoor ? 'Y' : 'N');
   const records::Field notes[3] = {kNote1, kNote2, kNote3};
-  for (int n = 0; n < 3; ++n) m.SetText(notes[n], console::Utf8ToCp437(e.notes[n]));
+  for (int n = 0; n < 3; ++n) m.SetText(notes[n], NearestCp437(e.notes[n]));
   m.SetStatus(records::kStored);
 }
 
@@ -104,17 +105,23 @@ struct RideStore::Session {
   bool indexesLoaded = false;  // only then are the ride file and its indexes in step at the end
 };
 
+RideRef RefOf(const RideKey& k) {
+  return {.dateSerial = k.date, .startHour = k.startHour, .amPm = k.amPm, .miles = k.miles,
+          .rideSeconds = k.rideSeconds};
+}
+
 RideStore::RideStore() : s_(std::make_unique<Session>()) {}
 RideStore::~RideStore() { Close(); }
 
-services::Result<void> RideStore::Open() {
+services::Result<void> RideStore::Open(const KeptRecordings* kept) {
   forms::FormSession& s = s_->forms;
   existing_ = services::MatchingFiles("*");
   if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
-  if (auto opened = forms::OpenForm(s, "RIDE"); !opened) return opened.failure();
-  // A new record would have to go over the unfinished one: the form session says so too.
-  if (s.file[1].PartialBytes() > 0)
-    return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
+  auto opened = forms::OpenForm(s, "RIDE");
+  if (!opened) return opened.failure();
+  // A new record would have to go over an unfinished one that could not be set aside.
+  if (s.file[1].PartialBytes() > 0) return services::Fail(opened->notice);
+  if (!opened->setAside.empty()) (void)services::ReportToStderr("vltrlog", opened->notice);
   if (!TheRideForm())
     return services::Fail("RIDE.FRM is not the ride form that vltrlog --import writes rides for: "
                           "copy the installed one into the logbook (vltrlog --init .)");
@@ -123,7 +130,11 @@ services::Result<void> RideStore::Open() {
   forms::LoadIndexes(s);
   s_->indexesLoaded = true;
   for (long r = 1; r <= rides->Count(); ++r)
-    if (const records::RecordView v = rides->Record(r); !v.Deleted()) logged_.push_back(KeyOfRecord(v));
+    if (const records::RecordView v = rides->Record(r); !v.Deleted()) {
+      logged_.push_back(KeyOfRecord(v));
+      // Where its recording is kept, the ride's start is known in UTC too.
+      if (kept) logged_.back().startUtc = kept->StartOf(RefOf(logged_.back()));
+    }
 
   // The rider's heart rates, when the Personal File holds them.
   if (services::FileExists("SYSTEM.DAT")) {
@@ -163,6 +174,7 @@ RideStore::Key RideStore::KeyOf(const RideEntry& e) {
   k.miles = static_cast<float>(Rounded(e.miles.value_or(0), 2));
   k.rideSeconds = e.hours * 3600 + e.minutes * 60 + e.seconds;
   if (e.haveElapsed) k.elapsedMinutes = e.elapsedHours * 60 + e.elapsedMinutes;
+  k.startUtc = e.startUtc;
   return k;
 }
 

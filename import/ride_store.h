@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "import/kept_recordings.h"
 #include "import/ride_entry.h"
 #include "import/same_ride.h"
 #include "services/result.h"
 
 namespace rideimport {
+
+// The ride a catalogue of kept recordings knows by these figures.
+RideRef RefOf(const RideKey& k);
 
 class RideStore {
  public:
@@ -21,8 +25,9 @@ class RideStore {
   RideStore(const RideStore&) = delete;
   RideStore& operator=(const RideStore&) = delete;
 
-  // Opens RIDE with its indexes in the current directory.
-  services::Result<void> Open();
+  // Opens RIDE with its indexes in the current directory; the kept recordings, where there
+  // are any, give the logged rides their starts in UTC.
+  services::Result<void> Open(const KeptRecordings* kept);
   // Saves the indexes and pushes the records to the disk; the ride file is then settled.
   void Close();
 

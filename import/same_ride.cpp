@@ -15,10 +15,30 @@ bool Near(double a, double b) {
   return std::fabs(a - b) <= kSameShare * std::max(std::fabs(a), std::fabs(b)) * (1 + 1e-6);
 }
 
+// The zones of the world lie from 12 hours behind UTC to 14 ahead.
+constexpr int kWestmostOffset = -12, kEastmostOffset = 14;
+constexpr double kLogEpoch = 315532800;  // 1980-01-01 00:00 UTC, the day before serial 1
+
+// Hours from the log's epoch to the start hour: of the local date and hour, or of UTC.
+long LocalHour(const RideKey& k) {
+  return (k.date - 1) * 24L + k.startHour % 12 + (k.amPm == 'P' ? 12 : 0);
+}
+long UtcHour(double utc) { return static_cast<long>(std::floor((utc - kLogEpoch) / 3600)); }
+
+bool SameStart(const RideKey& a, const RideKey& b) {
+  if (a.startUtc && b.startUtc) return UtcHour(*a.startUtc) == UtcHour(*b.startUtc);
+  if (a.startUtc || b.startUtc) {
+    const RideKey& known = a.startUtc ? a : b;
+    const long offset = LocalHour(a.startUtc ? b : a) - UtcHour(*known.startUtc);
+    return offset >= kWestmostOffset && offset <= kEastmostOffset;
+  }
+  return a.date == b.date && a.startHour == b.startHour && a.amPm == b.amPm;
+}
+
 }  // namespace
 
 bool SameRide(const RideKey& a, const RideKey& b) {
-  if (a.date != b.date || a.startHour != b.startHour || a.amPm != b.amPm) return false;
+  if (!SameStart(a, b)) return false;
   if (!Near(a.miles, b.miles)) return false;
   if (Near(a.rideSeconds, b.rideSeconds)) return true;
   // The same ride from a file without a timer: its time with stops matches instead.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "import/fit_names.h"
+
 namespace rideimport {
 namespace {
 
@@ -48,25 +50,8 @@ SportOf SportOfFit(int sport, int subSport) {
 namespace rideimport {
 
 std::string FitSportName(int sport) {
-  switch (sport) {
-    case 0: return "generic";
-    case 1: return "running";
-    case 2: return "cycling";
-    case 4: return "fitness equipment";
-    case 5: return "swimming";
-    case 10: return "training";
-    case 11: return "walking";
-    case 12: return "cross-country skiing";
-    case 13: return "alpine skiing";
-    case 15: return "rowing";
-    case 17: return "hiking";
-    case 18: return "multisport";
-    case 19: return "paddling";
-    case 21: return "e-biking";
-    case 30: return "inline skating";
-    case 41: return "kayaking";
-    default: return "FIT sport " + std::to_string(sport);
-  }
+  if (const char* name = fit::SportName(sport)) return name;
+  return "FIT sport " + std::to_string(sport);
 }
 
 }  // namespace rideimport

@@ -178,7 +178,8 @@ Recording ReadTcx(std::string_view text) {
     Activity a = TcxActivity(act);
     if (a.start) rec.activities.push_back(std::move(a));
   }
-  if (rec.activities.empty()) rec.error = "holds no activity";
+  if (rec.activities.empty())
+    rec.otherKind = Child(root, "Courses") ? "a course" : "a TCX file of no activity";
   return rec;
 }
 
@@ -231,8 +232,7 @@ Recording ReadGpx(std::string_view text) {
     rec.activities.push_back(std::move(a));
   }
   if (rec.activities.empty()) {
-    rec.error = "holds no track with times";
-    rec.nothingTimed = true;
+    rec.otherKind = Child(root, "rte") ? "a route" : "a GPX file of no track with times";
   }
   return rec;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -145,8 +146,7 @@ TEST(FitDecoder, DamagedFilesGiveNothingAndSayWhy) {
   } cases[] = {
       {"empty", {}, "not a FIT file: too short for a header"},
       {"text", Bytes(40, 'x'), "not a FIT file"},
-      {"cut", Bytes(good.begin(), good.end() - 5), "truncated: the file ends before its data does"},
-      {"flipped", with([](Bytes& x) { x[20] ^= 1; }), "damaged: the file's CRC does not match"},
+      {"cut inside its only message", Bytes(good.begin(), good.end() - 5), "truncated: the file ends before its data does"},
       {"header", with([](Bytes& x) { x[12] ^= 1; }), "damaged: the header's CRC does not match"},
       {"trailing", with([](Bytes& x) { x.push_back(0); }), "damaged: bytes after the end of the data"},
       {"undefined", undefined.File(), "damaged: a message of an undefined type"},
@@ -157,6 +157,167 @@ TEST(FitDecoder, DamagedFilesGiveNothingAndSayWhy) {
     EXPECT_EQ(d.error, c.error) << c.name;
     EXPECT_TRUE(d.messages.empty()) << c.name;
   }
+}
+
+TEST(FitDecoder, AFileCutShortOrWithAWrongCrcGivesWhatDecodesBeforeTheFault) {
+  FitBuilder b;
+  b.Define(0, 20, {{253, 4, kUint32}, {7, 2, kUint16}});
+  for (int i = 0; i < 3; ++i) {
+    b.Put({0});
+    b.Put32(kT + i);
+    b.Put({100 + i, 0});
+  }
+  const Bytes good = b.File();
+  Bytes wrongCrc = good;
+  wrongCrc[wrongCrc.size() - 1] ^= 1;
+  Bytes wrongValue = good;
+  wrongValue[good.size() - 3] ^= 1;  // the last power's high byte: the CRC no longer matches
+  Bytes wrongType = good;
+  wrongType[14 + 12 + 7] = 5;  // the second record's header names an undefined type
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    size_t messages;
+    const char* damage;
+  } cases[] = {
+      {"cut inside the last record", Bytes(good.begin(), good.end() - 4), 2, "truncated: the file ends before its data does"},
+      {"cut after the last record", Bytes(good.begin(), good.end() - 1), 3, "truncated: the file ends before its data does"},
+      {"its CRC wrong", wrongCrc, 3, "damaged: the file's CRC does not match"},
+      {"a value changed", wrongValue, 3, "damaged: the file's CRC does not match"},
+      {"a header changed", wrongType, 1,
+       "damaged: the file's CRC does not match, and a message of an undefined type at byte 33"},
+  };
+  for (const Case& c : cases) {
+    const Decoded d = Decode(c.bytes);
+    EXPECT_EQ(d.error, "") << c.name;
+    EXPECT_EQ(d.damage, c.damage) << c.name;
+    EXPECT_EQ(d.messages.size(), c.messages) << c.name;
+  }
+}
+
+// A file id of the given type (4: an activity).
+void FileId(FitBuilder& b, int type, std::optional<uint32_t> created = std::nullopt) {
+  if (created) {
+    b.Define(5, 0, {{0, 1, 0}, {4, 4, kUint32}});
+    b.Put({5, type});
+    b.Put32(*created);
+  } else {
+    b.Define(5, 0, {{0, 1, 0}});
+    b.Put({5, type});
+  }
+}
+
+TEST(FitActivities, FilesOfOtherKindsAreNoRecordingsOfARide) {
+  struct Case {
+    const char* name;
+    int type;
+    bool withRecords;
+    const char* kind;
+  } cases[] = {
+      {"a course with its planned points", 6, true, "a course"},
+      {"settings", 2, false, "settings"},
+      {"monitoring", 32, true, "monitoring"},
+      {"an activity of its file id alone", 4, false, "a recording of no activity"},
+  };
+  for (const Case& c : cases) {
+    FitBuilder b;
+    FileId(b, c.type);
+    if (c.withRecords) {
+      b.Define(0, 20, {{253, 4, kUint32}, {5, 4, kUint32}});
+      for (uint32_t i = 0; i < 3; ++i) {
+        b.Put({0});
+        b.Put32(kT + 600 * i);
+        b.Put32(i * 100000);
+      }
+    }
+    const rideimport::Recording r = rideimport::ReadFit(b.File());
+    EXPECT_EQ(r.error, "") << c.name;
+    EXPECT_TRUE(r.activities.empty()) << c.name;
+    EXPECT_EQ(r.otherKind, c.kind) << c.name;
+  }
+}
+
+// Records and a session timed from the device's power-on (t0 on), the session without or
+// with its start.
+FitBuilder PowerOnRide(uint32_t t0, bool sessionStart) {
+  FitBuilder b;
+  b.Define(0, 20, {{253, 4, kUint32}, {5, 4, kUint32}});
+  for (uint32_t i = 0; i <= 10; ++i) {
+    b.Put({0});
+    b.Put32(t0 + 60 * i);
+    b.Put32(i * 30000);  // 300 m a minute
+  }
+  if (sessionStart) {
+    b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}});
+    b.Put({1});
+    b.Put32(t0 + 600);
+    b.Put32(t0);
+  } else {
+    b.Define(1, 18, {{253, 4, kUint32}, {8, 4, kUint32}});
+    b.Put({1});
+    b.Put32(t0 + 600);
+  }
+  b.Put32(600000);
+  return b;
+}
+
+TEST(FitActivities, ARideIsDatedFromWhatTheFileKnowsOfTheClock) {
+  const double start = kT + rideimport::fit::kEpochOffset;
+  constexpr uint32_t kPowerOn = 5000;
+  struct Case {
+    const char* name;
+    FitBuilder file;
+    std::optional<double> start;
+  } cases[] = {
+      {"a session without its start", PowerOnRide(kT, false), start},
+      {"times from the power-on, the file's creation set", [] {
+         FitBuilder b;
+         FileId(b, 4, kT);
+         FitBuilder ride = PowerOnRide(kPowerOn, true);
+         b.data.insert(b.data.end(), ride.data.begin(), ride.data.end());
+         return b;
+       }(), start},
+      {"times from the power-on, the clocks correlated", [] {
+         FitBuilder b = PowerOnRide(kPowerOn, true);
+         b.Define(2, 162, {{253, 4, kUint32}, {1, 4, kUint32}});
+         b.Put({2});
+         b.Put32(kT + 100);
+         b.Put32(kPowerOn + 100);
+         return b;
+       }(), start},
+      {"times from the power-on and nothing to date them", PowerOnRide(kPowerOn, true), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const rideimport::Recording r = rideimport::ReadFit(c.file.File());
+    if (!c.start) {
+      EXPECT_EQ(r.error, "its times count from the device's power-on: it gives no date") << c.name;
+      continue;
+    }
+    ASSERT_EQ(r.activities.size(), 1u) << c.name << ": " << r.error;
+    const auto& a = r.activities[0];
+    EXPECT_EQ(a.start, c.start) << c.name;
+    EXPECT_EQ(a.points.size(), 11u) << c.name;
+    EXPECT_EQ(a.timerTime, 600) << c.name;
+  }
+}
+
+TEST(FitActivities, AFileCutShortGivesTheRideUpToTheCut) {
+  const Bytes whole = PowerOnRide(kT, true).File();
+  // Cut inside the session: the records alone make the ride.
+  const rideimport::Recording r = rideimport::ReadFit(Bytes(whole.begin(), whole.end() - 6));
+  ASSERT_EQ(r.activities.size(), 1u) << r.error;
+  EXPECT_EQ(r.warning, "truncated: the file ends before its data does");
+  EXPECT_EQ(r.activities[0].points.size(), 11u);
+  EXPECT_DOUBLE_EQ(*r.activities[0].distance, 3000);
+  // A wrong CRC with no summary to vouch for the records gives nothing.
+  FitBuilder noSession;
+  noSession.Define(0, 20, {{253, 4, kUint32}, {5, 4, kUint32}});
+  noSession.Put({0});
+  noSession.Put32(kT);
+  noSession.Put32(0);
+  Bytes wrong = noSession.File();
+  wrong.back() ^= 1;
+  EXPECT_EQ(rideimport::ReadFit(wrong).error, "damaged: the file's CRC does not match");
 }
 
 TEST(FitActivities, ARecordingWithoutAClockGivesNoRide) {

@@ -59,17 +59,20 @@ class ATrainingSiteExport(unittest.TestCase):
 
     def test_rides_named_from_its_list_and_the_rest_counted(self):
         r = self.book.run("--import", self.archive)
-        self.assertEqual(r.returncode, 1, r.stderr)  # the damaged member
+        self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(counts(r.stdout), {
-            "Files read": 8, "Rides added": 3, "Rides already in the log": 0,
-            "Not rides, passed over": 1, "Other files, passed over": 3, "Files not imported": 1})
-        self.assertIn("export_12345.zip/activities/105.fit.gz: not imported: truncated", r.stderr)
-        self.assertIn("export_12345.zip/activities/103.gpx.gz: Run of 10-24-2012: not a ride", r.stdout)
+            "Files read": 8, "Rides added": 4, "Rides already in the log": 0, "Not rides, passed over": 1,
+            "Empty, passed over": 0, "Other files, passed over": 3, "Files not imported": 0})
+        # The member cut short gives the ride it recorded up to the cut, and says so.
+        self.assertIn("export_12345.zip/activities/105.fit.gz: truncated: the file ends before its data does; "
+                      "what it holds before the fault is read", r.stderr)
+        self.assertIn("export_12345.zip/activities/103.gpx.gz: Run of 10-24-2012: passed over", r.stdout)
         rides = self.book.rides()
         self.assertEqual([(x["NOTE1"], x["NOTE2"]) for x in rides], [
             ("Commute to the lab", "Imported from 101.fit"),
             ("Hill loop, twice", "Imported from 102.tcx"),
-            ("Zwift in the cellar", "Imported from 104.fit")])
+            ("Zwift in the cellar", "Imported from 104.fit"),
+            ("Cut short", "Imported from 105.fit")])
         self.assertEqual([x["INDOOR"] for x in rides][2], "Y")
         self.assertEqual(rides[1]["NOTE3"], "Recorded by Edge 520")
 
@@ -78,7 +81,7 @@ class ATrainingSiteExport(unittest.TestCase):
         before = read(os.path.join(self.book.dir, "RIDE.DAT"))
         r = self.book.run("--import", self.archive)
         self.assertEqual(counts(r.stdout)["Rides added"], 0)
-        self.assertEqual(counts(r.stdout)["Rides already in the log"], 3)
+        self.assertEqual(counts(r.stdout)["Rides already in the log"], 4)
         self.assertEqual(read(os.path.join(self.book.dir, "RIDE.DAT")), before)
 
     def test_all_sports_takes_the_run(self):
@@ -125,7 +128,8 @@ class AWatchMakersExport(unittest.TestCase):
             self.assertEqual(r.stderr, "")
             self.assertEqual(counts(r.stdout), {
                 "Files read": 4, "Rides added": 2, "Rides already in the log": 0,
-                "Not rides, passed over": 0, "Other files, passed over": 2, "Files not imported": 0})
+                "Not rides, passed over": 0, "Empty, passed over": 0, "Other files, passed over": 2,
+                "Files not imported": 0})
             self.assertIn("UploadedFiles_0-_Part1.zip/rider_" + TRAINER + ": ride of", r.stdout)
             self.assertEqual([x["NOTE1"][:20] for x in book.rides()],
                              ["Imported from rider_", "Imported from rider_"])
@@ -165,6 +169,46 @@ class AFolderTree(unittest.TestCase):
         finally:
             book.close()
             outside.close()
+
+
+CORPUS = os.path.join(os.path.dirname(DATA), "corpus")
+
+
+class ADeviceFolder(unittest.TestCase):
+    def setUp(self):
+        self.book = Logbook()
+
+    def tearDown(self):
+        self.book.close()
+
+    def test_files_of_other_kinds_are_passed_over_and_the_folder_imports(self):
+        tree = os.path.join(self.book.dir, "GARMIN")
+        files = {
+            "Activity/ride.fit": os.path.join(DATA, EDGE),
+            "Activity/leg.fit": os.path.join(CORPUS, "muktihari-fit", "activity_multisport.fit"),
+            "Activity/nothing.fit": os.path.join(CORPUS, "muktihari-fit", "valid_only_contain_fileid.fit"),
+            "Courses/loop.tcx": os.path.join(CORPUS, "gpsbabel", "gtrnctr-readcp.tcx"),
+            "Settings/Settings.fit": os.path.join(CORPUS, "python-fitparse", "Settings.fit"),
+            "Monitor/M1.fit": os.path.join(CORPUS, "python-fitparse", "MonitoringFile.fit"),
+            "Weight/W1.fit": os.path.join(CORPUS, "python-fitparse", "WeightScaleSingleUser.fit"),
+            "Workouts/W1.fit": os.path.join(CORPUS, "python-fitparse", "WorkoutIndividualSteps.fit"),
+        }
+        for name, source in files.items():
+            os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+            shutil.copy(source, os.path.join(tree, name))
+        r = self.book.run("--import", tree)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(counts(r.stdout), {
+            "Files read": 8, "Rides added": 1, "Rides already in the log": 0, "Not rides, passed over": 1,
+            "Empty, passed over": 2, "Other files, passed over": 5, "Files not imported": 0})
+        # The 55-second leg of 0 miles is no ride; the run beside it is no ride either: one line.
+        self.assertIn("Activity/leg.fit: cycling of no time or distance and running of 04-20-2020: passed over\n",
+                      r.stdout)
+        self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from ride.fit"])
+        # Named on the command line, a course is told and passed over, not failed.
+        r = self.book.run("--import", os.path.join(tree, "Courses", "loop.tcx"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("loop.tcx: a course, not a recording of a ride: passed over", r.stdout)
 
 
 class Usage(unittest.TestCase):

@@ -250,6 +250,25 @@ class ImportingAgain(unittest.TestCase):
         self.assertEqual(counts(again.stdout)["Rides already in the log"], 2)
         self.assertEqual(kept(), (names, catalogue))
 
+    def test_a_ride_is_the_same_ride_in_every_time_zone(self):
+        files = [os.path.join(DATA, n) for n in ("garmin_connect.tcx", "run.gpx", "garmin-edge-820-bike.fit",
+                                                  "garmin-fenix-5-bike.fit")]
+        first = self.book.run("--import", *files)
+        self.assertEqual(counts(first.stdout)["Rides added"], 4, first.stdout)
+        env = dict(self.book.env(), TZ="Asia/Tokyo")
+        again = lambda: subprocess.run([VLTRLOG, "--import", *files], cwd=self.book.dir, env=env,
+                                       capture_output=True, text=True, timeout=120)
+        # Known by the start in UTC of the kept recordings, and, for rides logged before any
+        # was kept, by the local start within the widest zone offsets.
+        for kept in (True, False):
+            if not kept:
+                shutil.rmtree(os.path.join(self.book.dir, "TRACKS"))
+            r = again()
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Rides already in the log"]),
+                             (0, 4), r.stdout)
+        self.assertEqual(len(self.book.rides()), 4)
+
     def test_rides_more_than_2_percent_apart_are_two_rides(self):
         # A bike computer's 0.28 miles in 1:05 and a watch's 0.29 miles in 1:00 of the same
         # hour: 8 % apart in time, so both are kept, as the 2 % rule says.
@@ -280,14 +299,19 @@ class ImportingAgain(unittest.TestCase):
         paths += [os.path.join(self.book.dir, "missing.fit")]
         r = self.book.run("--import", *paths, os.path.join(DATA, "run.gpx"))
         self.assertEqual(r.returncode, 1)
-        for name in cases:
+        for name in ("notes.gpx", "empty.tcx", "missing.fit"):
             self.assertIn(name + ": not imported: ", r.stderr)
         self.assertIn("missing.fit: not imported: cannot be read: No such file or directory", r.stderr)
-        self.assertIn("cut.fit: not imported: truncated", r.stderr)
-        self.assertIn("flipped.fit: not imported: damaged: the file's CRC does not match", r.stderr)
         self.assertIn("notes.gpx: not imported: not readable XML", r.stderr)
-        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 5))
-        self.assertEqual([x["NOTE1"] for x in self.book.rides()], ["Imported from run.gpx"])
+        # A FIT file cut short gives its records up to the cut; one whose CRC is wrong gives
+        # its intact summary; each is named with what is wrong with it.
+        self.assertIn("cut.fit: truncated: the file ends before its data does; what it holds before the fault "
+                      "is read", r.stderr)
+        self.assertIn("flipped.fit: damaged: the file's CRC does not match; what it holds before the fault "
+                      "is read", r.stderr)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (3, 3))
+        self.assertEqual(sorted(x["NOTE1"] for x in self.book.rides()),
+                         ["Imported from cut.fit", "Imported from flipped.fit", "Imported from run.gpx"])
 
     def test_an_import_that_adds_nothing_leaves_a_new_logbook_as_it_was(self):
         notes = os.path.join(self.book.dir, "notes.gpx")
@@ -352,14 +376,18 @@ class ImportingAgain(unittest.TestCase):
                                   "the 99:59:59 the ride form holds", r.stderr)
         self.assertEqual([(x["HOURS"], x["MINUTES"]) for x in self.book.rides()], [("99", "54")])
 
-    def test_a_ride_file_ending_in_part_of_a_record_is_left_as_it_is(self):
+    def test_a_ride_file_ending_in_part_of_a_record_has_it_set_aside(self):
+        # The bytes of a write cut short go to a file of their own, named; the ride follows
+        # the whole records.
         ride_file = os.path.join(self.book.dir, "RIDE.DAT")
         with open(ride_file, "wb") as f:
-            f.write(b" " * (2 * 280 + 17))
+            f.write(b" " * (2 * 280) + b"u" * 17)
         r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
-        self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("RIDE.DAT ended in 17 bytes of an unfinished record: moved to RIDE.UNF.", r.stderr)
+        self.assertEqual(os.path.getsize(ride_file), 3 * 280)
+        with open(os.path.join(self.book.dir, "RIDE.UNF"), "rb") as f:
+            self.assertEqual(f.read(), b"u" * 17)
 
     def test_a_damaged_ride_form_is_named(self):
         form = os.path.join(self.book.dir, "RIDE.FRM")

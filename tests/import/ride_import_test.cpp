@@ -6,9 +6,11 @@
 #include <ctime>
 
 #include "import/iso_time.h"
+#include "import/nearest_cp437.h"
 #include "import/ride_entry.h"
 #include "import/ride_store.h"
 #include "import/xml_activities.h"
+#include "services/calendar.h"
 
 namespace {
 
@@ -168,6 +170,57 @@ TEST(SameRide, DateHourMilesAndTimeDecide) {
   }
 }
 
+TEST(SameRide, AStartKnownInUtcMatchesInEveryZone) {
+  // 2021-06-01 13:30 UTC: 7:30 in Denver, 22:30 in Tokyo.
+  const double utc = 1622554200;
+  const int june1 = services::DateToSerial("06-01-2021");
+  const RideKey known{.date = june1, .startHour = 7, .amPm = 'A', .miles = 20, .rideSeconds = 3600, .startUtc = utc};
+  auto local = [&](int date, int hour, char amPm) {
+    return RideKey{.date = date, .startHour = hour, .amPm = amPm, .miles = 20, .rideSeconds = 3600};
+  };
+  auto at = [&](double t) {
+    RideKey k = known;
+    k.date = june1 + 7, k.startUtc = t;  // the local fields of another zone are not looked at
+    return k;
+  };
+  struct Case {
+    const char* name;
+    RideKey other;
+    bool same;
+  } cases[] = {
+      {"the same start read in another zone", at(utc), true},
+      {"another device, minutes later", at(utc + 600), true},
+      {"the evening ride of the same figures", at(utc + 10 * 3600), false},
+      {"logged in Denver", local(june1, 7, 'A'), true},
+      {"logged in Tokyo", local(june1, 10, 'P'), true},
+      {"logged in Honolulu", local(june1, 3, 'A'), true},
+      {"logged in UTC", local(june1, 1, 'P'), true},
+      {"further west than any zone", local(june1 - 1, 11, 'P'), false},
+      {"further east than any zone", local(june1 + 1, 4, 'A'), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameRide(known, c.other), c.same) << c.name;
+    EXPECT_EQ(SameRide(c.other, known), c.same) << c.name;
+  }
+  RideKey longer = local(june1, 10, 'P');
+  longer.miles = 25;
+  EXPECT_FALSE(SameRide(known, longer)) << "another ride of the day";
+}
+
+TEST(Names, StoredAsTheNearestCharactersOfTheCodePage) {
+  struct Case {
+    const char* utf8;
+    std::string stored;
+  } cases[] = {
+      {"Morning Ride \u2013 \u201cCol de l\u2019Iseran\u201d", "Morning Ride - \"Col de l'Iseran\""},
+      {"caf\u00e9 \u00fcber Stra\u00dfe", "caf\x82 \x81" "ber Stra\xe1" "e"},  // the code page has these
+      {"\u0141\u00f3d\u017a \u00d8rsted \u00c0 la \u0160umava", "L\xa2" "dz Orsted A la Sumava"},
+      {"Wait\u2026 \u2014 done", "Wait... - done"},
+      {"\u96ea\u5c71 loop", "?? loop"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NearestCp437(c.utf8), c.stored) << c.utf8;
+}
+
 TEST(XmlRecordings, DamagedOrForeignDocumentsAreRefused) {
   struct Case {
     const char* text;
@@ -177,14 +230,31 @@ TEST(XmlRecordings, DamagedOrForeignDocumentsAreRefused) {
       {"not xml at all", true, "not readable XML"},
       {"<gpx><trk><trkseg><trkpt lat='1' lon='2'><time>2020-01-01T00:00:00Z", true, "not readable XML"},
       {"<kml/>", true, "not a GPX file"},
-      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'/></trkseg></trk></gpx>", true, "holds no track with times"},
       {"<gpx/>", false, "not a TCX file"},
-      {"<TrainingCenterDatabase><Courses/></TrainingCenterDatabase>", false, "holds no activity"},
   };
   for (const Case& c : cases) {
     const Recording r = c.gpx ? ReadGpx(c.text) : ReadTcx(c.text);
     EXPECT_TRUE(r.activities.empty()) << c.text;
     EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << ": " << r.error;
+  }
+}
+
+TEST(XmlRecordings, RoutesAndCoursesAreFilesOfAnotherKind) {
+  struct Case {
+    const char* text;
+    bool gpx;
+    const char* kind;
+  } cases[] = {
+      {"<gpx><rte><rtept lat='1' lon='2'/></rte></gpx>", true, "a route"},
+      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'/></trkseg></trk></gpx>", true, "a GPX file of no track with times"},
+      {"<TrainingCenterDatabase><Courses><Course><Lap/></Course></Courses></TrainingCenterDatabase>", false, "a course"},
+      {"<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>", false, "a TCX file of no activity"},
+  };
+  for (const Case& c : cases) {
+    const Recording r = c.gpx ? ReadGpx(c.text) : ReadTcx(c.text);
+    EXPECT_TRUE(r.activities.empty()) << c.text;
+    EXPECT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.otherKind, c.kind) << c.text;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "import/activity_list.h"
+#include "import/printable.h"
 #include "import/sport.h"
 
 namespace {
@@ -64,6 +65,27 @@ TEST(ActivityList, QuotedFieldsAndTheFileColumn) {
   EXPECT_FALSE(list.Find("activities/3.fit"));
   EXPECT_TRUE(ActivityList::Parse("Name,Type\nA,Ride\n").empty());  // no file column
   EXPECT_TRUE(ActivityList::Parse("").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Printable, NamesReachTheTerminalWithoutTheirControls) {
+  struct Case {
+    const char* name;
+    std::string text, shown;
+  } cases[] = {
+      {"plain", "activities/1.fit.gz", "activities/1.fit.gz"},
+      {"letters of other scripts", "Côte – Großglockner.gpx", "Côte – Großglockner.gpx"},
+      {"a screen clear", "\x1b[2J\x1b[Hride.fit", "?[2J?[Hride.fit"},
+      {"a window title", "\x1b]0;owned\x07.gpx", "?]0;owned?.gpx"},
+      {"a clipboard write", "\x1b]52;c;cm0gLXJmIH4=\x1b\\.fit", "?]52;c;cm0gLXJmIH4=?\\.fit"},
+      {"C1 controls", "a\xc2\x9b" "2Jb\xc2\x9d", "a?2Jb?"},
+      {"bytes that are no UTF-8", "a\xff\xc3(b\xe2\x82", "a?" "?(b?" "?"},
+      {"line ends and DEL", "a\r\nb\x7f", "a??b?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rideimport::Printable(c.text), c.shown) << c.name;
 }
 
 }  // namespace
