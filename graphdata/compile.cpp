@@ -1,5 +1,7 @@
 #include "graphdata/compile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -136,29 +138,49 @@ bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartK
   return true;
 }
 
+namespace {
+
+// A moment as the file system keeps it, in nanoseconds.
+using Stamp = long long;
+Stamp StampOf(const struct timespec& t) { return static_cast<Stamp>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// When a source last changed in a way a summary must follow: its modification time, or its
+// change time when later. Restoring an older file with its times (cp -p) sets the first back
+// but never the second, so a restore makes the summaries stale too.
+std::optional<Stamp> SourceChanged(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::max(StampOf(st.st_mtim), StampOf(st.st_ctim));
+}
+
+std::optional<Stamp> Written(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return StampOf(st.st_mtim);
+}
+
+}  // namespace
+
 std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
-  namespace fs = std::filesystem;
   std::vector<int> months;
   // A dozen names, most of them missing in a new year: the folder is read once for them.
   const services::FolderNames folder;
   const std::optional<std::string> rides = folder.Find(kRideFile);
   if (!rides) return months;
-  std::error_code ec;
-  auto newest = fs::last_write_time(*rides, ec);
-  if (ec) return months;
+  std::optional<Stamp> newest = SourceChanged(*rides);
+  if (!newest) return months;
   // A summary holds more than the rides: the goals line, and the names and training types
   // of the list files. A change to any of them makes it stale too.
   for (std::string_view source : {kGoalsFile, kMiscFile, kBikeFile, kRouteFile, kLookupFile}) {
     const std::optional<std::string> path = folder.Find(source);
     if (!path) continue;
-    const auto changed = fs::last_write_time(*path, ec);
-    if (!ec && changed > newest) newest = changed;
+    if (const auto changed = SourceChanged(*path)) newest = std::max(*newest, *changed);
   }
   for (int m = firstMonth; m <= lastMonth; ++m) {
     if (const auto path = folder.Find(exchange::SummaryFileName(m, year))) {
-      const auto written = fs::last_write_time(*path, ec);
+      const std::optional<Stamp> written = Written(*path);
       // A file cut short (a full disk, a crash) is as good as none.
-      if (!ec && written >= newest && IsWholeSummaryFile(*path)) continue;
+      if (written && *written >= *newest && IsWholeSummaryFile(*path)) continue;
     }
     months.push_back(m);
   }

@@ -12,6 +12,8 @@
 #include "graphdata/items.h"
 #include "graphdata/period_box.h"
 #include "graphdata/scaling.h"
+#include "records/installed.h"
+#include "records/record_file.h"
 #include "services/errortrap.h"
 #include "services/launch.h"
 #include "services/program.h"
@@ -163,6 +165,11 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
     }
   }
   if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
+  // The rides past the first 32,767 are in no summary and on no route's chart: said, as the
+  // reports and the export say it.
+  if (info.source != Source::kGoals)
+    if (const long beyond = records::RecordsBeyondLimit(kRideFile, records::ride::kLength); beyond > 0)
+      services::TellAndWait(records::LeftOutNote(kRideFile, beyond, "the chart"));
 
   services::SetTrapStep(step::kAverages);
   // Twelve months of nothing (a new logbook, a year not ridden) are no chart either.

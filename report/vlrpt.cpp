@@ -188,7 +188,7 @@ SelectProgress ScreenSelectProgress() {
     WriteAt(3, 28, "         Found        matches.", 48);
     WriteAt(3, 28, Num(r), 48);
     WriteAt(3, 43, Num(found), 48);
-    if (r % 320 == 0) console::Refresh();
+    if (r % 320 == 0) console::ShowProgress();
     return !EscWaiting();
   };
   p.end = [](int found) {
@@ -246,7 +246,7 @@ RunEnd PrintStage(ReportRun& run) {
     return {};
   }
   (void)out.Write(d.uninitCodes);
-  if (auto closed = CloseOutput(out); !closed) return Failed(closed.failure());
+  if (auto closed = FinishOutput(run, out); !closed) return Failed(closed.failure());
   if (where.kind == DestinationKind::kPrinter) WriteAt(4, 3, PrintedTo(where.unit), 48);
   if (d.chain) return RunEnd{RunEnd::kChain, d.chainTarget};
   return {};

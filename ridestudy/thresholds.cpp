@@ -91,6 +91,17 @@ services::Result<Thresholds> LoadThresholds() {
   return Thresholds(PersonalThreshold(), std::move(dated));
 }
 
+services::Result<void> KeepThresholdsChange(int today, const Threshold& before) {
+  const Threshold now = PersonalThreshold();
+  if (now.power == before.power && now.heartRate == before.heartRate) return {};
+  auto kept = LoadThresholds();
+  if (!kept) return kept.failure();
+  if (kept->Dated().empty() && (before.power || before.heartRate))
+    if (auto old = SetThresholdsFrom({services::kFirstSerial, before.power.value_or(0), before.heartRate.value_or(0)}); !old)
+      return old;
+  return SetThresholdsFrom({today, now.power.value_or(0), now.heartRate.value_or(0)});
+}
+
 services::Result<void> SetThresholdsFrom(const ThresholdsFrom& line) {
   std::vector<ThresholdsFrom> lines;
   const std::string name = services::ResolveDosName(kThresholdFile);
