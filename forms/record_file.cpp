@@ -72,9 +72,16 @@ services::Result<OpenedForm> OpenForm(FormSession& s, std::string_view name) {
                     std::to_string(kIndexEntryLimit) + " can be used.";
   else if (whole > kIndexFileEntries && HasOwnIndexes(s))
     result.notice = file + " has " + std::to_string(whole) + " records, too many for its index files.";
-  else if (const long tail = s.file[1].PartialBytes(); tail > 0)
-    result.notice = file + " ends in " + std::to_string(tail) +
-                    " bytes of an unfinished record: kept, but nothing can be added.";
+  else if (const long tail = s.file[1].PartialBytes(); tail > 0) {
+    // Left by a write that was cut short: set aside, so that records can be added again.
+    if (auto aside = s.file[1].SetAsideUnfinished(); aside && !aside->empty()) {
+      result.setAside = *aside;
+      result.notice = file + " ended in " + std::to_string(tail) + " bytes of an unfinished record: moved to " +
+                      *aside + ".";
+    } else
+      result.notice = file + " ends in " + std::to_string(tail) +
+                      " bytes of an unfinished record: kept, but nothing can be added.";
+  }
   LinkLookups(s);
   BuildChoiceLists(s);
   return result;

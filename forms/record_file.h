@@ -18,6 +18,8 @@ struct OpenedForm {
   // What the rider must be told though the form opened (a record file that ends in part of
   // a record, or holds more records than can be used); empty when there is nothing.
   std::string notice;
+  // The file the bytes of an unfinished record at the end were moved to; empty when none were.
+  std::string setAside;
 };
 
 // Loads NAME.FRM into column 1, opens NAME.DAT as slot 1, links the look-up files and

@@ -188,7 +188,7 @@ static void ShowValue(FormSession& s, int f, int type, int src, int slot) {
     case ft::kDate:
     case ft::kDateDayFirst: {
       int v = CellInt(s, src, slot);
-      std::string t = "  -  -19  ";
+      std::string t = "  -  -    ";  // no date: the separators alone
       if (v > records::kNoDate) {
         t = services::SerialToDate(v);
         if (type == ft::kDateDayFirst) t = t.substr(3, 2) + "-" + t.substr(0, 2) + t.substr(5);

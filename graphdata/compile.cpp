@@ -1,5 +1,7 @@
 #include "graphdata/compile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "records/goals_year.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "forms/forms.h"
@@ -47,12 +50,11 @@ void CompileGoals(ItemTable& table, int graph, int year) {
   const records::FileView goals = ReadForCompiling(kGoalsFile, gf::kLength);
   for (long r = 1; r <= goals.Count(); ++r) {
     const records::RecordView p = goals.Record(r);
-    if (p.Deleted()) continue;
-    if (forms::Val(p.Text(gf::kGyear)) != year) continue;
+    if (p.Deleted() || records::GoalsYear(p) != year) continue;
     for (int m = 1; m <= 12; ++m) {
       Item* item = FindOrAppendItem(table, MonthAbbreviation(m));
       if (!item) return;
-      item->a = graph == 1 ? static_cast<float>(p.Int(gf::MilesOf(m))) : Finite(p.Single(gf::SpeedOf(m)));
+      item->a = graph == kMileageGoalsGraph ? static_cast<float>(p.Int(gf::MilesOf(m))) : Finite(p.Single(gf::SpeedOf(m)));
       item->count = 1;
     }
     return;
@@ -74,7 +76,7 @@ void CompileRouteRides(ItemTable& table, int graph, int route) {
     if (p.Deleted() || p.Int(rf::kRroute) != route) continue;
     Item item;
     item.label = services::SerialToDate(p.Int(rf::kRdate)).substr(0, 5);
-    item.a = graph == 15 ? Finite(p.Single(rf::kAvgspeed)) : static_cast<float>(p.Int(rf::kAvgpower));
+    item.a = graph == kRouteSpeedGraph ? Finite(p.Single(rf::kAvgspeed)) : static_cast<float>(p.Int(rf::kAvgpower));
     item.count = 1;
     onRoute.push_back({p.Int(rf::kRdate), std::move(item)});
   }
@@ -125,7 +127,7 @@ std::vector<std::string> RouteNames() {
 }
 
 bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartKind) {
-  if (m.caption == kAvgSpeed.caption && graph < 15)
+  if (m.caption == kAvgSpeed.caption && graph < kFirstGraphOfSingleValues)
     for (Item& item : table.items)
       if (item.count != 0) item.a /= static_cast<float>(item.count);
   if (chartKind != kind::kPie) return true;
@@ -136,29 +138,49 @@ bool AverageAndPercent(ItemTable& table, int graph, const Measure& m, int chartK
   return true;
 }
 
+namespace {
+
+// A moment as the file system keeps it, in nanoseconds.
+using Stamp = long long;
+Stamp StampOf(const struct timespec& t) { return static_cast<Stamp>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// When a source last changed in a way a summary must follow: its modification time, or its
+// change time when later. Restoring an older file with its times (cp -p) sets the first back
+// but never the second, so a restore makes the summaries stale too.
+std::optional<Stamp> SourceChanged(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::max(StampOf(st.st_mtim), StampOf(st.st_ctim));
+}
+
+std::optional<Stamp> Written(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return StampOf(st.st_mtim);
+}
+
+}  // namespace
+
 std::vector<int> MonthsToCompile(int firstMonth, int lastMonth, int year) {
-  namespace fs = std::filesystem;
   std::vector<int> months;
   // A dozen names, most of them missing in a new year: the folder is read once for them.
   const services::FolderNames folder;
   const std::optional<std::string> rides = folder.Find(kRideFile);
   if (!rides) return months;
-  std::error_code ec;
-  auto newest = fs::last_write_time(*rides, ec);
-  if (ec) return months;
+  std::optional<Stamp> newest = SourceChanged(*rides);
+  if (!newest) return months;
   // A summary holds more than the rides: the goals line, and the names and training types
   // of the list files. A change to any of them makes it stale too.
   for (std::string_view source : {kGoalsFile, kMiscFile, kBikeFile, kRouteFile, kLookupFile}) {
     const std::optional<std::string> path = folder.Find(source);
     if (!path) continue;
-    const auto changed = fs::last_write_time(*path, ec);
-    if (!ec && changed > newest) newest = changed;
+    if (const auto changed = SourceChanged(*path)) newest = std::max(*newest, *changed);
   }
   for (int m = firstMonth; m <= lastMonth; ++m) {
     if (const auto path = folder.Find(exchange::SummaryFileName(m, year))) {
-      const auto written = fs::last_write_time(*path, ec);
+      const std::optional<Stamp> written = Written(*path);
       // A file cut short (a full disk, a crash) is as good as none.
-      if (!ec && written >= newest && IsWholeSummaryFile(*path)) continue;
+      if (written && *written >= *newest && IsWholeSummaryFile(*path)) continue;
     }
     months.push_back(m);
   }

@@ -11,6 +11,10 @@
 namespace graphdata {
 
 constexpr int kGraphCount = 17;
+// Menu numbers the compiling tells apart: of the goals graphs 1 charts the mileage goals (3
+// the speed goals); the graphs from 15 on chart single rides or days (15 a route's average
+// speeds, 16 its power), whose values are not averaged over the months.
+constexpr int kMileageGoalsGraph = 1, kRouteSpeedGraph = 15, kFirstGraphOfSingleValues = 15;
 
 enum class Source { kGoals, kSummaries, kRides, kLoads };
 

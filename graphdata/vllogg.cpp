@@ -9,9 +9,12 @@
 #include "graphdata/choices.h"
 #include "graphdata/compile.h"
 #include "graphdata/fitness_graph.h"
+#include "import/kept_shelf.h"
 #include "graphdata/items.h"
 #include "graphdata/period_box.h"
 #include "graphdata/scaling.h"
+#include "records/installed.h"
+#include "records/record_file.h"
 #include "services/errortrap.h"
 #include "services/launch.h"
 #include "services/program.h"
@@ -49,7 +52,10 @@ constexpr int kDefinition = 10, kPeriod = 20, kRoute = 30, kChartKind = 50, kMea
 
 // Graph 17: its three lines from the rides' loads.
 Outcome WriteFitnessChart(int year, const ChartTexts& chart) {
-  auto data = CompileFitnessChart(year, {chart.title, chart.legendCaption, chart.categoryCaption});
+  auto shelf = rideimport::OpenKeptShelf();
+  if (!shelf) services::TellAndWait(shelf.message() + ": the loads come from the rides' fields.  Press a key.");
+  auto data = CompileFitnessChart(year, {chart.title, chart.legendCaption, chart.categoryCaption},
+                                  shelf ? shelf->get() : nullptr);
   if (!data) {
     services::TellAndWait(data.message());
     return Outcome::kNoData;
@@ -163,6 +169,11 @@ Outcome CompileGraph(int graph, const console::StartupState& startup) {
     }
   }
   if (table.overflowed) services::TellAndWait(kTooManyItemsMessage);
+  // The rides past the first 32,767 are in no summary and on no route's chart: said, as the
+  // reports and the export say it.
+  if (info.source != Source::kGoals)
+    if (const long beyond = records::RecordsBeyondLimit(kRideFile, records::ride::kLength); beyond > 0)
+      services::TellAndWait(records::LeftOutNote(kRideFile, beyond, "the chart"));
 
   services::SetTrapStep(step::kAverages);
   // Twelve months of nothing (a new logbook, a year not ridden) are no chart either.

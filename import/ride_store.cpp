@@ -15,6 +15,7 @@
 #include "services/calendar.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
+#include "services/stderr_report.h"
 #include "services/text.h"
 
 namespace rideimport {
@@ -128,10 +129,11 @@ services::Result<void> RideStore::Open(const KeptRecordings* kept) {
   forms::FormSession& s = s_->forms;
   existing_ = services::MatchingFiles("*");
   if (!services::FileExists("RIDE.FRM")) return services::Fail("this logbook has no ride form (RIDE.FRM)");
-  if (auto opened = forms::OpenForm(s, "RIDE"); !opened) return opened.failure();
-  // A new record would have to go over the unfinished one: the form session says so too.
-  if (s.file[1].PartialBytes() > 0)
-    return services::Fail("RIDE.DAT ends in part of a record: open the ride file in vltrlog first");
+  auto opened = forms::OpenForm(s, "RIDE");
+  if (!opened) return opened.failure();
+  // A new record would have to go over an unfinished one that could not be set aside.
+  if (s.file[1].PartialBytes() > 0) return services::Fail(opened->notice);
+  if (!opened->setAside.empty()) (void)services::ReportToStderr("vltrlog", opened->notice);
   if (!TheRideForm())
     return services::Fail("RIDE.FRM is not the ride form that vltrlog --import writes rides for: "
                           "copy the installed one into the logbook (vltrlog --init .)");

@@ -34,19 +34,32 @@ void RideFields(forms::FormSession& s, int f) {
   }
 }
 
+namespace gf = records::goals;
+constexpr int GoalField(const records::Field& f) { return records::FieldNumber(gf::kLayout, f); }
+
+// Whether field f is one of the twelve mileage goals (speed: the speed goals), or the total
+// (the average) worked out of them.
+bool IsGoalsField(int f, bool speed) {
+  if (f == GoalField(speed ? gf::kGaverage : gf::kGtotal)) return true;
+  for (int m = 1; m <= 12; ++m)
+    if (f == GoalField(speed ? gf::SpeedOf(m) : gf::MilesOf(m))) return true;
+  return false;
+}
+
+// A mileage goal left: the year's total; a speed goal: the average of those not 0.
 void GoalFields(forms::FormSession& s, int f) {
-  if (f % 2 == 0) {
+  if (IsGoalsField(f, false)) {
     double total = 0;
-    for (int g = 2; g <= 24; g += 2) total += ShownValue(s, g);
-    Show(s, 26, total, forms::ft::kSingle);
-  } else if (f >= 3) {
+    for (int m = 1; m <= 12; ++m) total += ShownValue(s, GoalField(gf::MilesOf(m)));
+    Show(s, GoalField(gf::kGtotal), total, forms::ft::kSingle);
+  } else if (IsGoalsField(f, true)) {
     double sum = 0;
     int n = 0;
-    for (int g = 3; g <= 25; g += 2) {
-      double v = ShownValue(s, g);
+    for (int m = 1; m <= 12; ++m) {
+      const double v = ShownValue(s, GoalField(gf::SpeedOf(m)));
       if (v != 0) sum += v, ++n;
     }
-    Show(s, 27, n ? sum / n : 0.0, forms::ft::kSingle);
+    Show(s, GoalField(gf::kGaverage), n ? sum / n : 0.0, forms::ft::kSingle);
   }
 }
 

@@ -9,12 +9,13 @@
 #include "mainlog/menu_table.h"
 #include "mainlog/ride_forms.h"
 #include "mainlog/specified_route.h"
+#include "mainlog/weekly_report.h"
 
 namespace mainlog {
 namespace {
 
 constexpr int kRideReports = 2, kMiscReports = 3, kGraphs = 4, kSpecial = 5;
-constexpr int kSpecifiedRoute = 14, kRideForms = 15;
+constexpr int kSpecifiedRoute = 14, kRideForms = 15, kWeeklyTotals = 10;
 
 // A program of the suite that is not built tells the rider so instead of ending vltrlog.
 bool Installed(const std::string& commandLine) {
@@ -58,6 +59,10 @@ std::string LaunchCommandFor(int menu, int item) {
 void Launch(const console::ColourSet& colours, int menu, int item) {
   if (menu == kRideReports && item == kRideForms) {
     PrintRideForms(colours);
+    return;
+  }
+  if (menu == kMiscReports && item == kWeeklyTotals) {
+    ShowWeeklyTotals(colours);
     return;
   }
   const std::string line = LaunchCommandFor(menu, item);

@@ -15,7 +15,7 @@ constexpr const char* kBuiltIn[kMenuRows][6] = {
     {"Personal File", "By Route", "Goal List", "Rides-Bike", "", ""},
     {"Miscellaneous", "By Mileage", "Miscellaneous", "Rides-Avg Speed", "", ""},
     {"", "By Intervals", "Monthly Summary", "Rides-Target Heart Zone %", "", ""},
-    {"", "By Avg Power", "", "Rides-Day of Week", "", ""},
+    {"", "By Avg Power", "Weekly Totals", "Rides-Day of Week", "", ""},
     {"", "By Heart Zone", "", "Rides-Power Output", "", ""},
     {"", "By Position", "", "Rides-Interval minutes", "", ""},
     {"", "By Draft %", "", "Miles vs Mileage Goal", "", ""},

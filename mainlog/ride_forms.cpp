@@ -73,7 +73,7 @@ void PrintRideForms(const console::ColourSet& colours) {
   const char* file = kind == 1 ? kRideFormLineChars : kRideFormPlain;
   for (;;) {
     auto lines = services::ReadTextLines(services::ResolveDosName(file));
-    if (!lines) (void)services::TrapError(53);
+    if (!lines) (void)services::TrapError(services::kFileNotFoundError);
     else PrintRideForm(*lines);
     if (Pick({"", "Print Another", "Stop Printing"}, 10, 20, colours, key) != 1) return;
   }

@@ -120,7 +120,7 @@ int RunMenu(const services::CommandLine& line) {
   if (p.general.missing || p.general.damaged ||
       services::FindScreen("BANNERAP", p.general) == 0) {
     try {
-      services::TrapError(53, "VLTRLIB.VLL",
+      services::TrapError(services::kFileNotFoundError, "VLTRLIB.VLL",
                           p.general.missing ? "is missing" : "is damaged or has no banner");
     } catch (const services::Abandoned&) {
       // The menu comes all the same, on whatever the library could draw.

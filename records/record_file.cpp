@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "records/mapped_records.h"
 #include "services/errortrap.h"
@@ -192,6 +193,43 @@ services::Result<void> RecordFile::Write(long n, std::span<const uint8_t> record
   }
 }
 
+services::Result<std::string> RecordFile::SetAsideUnfinished() {
+  const long tail = PartialBytes();
+  if (fd_ < 0 || readOnly_ || tail <= 0) return std::string();
+  const off_t whole = static_cast<off_t>(Count()) * length_;
+  std::vector<uint8_t> bytes(static_cast<size_t>(tail));
+  size_t got = 0;
+  if (const int err = ReadFully(fd_, bytes.data(), bytes.size(), whole, got); err != 0)
+    return Fault(err, "read");
+  bytes.resize(got);
+  // Beside the record file, under a name of its own that no other file has: RIDE.UNF, then
+  // RIDE.UN1 to RIDE.UN9. Made fresh, never through a link.
+  const std::filesystem::path path(path_);
+  const std::string stem = path.stem().string();
+  const std::filesystem::path folder = path.parent_path();
+  int side = -1;
+  std::string sideName;
+  for (int i = 0; i <= 9 && side < 0; ++i) {
+    sideName = stem + (i == 0 ? ".UNF" : ".UN" + std::to_string(i));
+    side = ::open((folder / sideName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (side < 0 && errno != EEXIST) break;
+  }
+  if (side < 0)
+    return services::Fail(ShownName(path_) + " ends in part of a record that cannot be set aside: " +
+                          std::strerror(errno == EEXIST ? EEXIST : errno));
+  // The bytes are safe in their own file before the record file lets them go.
+  bool kept = services::WriteAll(side, bytes.data(), bytes.size(), 0) && ::fsync(side) == 0;
+  const int err = kept ? 0 : errno;
+  if (::close(side) != 0 && kept) kept = false;
+  if (!kept) {
+    ::unlink((folder / sideName).c_str());
+    return services::Fail(ShownName(path_) + " ends in part of a record that cannot be set aside: " +
+                          std::strerror(err ? err : EIO));
+  }
+  if (::ftruncate(fd_, whole) != 0 || ::fsync(fd_) != 0) return Fault(errno, "cut back to its whole records");
+  return sideName;
+}
+
 services::Result<long> RecordFile::Append(std::span<const uint8_t> record) {
   const long n = Count() + 1;
   if (auto written = Write(n, record); !written) return written.failure();
@@ -205,6 +243,18 @@ services::Result<void> RecordFile::Flush() {
     const int err = errno;
     if (!Retry(err)) return Fault(err, "written to the disk");
   }
+}
+
+std::string LeftOutNote(std::string_view file, long beyond, std::string_view of) {
+  if (beyond <= 0) return {};
+  return std::string(file) + ": " + std::to_string(beyond) +
+         (beyond == 1 ? " record past the first 32,767 is" : " records past the first 32,767 are") + " left out of " +
+         std::string(of) + ".";
+}
+
+long RecordsBeyondLimit(std::string_view name, int recordLength) {
+  if (recordLength <= 0) return 0;
+  return std::max(0L, services::FileSize(name).value_or(0) / recordLength - kMaxRecordNumber);
 }
 
 services::Result<FileView> ReadWholeFile(std::string_view name, int recordLength) {

@@ -4,7 +4,10 @@
 //
 // - Whole records only: the bytes after the last whole record are an unfinished record.
 //   They are kept as they are, and nothing is added after them (a new record there could
-//   never be read back in its place).
+//   never be read back in its place), until a writer sets them aside in a file of their own
+//   (SetAsideUnfinished). A kill can leave them: the system copies a write into the file
+//   page by page and stops between pages, so a record that spans a page boundary of the
+//   file may keep only its first part.
 // - Record numbers are 16-bit: record kMaxRecordNumber is the last one a reader uses, and it
 //   can say how many it left out (FileView::Beyond); nothing is written past it. (A form's
 //   session stops taking new records earlier: forms::kFullFileRecords.)
@@ -99,6 +102,10 @@ class RecordFile {
   services::Result<void> Write(long n, std::span<const uint8_t> record);
   // Appends a record; its number.
   services::Result<long> Append(std::span<const uint8_t> record);
+  // Moves the bytes of an unfinished record at the end (a write cut short by a kill or a
+  // power cut) to a file of their own beside this one, so that records can be added again:
+  // the name of that file, or "" when the file ends in whole records.
+  services::Result<std::string> SetAsideUnfinished();
   // Pushes written records to the disk.
   services::Result<void> Flush();
 
@@ -114,6 +121,14 @@ class RecordFile {
   Faults faults_ = Faults::kTrap;
   std::string path_;
 };
+
+// What a reader says of the records it leaves out past kMaxRecordNumber, short enough for
+// row 25: "RIDE.DAT: 3 records past the first 32,767 are left out of the summary." (`of`:
+// "the report", ...); empty when beyond is 0.
+std::string LeftOutNote(std::string_view file, long beyond, std::string_view of);
+// Whole records of the file NAME past kMaxRecordNumber, by its length alone; 0 when it is
+// missing.
+long RecordsBeyondLimit(std::string_view name, int recordLength);
 
 // NAME (a file name such as RIDE.DAT) read whole, faults returned: open, one read, close.
 // A missing file fails with the trap's "file not found" number.

@@ -165,21 +165,72 @@ services::Result<void> ParseCriteria(std::string_view text, const DataForm& form
   return {};
 }
 
-std::optional<DateRefusal> CheckTypedDates(std::string_view text, const DataForm& form, TypedValues& typed) {
-  if (!typed.form) return std::nullopt;
+namespace {
+
+// A criteria-form field whose typed value a criterion compares with a date field.
+struct TypedDateUse {
+  int field = 0;      // of the criteria form
+  int dateField = 0;  // of the data form
+  char op = '=';
+  int alternative = 0;
+};
+
+std::vector<TypedDateUse> TypedDateUses(std::string_view text, const DataForm& form,
+                                        const DataForm& criteriaForm) {
+  std::vector<TypedDateUse> uses;
   for (const CriteriaTerm& t : SplitCriteria(text)) {
     if (t.op == std::string_view::npos) break;
     const int k = form.Find(services::Upper(services::Trim(t.name)));
     if (k == 0 || !IsDateType(form.fields[k].displayType)) continue;
     const std::string value = services::Trim(t.value);
     if (value.find("Form;") == std::string::npos) continue;
-    const int f = typed.form->Find(services::Trim(value.size() > 6 ? value.substr(6) : std::string()));
-    if (f == 0 || f >= static_cast<int>(typed.text.size())) continue;
-    std::string date = services::Trim(typed.text[f]);
-    if (date.empty() || date == "Today") continue;
-    if (services::CheckDate(date, form.fields[k].displayType == 15) == services::kNotADate)
-      return DateRefusal{f, date + " is not a date.  Type it again, or Esc to abandon the report."};
-    typed.text[f] = date;
+    const int f = criteriaForm.Find(services::Trim(value.size() > 6 ? value.substr(6) : std::string()));
+    if (f != 0) uses.push_back({f, k, text[t.op], t.alternative});
+  }
+  return uses;
+}
+
+}  // namespace
+
+std::vector<int> TypedDateFields(std::string_view text, const DataForm& form,
+                                 const DataForm& criteriaForm) {
+  std::vector<int> fields;
+  for (const TypedDateUse& u : TypedDateUses(text, form, criteriaForm))
+    if (std::find(fields.begin(), fields.end(), u.field) == fields.end()) fields.push_back(u.field);
+  return fields;
+}
+
+std::optional<DateRefusal> CheckTypedDates(std::string_view text, const DataForm& form, TypedValues& typed) {
+  if (!typed.form) return std::nullopt;
+  const std::vector<TypedDateUse> uses = TypedDateUses(text, form, *typed.form);
+  std::vector<int> serials(typed.text.size(), services::kNotADate);  // by criteria-form field
+  for (const TypedDateUse& u : uses) {
+    if (u.field >= static_cast<int>(typed.text.size())) continue;
+    std::string date = services::Trim(typed.text[u.field]);
+    if (date.empty() || date.find_first_not_of(" -/") == std::string::npos) {
+      typed.text[u.field].clear();  // the empty date template: no bound
+      continue;
+    }
+    if (date == "Today") {
+      serials[u.field] = services::DateToSerial(services::TodayText());
+      continue;
+    }
+    const services::DaySerial serial = services::CheckDate(date, form.fields[u.dateField].displayType == 15);
+    if (serial == services::kNotADate)
+      return DateRefusal{u.field, date + " is not a date.  Type it again, or Esc to abandon the report."};
+    typed.text[u.field] = date;
+    serials[u.field] = serial;
+  }
+  // A first day later than the last of the same date selects nothing: told, not an empty
+  // report.
+  for (const TypedDateUse& from : uses) {
+    if (from.op != '>' || serials[from.field] == services::kNotADate) continue;
+    for (const TypedDateUse& to : uses)
+      if (to.op == '<' && to.dateField == from.dateField && to.alternative == from.alternative &&
+          serials[to.field] != services::kNotADate && serials[from.field] > serials[to.field])
+        return DateRefusal{from.field, services::Trim(typed.text[from.field]) + " is after " +
+                                           services::Trim(typed.text[to.field]) +
+                                           ": no day lies between.  Type it again, or Esc."};
   }
   return std::nullopt;
 }

@@ -71,7 +71,13 @@ struct DateRefusal {
 // The typed values that the criteria compare with date fields ("RDATE > Form; FROMDATE"),
 // checked as the ride form checks a date and written back as MM-DD-YYYY; the first that is
 // not a date is refused.
+// The days of the earliest and the latest selected ("RDATE > Form; FROM And RDATE < Form;
+// TO") refuse a first day later than the last.
 std::optional<DateRefusal> CheckTypedDates(std::string_view text, const DataForm& form, TypedValues& typed);
+
+// The fields of the criteria form whose typed values the criteria compare with date fields:
+// they take a date as the ride form does.
+std::vector<int> TypedDateFields(std::string_view text, const DataForm& form, const DataForm& criteriaForm);
 
 // The own-form rule: the typed values become the criteria of alternative 1.
 void CriteriaFromTypedValues(const TypedValues& typed, const DataForm& form, CriteriaTable& table);

@@ -12,6 +12,8 @@
 #include "report/status.h"
 #include "services/files.h"
 #include "services/program.h"
+#include "services/text.h"
+#include "records/codec.h"
 
 namespace report {
 
@@ -24,10 +26,13 @@ namespace scan = console::scan;
 bool IsNumeric(int t) { return IsRealType(t) || t == 3; }
 bool IsDate(int t) { return t == 6 || t == 15; }
 
-void BlankField(const FieldDef& f) {
+// An empty date: its separators, and blanks where the digits go.
+constexpr std::string_view kBlankDate = "  -  -    ";
+
+void BlankField(const FieldDef& f, bool takesDate) {
   const int width = f.last - f.first + 1;
   std::string blank(width, ' ');
-  if (IsDate(f.displayType)) blank = std::string("  -  -19  ").substr(0, width);
+  if (IsDate(f.displayType) || takesDate) blank.replace(0, std::min<size_t>(width, kBlankDate.size()), kBlankDate.substr(0, width));
   console::Locate(f.row, f.first);
   console::PrintColored(blank, console::kKeepColour);
 }
@@ -80,17 +85,97 @@ struct CriteriaEditing {
   bool insert = false;
 };
 
+KeyEvent ExitKey(const forms::EditExit& x) {
+  if (x.code == 1 && x.key.empty()) return KeyEvent::Char(ch::kEsc);
+  return x.code == 1 ? KeyEvent{x.key} : KeyEvent::Extended(x.code);
+}
+
+void ShowPrompt();
+
+// Month, day and year in their places: a part typed full moves on to the next, and a
+// separator typed right then ("03-01-2026") only confirms that; a separator in a part
+// ("3/1/26") moves on too. Enter or Tab leaves the field.
+forms::EditExit EditDateParts(CriteriaEditing& e, const std::vector<forms::Part>& parts,
+                              const forms::ExitKeys& keys, bool& confirmsMove) {
+  const int row = console::CursorRow();
+  size_t p = 0;
+  bool separatorConfirms = false;
+  for (;;) {
+    console::Locate(row, parts[p].first);
+    bool changed = false;
+    forms::EditExit x;
+    forms::EditLine(changed, x, keys, parts[p].first, parts[p].last, e.insert, confirmsMove);
+    confirmsMove = false;
+    const bool separator = x.code == 1 && (x.key == "-" || x.key == "/");
+    if (separator && separatorConfirms && !changed) {
+      separatorConfirms = false;
+      continue;
+    }
+    const bool full = !separator && forms::MovedOnItsOwn(x);
+    separatorConfirms = false;
+    if (full || separator || x.code == scan::kRight) {
+      if (p + 1 == parts.size()) {
+        confirmsMove = full;
+        return x;
+      }
+      ++p;
+      separatorConfirms = confirmsMove = full;
+      continue;
+    }
+    if (x.code == scan::kLeft && p > 0) {
+      --p;
+      continue;
+    }
+    return x;
+  }
+}
+
+// A field whose typed value the criteria compare with a date: entered as on the ride form,
+// month, day and year (two or four digits) in their places, and checked when it is left;
+// a date that is none is told and stays to be typed again.
+KeyEvent EditDateField(CriteriaEditing& e, const FieldDef& fd, bool& confirmsMove) {
+  const auto parts = forms::CompositeParts(forms::ft::kDate, fd.first);
+  forms::ExitKeys keys = forms::StandardExitKeys();
+  int lo = 32, hi = 126;
+  forms::AllowedRange(forms::ft::kDate, lo, hi);
+  forms::SetAllowed(keys, lo, hi);
+  // The separators end a part (the line editor would take "-" as a minus sign); the
+  // character places of two rows that hold only keys of their own are free for them.
+  keys[4][0] = '-';
+  keys[5][0] = '/';
+  bool told = false;
+  for (;;) {
+    console::Locate(fd.row, fd.first);
+    const forms::EditExit x = EditDateParts(e, parts, keys, confirmsMove);
+    const KeyEvent k = ExitKey(x);
+    if (k.IsChar(ch::kEsc)) return k;  // abandons the report, as from every field
+    std::string t = console::ReadScreenText(fd.row, fd.first, static_cast<int>(kBlankDate.size()));
+    const int serial = forms::CheckDate(t);
+    if (serial != services::kNotADate) {
+      if (serial != records::kNoDate) {
+        console::Locate(fd.row, fd.first);
+        console::PrintColored(t, console::kKeepColour);  // as MM-DD-YYYY
+      }
+      if (told) ShowPrompt();
+      return k;
+    }
+    services::ShowMessage(services::Trim(t) + " is not a date.  Type it again, or Esc to abandon the report.");
+    told = true;
+    confirmsMove = false;
+  }
+}
+
 // A text field edited in place; the key that left it.
-KeyEvent EditTextField(CriteriaEditing& e, const FieldDef& fd) {
+KeyEvent EditTextField(CriteriaEditing& e, const FieldDef& fd, bool& confirmsMove) {
   forms::ExitKeys keys = forms::StandardExitKeys();
   int lo = 32, hi = 126;
   forms::AllowedRange(fd.displayType, lo, hi);
   forms::SetAllowed(keys, lo, hi);
   bool changed = false;
   forms::EditExit x;
-  forms::EditLine(changed, x, keys, fd.first, fd.last, e.insert);
-  if (x.code == 1 && x.key.empty()) return KeyEvent::Char(ch::kEsc);
-  return x.code == 1 ? KeyEvent{x.key} : KeyEvent::Extended(x.code);
+  forms::EditLine(changed, x, keys, fd.first, fd.last, e.insert, confirmsMove);
+  confirmsMove = forms::MovedOnItsOwn(x);
+  return ExitKey(x);
 }
 
 // A choice field's pick list; the chosen entry shown in the field.
@@ -152,7 +237,8 @@ void ShowPrompt() {
 
 services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view name,
                                                               const console::ColourSet& colours,
-                                                              DataForm& form, const TypedCheck& check) {
+                                                              DataForm& form, const TypedCheck& check,
+                                                              const DateFieldsOf& dateFieldsOf) {
   const std::string screen = std::string(name) + ".SCR";
   if (!services::FileExists(screen)) return services::Fail(NotFoundMessage(screen));
   auto loaded = LoadDataForm(name);
@@ -170,7 +256,13 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
   }
   ShowPrompt();
   const int n = form.Count();
-  for (int f = 1; f <= n; ++f) BlankField(form.fields[f]);
+  std::vector<bool> takesDate(n + 1, false);
+  if (dateFieldsOf)
+    for (int f : dateFieldsOf(form))
+      if (f >= 1 && f <= n && IsTextLike(form.fields[f].displayType) && form.fields[f].type != forms::ft::kChoice &&
+          form.fields[f].last - form.fields[f].first + 1 >= static_cast<int>(kBlankDate.size()))
+        takesDate[f] = true;
+  for (int f = 1; f <= n; ++f) BlankField(form.fields[f], takesDate[f]);
   e.typed.form = &form;
   e.typed.text.assign(n + 1, "");
   e.typed.lower.assign(n + 1, 0);
@@ -179,12 +271,19 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
   e.typed.choice.assign(n + 1, 0);
   e.ranges.Clear();
   int f = 1;
+  bool confirmsMove = false;  // a field typed full moved on: an Enter next only confirms it
   while (true) {
     const FieldDef& fd = form.fields[f];
     console::Locate(fd.row, fd.first);
-    const KeyEvent exitKey = IsTextLike(fd.displayType) && fd.type != forms::ft::kChoice
-                                 ? EditTextField(e, fd)
-                                 : EditOtherField(e, f, fd);
+    KeyEvent exitKey;
+    if (takesDate[f]) {
+      exitKey = EditDateField(e, fd, confirmsMove);
+    } else if (IsTextLike(fd.displayType) && fd.type != forms::ft::kChoice) {
+      exitKey = EditTextField(e, fd, confirmsMove);
+    } else {
+      confirmsMove = false;
+      exitKey = EditOtherField(e, f, fd);
+    }
     if (exitKey.IsChar(ch::kEsc)) return std::optional<TypedValues>();
     if (exitKey.IsScan(scan::kF2)) {
       ReadTypedTexts(e);
@@ -193,9 +292,12 @@ services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view n
       // Told on row 25; the cursor goes back to the first cell of the field to retype it.
       services::ShowMessage(refused->message);
       if (refused->field >= 1 && refused->field <= n) f = refused->field;
+      confirmsMove = false;
       continue;
     }
-    if (exitKey.IsScan(scan::kShiftTab) || exitKey.IsScan(scan::kUp)) f = f > 1 ? f - 1 : n;
+    if (exitKey.IsScan(scan::kCtrlHome)) f = 1;
+    else if (exitKey.IsScan(scan::kCtrlEnd)) f = n;
+    else if (exitKey.IsScan(scan::kShiftTab) || exitKey.IsScan(scan::kUp)) f = f > 1 ? f - 1 : n;
     else f = f < n ? f + 1 : 1;
   }
   return std::optional<TypedValues>(std::move(e.typed));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 #include <string_view>
 
 #include "console/startup.h"
@@ -25,10 +26,14 @@ void ShowScreenImage(std::span<const uint8_t> block);
 // refusal is told on row 25 and the rider retypes the field it names.
 using TypedCheck = std::function<std::optional<DateRefusal>(TypedValues&)>;
 
+// The fields of the criteria form (its definition given) that take a date.
+using DateFieldsOf = std::function<std::vector<int>(const DataForm&)>;
+
 // The typed values, or nothing when the user pressed Esc. form receives the criteria
 // form's definition (the typed values point into it).
 services::Result<std::optional<TypedValues>> ShowCriteriaForm(std::string_view name,
                                                               const console::ColourSet& colours,
-                                                              DataForm& form, const TypedCheck& check = {});
+                                                              DataForm& form, const TypedCheck& check = {},
+                                                              const DateFieldsOf& dateFieldsOf = {});
 
 }  // namespace report

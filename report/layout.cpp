@@ -117,7 +117,9 @@ struct Printer {
       case 6: {
         int serial = FieldInt(fd, record);
         if (serial <= records::kNoDate)
-          return Fit(ctx == Context::kData ? "  -  -19  " : "    19  ", width);
+          // No date: its separators in a data line, nothing in a group's header (a "19"
+          // would read as a year).
+          return Fit(ctx == Context::kData ? "  -  -    " : "", width);
         return Fit(services::SerialToDate(static_cast<services::DaySerial>(serial)), width);
       }
       case 7: {

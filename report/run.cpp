@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "records/installed.h"
+#include "report/output.h"
 #include "records/record_file.h"
 #include "services/files.h"
 #include "services/text.h"
@@ -61,11 +62,7 @@ services::Result<void> ReadRecords(ReportRun& run) {
 }
 
 std::string LeftOutNote(const ReportRun& run) {
-  const long beyond = run.data.Beyond();
-  if (beyond <= 0) return {};
-  return services::FileStem(run.form.base) + ".DAT: " + std::to_string(beyond) +
-         (beyond == 1 ? " record past the 32,767 a file can hold is" : " records past the 32,767 a file can hold are") +
-         " left out of the report.";
+  return records::LeftOutNote(services::FileStem(run.form.base) + ".DAT", run.data.Beyond(), "the report");
 }
 
 std::string CutShortNote(const ReportRun& run) {
@@ -74,6 +71,14 @@ std::string CutShortNote(const ReportRun& run) {
     return {};
   return "A file of the report was cut short by another program while the report read it: "
          "the report is not complete. Run it again.";
+}
+
+services::Result<void> FinishOutput(const ReportRun& run, ReportOutput& out) {
+  if (const std::string cut = CutShortNote(run); !cut.empty()) {
+    out.Abandon();
+    return services::Fail(cut);
+  }
+  return CloseOutput(out);
 }
 
 services::Result<void> PlanReport(ReportRun& run, const TypedValues* typed, std::string_view today) {

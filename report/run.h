@@ -53,6 +53,10 @@ std::string LeftOutNote(const ReportRun& run);
 // When a record file was cut short under the run (by a program that keeps no logbook lock):
 // what to tell the rider; empty when none was.
 std::string CutShortNote(const ReportRun& run);
+// Puts the printed output in place (CloseOutput), unless a record file was cut short under the
+// run: then the output is abandoned, so a replaced file keeps the previous report and a file
+// added to ends where it did, and the note is the failure.
+services::Result<void> FinishOutput(const ReportRun& run, ReportOutput& out);
 
 // The criteria of the report definition (with what was typed into the criteria form, or none)
 // and the columns, group fields and sort keys of its field entries.

@@ -165,7 +165,8 @@ services::Result<std::optional<const TypedValues*>> Criteria(Session& session, c
   if (d.formName.empty()) return std::optional<const TypedValues*>(nullptr);
   if (!(session.typed && session.criteriaForm == d.formName)) {
     const auto check = [&](TypedValues& typed) { return CheckTypedDates(d.criteria, run.form, typed); };
-    auto shown = ShowCriteriaForm(d.formName, session.colours, session.typedForm, check);
+    const auto dates = [&](const DataForm& criteriaForm) { return TypedDateFields(d.criteria, run.form, criteriaForm); };
+    auto shown = ShowCriteriaForm(d.formName, session.colours, session.typedForm, check, dates);
     if (!shown) return shown.failure();
     if (!*shown) return std::optional<const TypedValues*>();
     session.typed = std::move(**shown);
@@ -187,7 +188,7 @@ SelectProgress ScreenSelectProgress() {
     WriteAt(3, 28, "         Found        matches.", 48);
     WriteAt(3, 28, Num(r), 48);
     WriteAt(3, 43, Num(found), 48);
-    if (r % 320 == 0) console::Refresh();
+    if (r % 320 == 0) console::ShowProgress();
     return !EscWaiting();
   };
   p.end = [](int found) {
@@ -245,7 +246,7 @@ RunEnd PrintStage(ReportRun& run) {
     return {};
   }
   (void)out.Write(d.uninitCodes);
-  if (auto closed = CloseOutput(out); !closed) return Failed(closed.failure());
+  if (auto closed = FinishOutput(run, out); !closed) return Failed(closed.failure());
   if (where.kind == DestinationKind::kPrinter) WriteAt(4, 3, PrintedTo(where.unit), 48);
   if (d.chain) return RunEnd{RunEnd::kChain, d.chainTarget};
   return {};

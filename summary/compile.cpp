@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "records/goals_year.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "services/calendar.h"
@@ -16,6 +17,7 @@
 #include "services/output_file.h"
 #include "services/text.h"
 #include "summary/breakdowns.h"
+#include "summary/ride_date_index.h"
 
 namespace summary {
 namespace {
@@ -119,13 +121,9 @@ struct Goals {
 Goals GoalsOf(const records::FileView& goals, int month, int year) {
   namespace gf = records::goals;
   Goals g;
-  const std::string yearText = std::to_string(year);
   for (long n = 1; n <= goals.Count(); ++n) {
     const records::RecordView r = goals.Record(n);
-    if (r.Deleted()) continue;
-    std::string text = PlainText(r.Text(gf::kGyear));
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    if (services::TrimRight(text) != yearText) continue;
+    if (r.Deleted() || records::GoalsYear(r) != year) continue;
     const int first = month == kAnnual ? 1 : month, last = month == kAnnual ? 12 : month;
     int speedGoals = 0;  // a speed goal of 0 is a month without one
     for (int m = first; m <= last; ++m) {
@@ -187,8 +185,28 @@ services::Result<void> StillWhole(const KeptRides& kept) {
   return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
 }
 
+// The rides the index names, read run by run of consecutive records; nothing when the file
+// was cut short meanwhile.
+services::Result<records::FileView> ReadNamedRides(const records::RecordFile& file,
+                                                   const std::vector<long>& numbers, long count) {
+  std::vector<uint8_t> bytes(numbers.size() * static_cast<size_t>(rf::kLength));
+  for (size_t i = 0; i < numbers.size();) {
+    size_t j = i + 1;
+    while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1) ++j;
+    const std::span<uint8_t> out(bytes.data() + i * static_cast<size_t>(rf::kLength),
+                                 (j - i) * static_cast<size_t>(rf::kLength));
+    if (auto read = file.ReadMany(numbers[i], static_cast<long>(j - i), out); !read) return read.failure();
+    i = j;
+  }
+  if (file.Count() < count)
+    return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
+  return records::FileView(std::move(bytes), rf::kLength, file.Path());
+}
+
 // One pass over the ride file, keeping each ride for every request it belongs to: the file
-// is mapped, not copied, so a year of a full logbook costs one look at each ride's date.
+// is mapped, not copied, so a year of a full logbook costs one look at each ride's date. A
+// month or a range that is a small part of the file is found through the ride-date index
+// and only its rides are read.
 services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
                                       const std::vector<SummaryRequest>& requests,
                                       const std::vector<Period>& periods, const Progress& progress) {
@@ -200,12 +218,21 @@ services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
   records::RecordFile file;
   if (auto opened = file.Open(*path, rf::kLength, /*readOnly=*/true, records::Faults::kReturn); !opened)
     return opened.failure();
-  // As many records as a record file holds, as the reports and the export read.
-  auto view = file.ReadAll();
-  if (!view) return view.failure();
-  kept.file = std::move(*view);
   int first = periods.empty() ? 0 : periods.front().first, last = first;
   for (const Period& p : periods) first = std::min(first, p.first), last = std::max(last, p.last);
+  const long usable = std::min(file.Count(), records::kMaxRecordNumber);
+  // Past a quarter of the file, reading it whole in one go is cheaper than by pieces.
+  const auto named = RidesDatedWithin(folder, *path, file.Count(), first, last);
+  if (named && static_cast<long>(named->size()) * 4 <= usable) {
+    auto view = ReadNamedRides(file, *named, file.Count());
+    if (!view) return view.failure();
+    kept.file = std::move(*view);
+  } else {
+    // As many records as a record file holds, as the reports and the export read.
+    auto view = file.ReadAll();
+    if (!view) return view.failure();
+    kept.file = std::move(*view);
+  }
   const long count = kept.file.Count();
   const uint8_t* const bytes = kept.file.Bytes().data();
   constexpr long kTickEvery = 512;  // records between two turns of the spinner
@@ -363,6 +390,7 @@ services::Result<CompiledSummary> CompileSummary(const SummaryRequest& request,
   if (!kept) return kept.failure();
   CompiledSummary compiled = CompileFrom(request, kept->byRequest.front(), book, progress);
   if (auto whole = StillWhole(*kept); !whole) return whole.failure();
+  compiled.leftOut = kept->file.Beyond();
   return compiled;
 }
 

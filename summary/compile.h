@@ -73,6 +73,7 @@ struct CompiledSummary {
   std::vector<std::string> lines;   // the summary file, without line ends
   int titleLines = 0;               // the lines through the title (and the kind line)
   int headerLines = 0;              // the lines a continued printout page repeats
+  long leftOut = 0;                 // rides past the first 32,767 of RIDE.DAT, not in it
 };
 
 // Reads the logbook and compiles the summary. The ride file and the list files are read by

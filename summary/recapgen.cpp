@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "console/tones.h"
 #include "picklist/pick_list.h"
+#include "records/record_file.h"
 #include "services/printer.h"
 #include "services/program.h"
 #include "services/screen_pager.h"
@@ -153,7 +154,7 @@ Progress ScreenProgress() {
     static constexpr char kSpinner[] = "|/-\\";
     console::Locate(4, 55);
     console::PrintText(std::string(1, kSpinner[turn++ % 4]), false);
-    console::Refresh();
+    console::ShowProgress();
   };
   return p;
 }
@@ -181,6 +182,7 @@ void OfferPrintout(const SummaryRequest& request, const CompiledSummary& compile
     ClearRows(21, 23);
     At(21, 20, std::string(request.month == kAnnual ? "Annual" : "Monthly") +
                    " Summary Report compilation complete!");
+    if (compiled.leftOut > 0) At(19, 5, records::LeftOutNote("RIDE.DAT", compiled.leftOut, "the summary"));
     At(23, 5, "Press [ESC] to return to VLTRLOG.  Press any other key to print summary.");
     if (!AnyKeyButEsc()) return;
     if (!services::PrinterReady(1)) {

@@ -52,8 +52,6 @@ TEST_F(ScreenTest, ClearToLineEndAtColumn80BlanksOneCell) {
 }
 
 TEST_F(ScreenTest, SaveAndRestoreBoxRestoresExactly) {
-  Locate(1, 1);
-  for (int c = 0; c < 80; ++c) PrintColored(std::string(1, static_cast<char>('A' + c % 26)), c);
   for (int c = 1; c <= 80; ++c) {
     Locate(1, c);
     PrintColored(std::string(1, static_cast<char>('A' + (c - 1) % 26)), c);
@@ -65,6 +63,27 @@ TEST_F(ScreenTest, SaveAndRestoreBoxRestoresExactly) {
   ClearToLineEnd(0x70);
   RestoreBox(1, 1, 1, 80, saved);
   EXPECT_EQ(Screen().cells, before);
+}
+
+// A box inside the screen comes back in its own place, and only there.
+TEST_F(ScreenTest, ABoxComesBackInItsPlaceAndNowhereElse) {
+  for (int r = 3; r <= 5; ++r)
+    for (int c = 1; c <= 30; ++c) {
+      Locate(r, c);
+      PrintColored(std::string(1, static_cast<char>('a' + (r * 30 + c) % 26)), r + c);
+    }
+  const auto before = Screen().cells;
+  std::vector<CellWord> saved(3 * 11);
+  SaveBox(3, 10, 5, 20, saved);
+  ClearScreen();
+  const auto cleared = Screen().cells;
+  RestoreBox(3, 10, 5, 20, saved);
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const bool inBox = r >= 3 && r <= 5 && c >= 10 && c <= 20;
+      const size_t at = static_cast<size_t>((r - 1) * kCols + c - 1);
+      EXPECT_EQ(CellAt(r, c), inBox ? before[at] : cleared[at]) << r << "," << c;
+    }
 }
 
 TEST_F(ScreenTest, ScrollBoxLeftAndRightKeepVacatedAttributes) {

@@ -58,7 +58,7 @@ const std::vector<Column>& Columns() {
         "By Draft %", "Specified Route", "Ride Forms"}},
       {" Misc Reports ", 29, 28, 15,
        {"Bike List", "Route List", "Events List", "Riders-Quick", "Riders-Complete",
-        "Riders-Labels", "Goal List", "Miscellaneous", "Monthly Summary"}},
+        "Riders-Labels", "Goal List", "Miscellaneous", "Monthly Summary", "Weekly Totals"}},
       {" Graphs ", 45, 44, 25,
        {"Mileage Goals", "Miles Ridden", "Speed Goals", "Avg Speed", "Rides-Type of Ride",
         "Rides-Grade", "Rides-Bike", "Rides-Avg Speed", "Rides-Target Heart Zone %",
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"LetterThenEnter", {kRight, "b", "b", kEnter}, "started vlrpt with [RIDETYPE]"},
         ChoiceCase{"EnterAfterMoves", {kRight, kRight, kRight, kEnd, kUp, kEnter},
                    "started vllogg with [16]"},
-        ChoiceCase{"EnterOnTheLastMiscReport", {kRight, kRight, kEnd, kEnter},
+        ChoiceCase{"EnterOnMonthlySummary", {kRight, kRight, kEnd, kUp, kEnter},
                    "started recapgen with []"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -224,10 +224,35 @@ TEST_F(AllTypes, MissingLookupFormIsDroppedSilently) {
 
 class RecordFiles : public fixture::DirTest {};
 
-// An unfinished last record is told when the file is opened and kept: whole records can be
-// changed, but nothing is added over it or past it.
-TEST_F(RecordFiles, AnUnfinishedLastRecordIsToldKeptAndNeverWrittenOver) {
+// An unfinished last record (a write cut short) is moved to a file of its own when the file is
+// opened, and records can be added again.
+TEST_F(RecordFiles, AnUnfinishedLastRecordIsSetAsideAndRecordsCanBeAddedAgain) {
   fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
+  fixture::WriteBytes("BIKE.UNF", {'o', 'l', 'd'});  // a name already taken is never written over
+  std::vector<uint8_t> data(1000, 'x');
+  fixture::WriteBytes("BIKE.DAT", data);
+  FormSession s;
+  const auto opened = OpenForm(s, "BIKE");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->records, 5);
+  EXPECT_EQ(opened->notice, "BIKE.DAT ended in 120 bytes of an unfinished record: moved to BIKE.UN1.");
+  EXPECT_EQ(fixture::ReadBytes("BIKE.UN1"), std::vector<uint8_t>(120, 'x'));
+  EXPECT_EQ(fixture::ReadBytes("BIKE.UNF"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  console::Locate(1, 10);
+  console::PrintColored("Six", -1);
+  ASSERT_TRUE(StoreRecord(s, 6));
+  const auto bytes = fixture::ReadBytes("BIKE.DAT");
+  ASSERT_EQ(bytes.size(), 1056u);
+  EXPECT_EQ(std::string(bytes.begin() + 880, bytes.begin() + 884), " Six");
+}
+
+// Where the bytes cannot be set aside (every name beside taken), they are told and kept:
+// whole records can be changed, but nothing is added over them or past them.
+TEST_F(RecordFiles, AnUnfinishedLastRecordThatCannotBeSetAsideIsKeptAndNeverWrittenOver) {
+  fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
+  for (const char* taken : {"BIKE.UNF", "BIKE.UN1", "BIKE.UN2", "BIKE.UN3", "BIKE.UN4", "BIKE.UN5", "BIKE.UN6",
+                            "BIKE.UN7", "BIKE.UN8", "BIKE.UN9"})
+    fixture::WriteBytes(taken, {'o'});
   std::vector<uint8_t> data(1000, 'x');
   fixture::WriteBytes("BIKE.DAT", data);
   FormSession s;
@@ -410,8 +435,8 @@ TEST_F(RecordFiles, DateFieldsShowTheTemplateForNoDate) {
   FormSession s;
   ASSERT_EQ(RecordsOf(OpenForm(s, "D")), 1);
   ShowRecord(s, 1, 1, 0);
-  EXPECT_EQ(Span(1, 1, 10), "  -  -19  ");
-  EXPECT_EQ(Span(2, 1, 10), "  -  -19  ");
+  EXPECT_EQ(Span(1, 1, 10), "  -  -    ");
+  EXPECT_EQ(Span(2, 1, 10), "  -  -    ");
   ASSERT_TRUE(StoreRecord(s, 1));
   EXPECT_EQ(fixture::ReadBytes("D.DAT"), Rec().Int(records::kNoDate).Int(records::kNoDate).b);
 }

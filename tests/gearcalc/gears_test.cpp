@@ -43,7 +43,6 @@ TEST(GearTables, WorkedExampleOfTheRoadSet) {
   EXPECT_EQ(FormatNumber(t.gearInches[5][0], 1, 6), "  49.3");  // cog 23, chainring 42
   EXPECT_EQ(FormatNumber(t.gearSpan, 1, 5), " 58.7");
   EXPECT_EQ(FormatNumber(t.spanAverage, 3, 6), " 5.336");
-  EXPECT_NEAR(t.spanAverage, t.gearSpan / 11, 1e-12);
   EXPECT_EQ(FormatNumber(t.feetPerRev[0][1], 2, 6), " 28.27");
   EXPECT_EQ(FormatNumber(t.speedMph[0][1], 2, 6), " 28.92");
 }

@@ -2,6 +2,8 @@
 // which months need their summary compiled first.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 #include <filesystem>
 
@@ -134,22 +136,39 @@ TEST(MissingMonths, MissingCutShortOrOlderThanTheRideFile) {
   EXPECT_EQ(MonthsToCompile(2, 3, 1990), (std::vector<int>{}));
 }
 
+// The file system keeps a file's times to the tick of its clock: a step taken a little
+// later shows a later time.
+void Later() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
 // A summary also holds the goals and the names of bikes, ride types, routes and the like:
 // one older than any of those files would chart the old goal or the old name.
 TEST(MissingMonths, OlderThanAnyFileTheSummaryIsMadeOf) {
-  namespace fs = std::filesystem;
   for (const char* source : {"GOALS.DAT", "MISC.DAT", "BIKE.DAT", "ROUTE.DAT", "~VLTRLOG.DAT"}) {
     SCOPED_TRACE(source);
     testdir::TempDir dir;
-    const auto now = fs::file_time_type::clock::now();
     testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16));
-    fs::last_write_time("RIDE.DAT", now - std::chrono::hours(3));
+    Later();
     testdir::WriteFile(exchange::SummaryFileName(1, 1990), kWhole);
-    fs::last_write_time(exchange::SummaryFileName(1, 1990), now - std::chrono::hours(2));
     EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{}));
+    Later();
     testdir::WriteFile(source, std::string(23, ' '));  // changed after the summary
     EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{1}));
   }
+}
+
+// An older ride file restored with its times (cp -p) carries a modification time from before
+// the summary, but the restore itself is later: the summary of the newer file is stale.
+TEST(MissingMonths, StaleAfterAnOlderRideFileIsRestoredWithItsTimes) {
+  namespace fs = std::filesystem;
+  testdir::TempDir dir;
+  testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16) + Ride(Serial("01-06-1990"), 1, 16));
+  Later();
+  testdir::WriteFile(exchange::SummaryFileName(1, 1990), kWhole);
+  ASSERT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{}));
+  Later();
+  testdir::WriteFile("RIDE.DAT", Ride(Serial("01-05-1990"), 1, 16));
+  fs::last_write_time("RIDE.DAT", fs::file_time_type::clock::now() - std::chrono::hours(24));
+  EXPECT_EQ(MonthsToCompile(1, 1, 1990), (std::vector<int>{1}));
 }
 
 }  // namespace

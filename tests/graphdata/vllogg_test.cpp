@@ -344,6 +344,21 @@ TEST(VlloggMissingMonths, CompiledBeforeTheChart) {
 
 }  // namespace
 
+// Rides past the first 32,767 are in no summary: the chart says they were left out, then
+// is drawn from the rest.
+TEST(VlloggLimits, RidesPastTheRecordLimitAreSaidToBeLeftOut) {
+  Logbook book;
+  std::string rides;
+  const std::string one = Ride(Serial("01-05-1990"), 1, 16, 0, false, 20.5f);
+  rides.reserve(one.size() * 32769);
+  for (int r = 0; r < 32769; ++r) rides += one;
+  book.Write("RIDE.DAT", rides);
+  EXPECT_EQ(book.Run("2", "\"1\" Enter \"1\" Enter \"1990\" Enter Enter"), 3);  // waits on the note
+  EXPECT_NE(Logbook::RowOf(book.LastScreen(), 25).find("RIDE.DAT: 2 records past the first 32,767 are left out"),
+            std::string::npos)
+      << book.LastScreen();
+}
+
 // A logbook just made has its forms but no record files yet: every graph says there is
 // nothing to chart, and reading creates none of the files.
 TEST(VlloggNewLogbook, NothingToChartAndNoFileCreated) {

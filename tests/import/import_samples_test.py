@@ -376,14 +376,18 @@ class ImportingAgain(unittest.TestCase):
                                   "the 99:59:59 the ride form holds", r.stderr)
         self.assertEqual([(x["HOURS"], x["MINUTES"]) for x in self.book.rides()], [("99", "54")])
 
-    def test_a_ride_file_ending_in_part_of_a_record_is_left_as_it_is(self):
+    def test_a_ride_file_ending_in_part_of_a_record_has_it_set_aside(self):
+        # The bytes of a write cut short go to a file of their own, named; the ride follows
+        # the whole records.
         ride_file = os.path.join(self.book.dir, "RIDE.DAT")
         with open(ride_file, "wb") as f:
-            f.write(b" " * (2 * 280 + 17))
+            f.write(b" " * (2 * 280) + b"u" * 17)
         r = self.book.run("--import", os.path.join(DATA, "run.gpx"))
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("RIDE.DAT ends in part of a record", r.stderr)
-        self.assertEqual(os.path.getsize(ride_file), 2 * 280 + 17)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("RIDE.DAT ended in 17 bytes of an unfinished record: moved to RIDE.UNF.", r.stderr)
+        self.assertEqual(os.path.getsize(ride_file), 3 * 280)
+        with open(os.path.join(self.book.dir, "RIDE.UNF"), "rb") as f:
+            self.assertEqual(f.read(), b"u" * 17)
 
     def test_a_damaged_ride_form_is_named(self):
         form = os.path.join(self.book.dir, "RIDE.FRM")

@@ -33,6 +33,20 @@ TEST_F(CommandLine, ExportSaysOnStderrThatTheFileEndsInPartOfARecord) {
   EXPECT_NE(r.out.find("RDATE"), std::string::npos);
 }
 
+// A ride file left ending in part of a record (a write cut short by a kill): the import moves
+// those bytes to a file beside it, says which, and adds its rides after the whole records.
+TEST_F(CommandLine, ImportSetsAsideAnUnfinishedRecordAndAddsItsRides) {
+  Append("RIDE.DAT", std::string(280, ' ') + std::string(104, 'u'));
+  const testdir::Outcome r =
+      Vltrlog({"--import", std::string(VLTR_SOURCE_DIR) + "/tests/import/data/garmin-fenix-5-bike.fit"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("RIDE.DAT ended in 104 bytes of an unfinished record: moved to RIDE.UNF."), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Rides added                    1"), std::string::npos) << r.out;
+  EXPECT_EQ(testdir::ReadFile(temp_.path() / "RIDE.UNF"), std::string(104, 'u'));
+  EXPECT_EQ(fs::file_size(temp_.path() / "RIDE.DAT"), 2u * 280);
+}
+
 TEST_F(CommandLine, ADamagedRideFormIsNamedOnStderr) {
   std::ofstream(temp_.path() / "RIDE.FRM", std::ios::binary | std::ios::trunc) << "damaged";
   std::ofstream(temp_.path() / "RIDE.DAT");

@@ -1,6 +1,8 @@
 // Data-file sessions run in-process on a headless console: the file limits, the index
 // capacity and a record that cannot be written.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +12,9 @@
 #include "services/errortrap.h"
 #include "console/screen.h"
 #include "services/screenlib.h"
+#include "services/text.h"
 #include "tests/support/headless_console.h"
+#include "forms/form_definition.h"
 #include "mainlog/datafile.h"
 #include "tests/support/logbook.h"
 
@@ -148,9 +152,35 @@ TEST_F(DataFile, AFailedPrinterSaysSoOnRow25AndNamesItsDestination) {
   }
   unsetenv("VLTR_LPT1");
   EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
-  // Ready again: the form goes to the default printer file, without a word.
-  Run("F4 F8 Esc");
-  EXPECT_TRUE(fs::exists("LPT1.PRN"));
+}
+
+// F8 prints the form in plain characters, or with the IBM line characters when they were
+// asked for, and row 25 says where it went until the next key.
+TEST_F(DataFile, F8SaysWhereItPrintedInTheCharactersAskedFor) {
+  MiscRecords(1);
+  const struct {
+    const char* ibm;  // VLTR_LPT1_IBM, nullptr: not set
+    bool lineCharacters;
+  } cases[] = {{nullptr, false}, {"0", false}, {"1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ibm ? c.ibm : "unset");
+    fs::remove("LPT1.PRN");
+    if (c.ibm) setenv("VLTR_LPT1_IBM", c.ibm, 1);
+    else unsetenv("VLTR_LPT1_IBM");
+    EXPECT_THROW(Run("F4 F8"), console::ScriptExhausted);
+    EXPECT_NE(console::RowText(25).find("Printed on printer 1: LPT1.PRN"), std::string::npos)
+        << console::RowText(25);
+    const std::string printed = testdir::ReadFile("LPT1.PRN");
+    const bool high = std::any_of(printed.begin(), printed.end(),
+                                  [](char ch) { return static_cast<unsigned char>(ch) > 127; });
+    EXPECT_EQ(high, c.lineCharacters);
+    EXPECT_NE(printed.find(c.lineCharacters ? "\xC9\xCD" : "+-"), std::string::npos);
+    forms::CloseForm(p_.forms);
+  }
+  unsetenv("VLTR_LPT1_IBM");
+  // The key line comes back at the next key.
+  EXPECT_THROW(Run("F4 F8 Tab"), console::ScriptExhausted);
+  EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos) << console::RowText(25);
 }
 
 // Only Y deletes; every other key, the blank included, keeps the record.
@@ -204,6 +234,21 @@ TEST_F(DataFile, RideFormEnterAfterAFullFieldAndPercentages) {
   EXPECT_EQ(console::RowText(25).find("This form has changed"), std::string::npos) << console::ScreenText();
   EXPECT_EQ(console::ReadScreenText(4, 42, 3), "   ");
   EXPECT_EQ(console::CursorColumn(), 42);
+}
+
+// The goals form works out the year's mileage total and the average of the speed goals that
+// are set, as each goal is left.
+TEST_F(DataFile, TheGoalsFormWorksOutTheTotalAndTheAverage) {
+  std::string script = "\"2026\" ";
+  for (int m = 1; m <= 12; ++m) script += std::string("\"100\" Tab ") + (m == 1 ? "\"15\" " : m == 3 ? "\"18\" " : "") + "Tab ";
+  console::StartHeadlessConsole(script);
+  EXPECT_THROW(RunDataFile(p_, "Goals"), console::ScriptExhausted);
+  const auto shown = [&](int f) {
+    const forms::FieldInfoData i = forms::FieldInfo(p_.forms, f);
+    return services::Trim(console::ReadScreenText(i.row, i.first, i.last - i.first + 1));
+  };
+  EXPECT_EQ(shown(26), "1,200");
+  EXPECT_EQ(shown(27), "16.5");
 }
 
 // The personal file opens on record 1, the owner's data; a name typed and stored goes

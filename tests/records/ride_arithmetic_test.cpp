@@ -26,6 +26,7 @@ TEST(RideWeekday, FromTheFullYearOfTheDate) {
       {"12-22-2026", 3},  // Tuesday
       {"06-15-2026", 2},  // Monday
       {"  -  -19  ", 0},  // no date
+      {"  -  -    ", 0},  // no date, as the form shows it
       {"02-30-2026", 0},  // no such day
   };
   for (const Case& c : cases) EXPECT_EQ(RideWeekday(c.date), c.weekday) << c.date;

@@ -160,7 +160,7 @@ TEST_F(Reports, EmptyDatesAndTotalsWidenedToTheLeft) {
                                        "@@@@@@@@", ".Data", "@@@@@@@@@@|@@@@@@@", ".Enddata",
                                        "Sum:  @@@@@@"});
   EXPECT_EQ(RunReport(definition), "A       \r\n"
-                       "  -  -19  |1,000.0\r\n"
+                       "  -  -    |1,000.0\r\n"
                        "12-24-2026|  234.5\r\n"
                        "Sum: 1,234.5\r\n"
                        "\f");

@@ -154,9 +154,12 @@ TEST_F(Selection, TypedDatesAreCheckedAsTheRideFormChecksThem) {
   } cases[] = {
       {"12-20-26", "12/24/26", 0, "12-20-2026", "12-24-2026"},
       {"1/2/2027", "", 0, "01-02-2027", ""},
-      {"Today", "12-31-2026", 0, "Today", "12-31-2026"},
+      {"Today", "", 0, "Today", ""},
       {"abc", "12-24-26", 1, "abc", "12-24-26"},
       {"12-20-26", "13-45-2026", 2, "12-20-2026", "13-45-2026"},
+      {"  -  -    ", "12-24-26", 0, "", "12-24-2026"},  // the empty date: no bound
+      {"12-24-26", "12-24-26", 0, "12-24-2026", "12-24-2026"},
+      {"12-25-26", "12-24-26", 1, "12-25-2026", "12-24-2026"},  // the first after the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
@@ -166,8 +169,11 @@ TEST_F(Selection, TypedDatesAreCheckedAsTheRideFormChecksThem) {
     auto refused = report::CheckTypedDates(criteria, form_, typed);
     EXPECT_EQ(refused ? refused->field : 0, c.refused);
     if (refused) {
-      EXPECT_EQ(refused->message, typed.text[refused->field] +
-                                      " is not a date.  Type it again, or Esc to abandon the report.");
+      const std::string after = "12-25-2026 is after 12-24-2026: no day lies between.  Type it again, or Esc.";
+      EXPECT_EQ(refused->message, std::string(c.fromAfter) == "12-25-2026"
+                                      ? after
+                                      : typed.text[refused->field] +
+                                            " is not a date.  Type it again, or Esc to abandon the report.");
       continue;
     }
     EXPECT_EQ(typed.text[1], c.fromAfter);

@@ -417,7 +417,7 @@ TEST(Vlrpt, RecordsPastTheFileLimitAreLeftOutAndSaidSo) {
     const char* note;  // on row 7; empty: none
   } cases[] = {
       {32767, "Total 32,767.0", ""},
-      {32768, "Total 32,767.0", "RIDE.DAT: 1 record past the 32,767 a file can hold is left out of the report."},
+      {32768, "Total 32,767.0", "RIDE.DAT: 1 record past the first 32,767 is left out of the report."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rides);

@@ -320,10 +320,19 @@ TEST_F(InstalledReports, ByDateTakesDatesAsTheRideFormDoes) {
   struct Case {
     const char* what;
     const char* keys;
+    const char* told;  // on row 25 of the first screen
   } cases[] = {
-      {"two-digit years and slashes", "\"3/1/26\" Enter \"03-31-26\" Enter F2"},
-      // A day that is no date is refused on row 25; typed again over it, the report runs.
-      {"a refused day retyped", "\"abc\" Enter \"03-31-2026\" Enter F2 Snap \"03-01-2026\" Enter F2"},
+      {"digits alone, as the ride form takes them", "\"03012026\" \"03312026\" F2", nullptr},
+      {"two-digit years and slashes", "\"3/1/26\" Enter \"03-31-26\" Enter F2", nullptr},
+      // A day that is no date is refused on row 25 when it is left; typed again over it,
+      // the report runs.
+      {"a refused day retyped", "\"02-30-2026\" Snap \"03-01-2026\" Enter \"03-31-2026\" Enter F2",
+       "02-30-2026 is not a date.  Type it again, or Esc to abandon the report."},
+      // A first day after the last is told at F2 and the cursor goes to the first; Ctrl-Home
+      // keeps it there.
+      {"a first day after the last", "\"03312026\" \"03012026\" F2 Snap C-Home \"03012026\" \"03312026\" F2",
+       "03-31-2026 is after 03-01-2026: no day lies between.  Type it again, or Esc."},
+      {"Ctrl-Home from the last day", "\"04012026\" C-Home \"03012026\" \"03312026\" F2", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -332,12 +341,11 @@ TEST_F(InstalledReports, ByDateTakesDatesAsTheRideFormDoes) {
     EXPECT_EQ(DatesAt(DataLines(o), 1), SortedDates(march));
     // The heading shows the dates as read, not as typed.
     EXPECT_EQ(LinesStarting(o, "Rides from 03-01-2026 to 03-31-2026").size(), static_cast<size_t>(o.formFeeds));
+    if (c.told) {
+      ASSERT_GE(o.screens.size(), 2u);
+      EXPECT_NE(o.screens[0].at(24).find(c.told), std::string::npos) << o.screens[0].at(24);
+    }
   }
-  const Output refused = Run("RIDEDATE", "\"abc\" Enter \"03-31-2026\" Enter F2 Snap \"03-01-2026\" Enter F2");
-  ASSERT_GE(refused.screens.size(), 2u);
-  EXPECT_NE(refused.screens[0].at(24).find("abc is not a date.  Type it again, or Esc to abandon the report."),
-            std::string::npos)
-      << refused.screens[0].at(24);
 }
 
 TEST_F(InstalledReports, AReportOnALogbookWithoutRidesIsEmpty) {
