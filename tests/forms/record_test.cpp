@@ -7,6 +7,7 @@
 #include "forms/forms.h"
 #include "forms/editor.h"
 #include "forms/index.h"
+#include "tests/support/other_user.h"
 #include "tests/forms/opened.h"
 
 namespace forms {
@@ -244,6 +245,19 @@ TEST_F(RecordFiles, AnUnfinishedLastRecordIsSetAsideAndRecordsCanBeAddedAgain) {
   const auto bytes = fixture::ReadBytes("BIKE.DAT");
   ASSERT_EQ(bytes.size(), 1056u);
   EXPECT_EQ(std::string(bytes.begin() + 880, bytes.begin() + 884), " Six");
+}
+
+// A form that is there but may not be read is said to be unreadable, not missing.
+TEST_F(RecordFiles, AnUnreadableFormIsNotCalledMissing) {
+  fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
+  std::filesystem::permissions(".", std::filesystem::perms::all);
+  std::filesystem::permissions("BIKE.FRM", std::filesystem::perms::none);
+  EXPECT_TRUE(testdir::HoldsForAnotherUser([] {
+    FormSession s;
+    const auto opened = OpenForm(s, "BIKE");
+    return !opened && opened.failure().number != services::kFileNotFoundError &&
+           opened.message() == "The form BIKE.FRM cannot be used: BIKE.FRM cannot be read: Permission denied.";
+  }));
 }
 
 // Where the bytes cannot be set aside (every name beside taken), they are told and kept:
