@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty_process.h"
 #include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
 #include "records/codec.h"
@@ -40,8 +41,9 @@ const char* kToday = "06-15-2026";
 
 // Runs a program in the logbook; its exit status, and its peak memory in kB.
 int RunIn(const fs::path& dir, const std::vector<std::string>& argv, const std::string& input,
-          const std::string& keys, long& peakKb) {
-  return benchbook::RunProcess({dir, argv, input, "", "", {{"VLTR_KEYS", keys}, {"VLTR_TODAY", kToday}}}, peakKb);
+          const std::string& keys, long& peakKb, double* cpuMs = nullptr) {
+  return benchbook::RunProcess({dir, argv, input, "", "", {{"VLTR_KEYS", keys}, {"VLTR_TODAY", kToday}}}, peakKb,
+                               cpuMs);
 }
 
 std::string Bin(const char* program) {
@@ -296,6 +298,64 @@ void BM_CriteriaOfOneMegabyte(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+// The keys of a key script as a terminal sends them, one keystroke each (the names the
+// report scripts use).
+std::vector<std::string> TypedKeys(const std::string& script) {
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < script.size();) {
+    if (script[i] == ' ') { ++i; continue; }
+    if (script[i] == '"') {
+      const size_t end = script.find('"', i + 1);
+      for (size_t c = i + 1; c < end; ++c) keys.emplace_back(1, script[c]);
+      i = end + 1;
+      continue;
+    }
+    const size_t end = std::min(script.find(' ', i), script.size());
+    const std::string name = script.substr(i, end - i);
+    keys.emplace_back(name == "Enter" ? "\r" : name == "Esc" ? "\x1b" : name == "F2" ? "\x1bOQ" : name);
+    i = end;
+  }
+  return keys;
+}
+
+// A report in a real terminal, typed as a rider types it, by turns with the same report
+// headless and with sqlite3's rows: the CPU time of each and the terminal's against both.
+void BM_VlrptInTerminal(benchmark::State& state, const Report* r) {
+  Book& book = BookOf(true);
+  Report fixed = *r;
+  const std::string order = FixOrder(*r);
+  fixed.order = order.c_str();
+  const std::string sql = std::string(r->key) + ".sql";
+  std::ofstream(book.dir / sql) << QueryOf(fixed);
+  const std::string script = std::string("Enter \"REPORT.TXT\" Enter ") + r->keys;
+  std::vector<std::string> typed = TypedKeys(script);
+  typed.emplace_back("\x1b");  // "Press [Esc] to return to the shell."
+  double terminal = 0, headless = 0, sqlite = 0;
+  long peak = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    fs::remove(book.dir / "REPORT.TXT");
+    const benchbook::PtyOutcome t =
+        benchbook::RunInPty({book.dir, {Bin("vlrpt"), r->key}, typed, {{"VLTR_TODAY", kToday}}});
+    ok = ok && t.status == 0 && fs::exists(book.dir / "REPORT.TXT");
+    terminal += t.cpuMs;
+    double cpu = 0;
+    fs::remove(book.dir / "REPORT.TXT");
+    ok = ok && RunIn(book.dir, {Bin("vlrpt"), r->key}, "", script, peak, &cpu) == 3 &&
+         fs::exists(book.dir / "REPORT.TXT");
+    headless += cpu;
+    ok = ok && RunIn(book.dir, {"sqlite3", "rides.db"}, sql, "", peak, &cpu) == 0;
+    sqlite += cpu;
+  }
+  if (!ok) state.SkipWithError("a run did not write its report");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["terminal_cpu_ms"] = terminal / n;
+  state.counters["headless_cpu_ms"] = headless / n;
+  state.counters["sqlite3_cpu_ms"] = sqlite / n;
+  state.counters["x_headless"] = headless > 0 ? terminal / headless : 0;
+  state.counters["x_sqlite3"] = sqlite > 0 ? terminal / sqlite : 0;
+}
+
 void Register() {
   benchmark::RegisterBenchmark("Criteria/OneMegabyteLine", BM_CriteriaOfOneMegabyte)->Unit(benchmark::kMillisecond);
   for (const Report& r : kReports) {
@@ -304,6 +364,10 @@ void Register() {
     benchmark::RegisterBenchmark((std::string("Sqlite3/") + r.key).c_str(), BM_Sqlite3, &r, true)
         ->Unit(benchmark::kMillisecond);
   }
+  for (const Report& r : kReports)
+    benchmark::RegisterBenchmark((std::string("Terminal/") + r.key).c_str(), BM_VlrptInTerminal, &r)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
   // The Quick List over the same rides with their dates in file order: the sort's cost
   // against the file order is the difference.
   benchmark::RegisterBenchmark("Vlrpt/RIDEQUIK/dates_in_file_order", BM_Vlrpt, &kReports[0], false)

@@ -24,8 +24,9 @@ struct Process {
   std::vector<std::pair<std::string, std::string>> env;  // besides VLTR_SOUND=off
 };
 
-// The exit status (-1 when it did not exit), and in peakKb its peak resident memory.
-inline int RunProcess(const Process& p, long& peakKb) {
+// The exit status (-1 when it did not exit), and in peakKb its peak resident memory (in
+// cpuMs, when given, the user and system time it used).
+inline int RunProcess(const Process& p, long& peakKb, double* cpuMs = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(p.dir.c_str()) != 0) _exit(126);
@@ -44,6 +45,8 @@ inline int RunProcess(const Process& p, long& peakKb) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   peakKb = usage.ru_maxrss;
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  if (cpuMs) *cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

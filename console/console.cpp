@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +51,16 @@ const std::string& ProgramName() { return g_program; }
 
 void Refresh() {
   if (auto* t = ActiveTerminal()) t->Show(Screen());
+}
+
+void ShowProgress() {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point last{};
+  constexpr auto kEvery = std::chrono::milliseconds(40);  // 25 pictures a second
+  const Clock::time_point now = Clock::now();
+  if (now - last < kEvery) return;
+  last = now;
+  Refresh();
 }
 
 void ExitProgram(int status) {

@@ -89,22 +89,7 @@ struct Pages {
 // Plain mode: the line characters become their ASCII forms (the same pairs as the line set),
 // and any other character above 127 (a double frame of the form, a letter of a title) is
 // replaced too, so that a printer without the IBM set never receives one.
-char PlainChar(unsigned char c) {
-  if (c < 128) return static_cast<char>(c);
-  switch (c) {
-    case 179:
-    case 186:
-      return '|';
-    case 196:
-    case 205:
-      return '-';
-    default:
-      break;
-  }
-  if (c >= 180 && c <= 218) return '+';
-  if ((c >= 176 && c <= 178) || (c >= 219 && c <= 223)) return '#';
-  return '?';
-}
+char PlainChar(unsigned char c) { return services::PlainPrinterChar(c); }
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "mainlog/ride_list.h"
 #include "mainlog/ride_view_screen.h"
 #include "ridestudy/logbook_loads.h"
+#include "services/calendar.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "services/text.h"
@@ -121,9 +122,28 @@ bool AtIndexCapacity(const forms::FormSession& s) {
   return s.indexCapacity > 0 && s.recordCount >= s.indexCapacity;
 }
 
+// The thresholds that held today before the Personal file's record is stored; none for
+// another file (or a threshold file that cannot be read, which the store then leaves alone).
+std::optional<ridestudy::Threshold> ThresholdsBeforeStoring(const forms::FormSession& s) {
+  if (s.name != "SYSTEM") return std::nullopt;
+  auto kept = ridestudy::LoadThresholds();
+  if (!kept) return std::nullopt;
+  return kept->On(services::DateToSerial(services::TodayText()));
+}
+
+// A changed threshold of the Personal file's record 1 (the one the suite reads) is kept with
+// the day from which it holds, so that older rides keep theirs.
+void KeepThresholds(forms::FormSession& s, int record, const std::optional<ridestudy::Threshold>& before) {
+  if (!before || record != 1) return;
+  if (auto flushed = s.file[1].Flush(); !flushed) return services::TellAndWait(flushed.message() + "  Press a key.");
+  if (auto kept = ridestudy::KeepThresholdsChange(services::DateToSerial(services::TodayText()), *before); !kept)
+    services::TellAndWait(kept.message() + "  Press a key.");
+}
+
 // F2: true when the session ends (a limit was reached). A full file refuses a new record
 // only: a stored one shown is written back in its place.
 bool StoreForm(forms::FormSession& s) {
+  const auto thresholds = ThresholdsBeforeStoring(s);
   // A form shown past the last record is a new one, whatever the flag says.
   const bool isNew = s.newRecord || s.currentRecord > s.recordCount;
   if (isNew && !forms::TakesNewRecord(s.recordCount)) {
@@ -133,6 +153,7 @@ bool StoreForm(forms::FormSession& s) {
   if (isNew) {
     const int r = s.recordCount + 1;
     if (!Stored(forms::StoreRecord(s, r))) return false;
+    KeepThresholds(s, r, thresholds);
     s.recordCount = r;
     s.currentRecord = r;
     s.indexesChanged = true;  // the new key is in the index: saved at the end in any case
@@ -146,6 +167,7 @@ bool StoreForm(forms::FormSession& s) {
     return false;
   }
   if (Stored(forms::StoreRecord(s, s.currentRecord))) {
+    KeepThresholds(s, s.currentRecord, thresholds);
     s.indexesChanged = true;
     TellSaved(s, "Saved.");
   }
@@ -225,8 +247,10 @@ void Delete(forms::FormSession& s) {
   Show(s, next);
 }
 
-// F8: the form on printer 1, with three lines above and four below.
-void PrintForm(const forms::FormSession& s) {
+// F8: the form on printer 1, with three lines above and four below, in plain characters
+// unless the IBM set was asked for (a printer without it prints line characters as
+// garbage); row 25 then says where it went.
+void PrintForm(forms::FormSession& s) {
   // The key line (the common one from column 2, the Ride form's from column 1) is not printed.
   if (console::ReadScreenText(25, 2, 1) == "F" || console::ReadScreenText(25, 1, 2) == "F1") {
     console::Locate(25, 1);
@@ -234,19 +258,28 @@ void PrintForm(const forms::FormSession& s) {
   }
   if (!services::PrinterReady(1)) {
     services::TellAndWait(services::PrinterNotReadyMessage(1));
-  } else {
-    std::vector<std::string> lines(3);
-    for (int r = 1; r <= console::kRows; ++r) {
-      std::string row;
-      for (int c = 1; c <= console::kCols; ++c)
-        row += static_cast<char>(console::CellChar(console::CellAt(r, c)));
-      lines.push_back(row);
-    }
-    lines.insert(lines.end(), 4, "");
-    if (auto printed = services::PrintLines(1, lines); !printed)
-      services::TellAndWait(printed.message());
+    FunctionKeys(s);
+    return;
   }
+  const bool ibm = services::IbmCharactersAskedFor(1);
+  std::vector<std::string> lines(3);
+  for (int r = 1; r <= console::kRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= console::kCols; ++c) {
+      const auto ch = static_cast<unsigned char>(console::CellChar(console::CellAt(r, c)));
+      row += ibm ? static_cast<char>(ch) : services::PlainPrinterChar(ch);
+    }
+    lines.push_back(row);
+  }
+  lines.insert(lines.end(), 4, "");
+  auto printed = services::PrintLines(1, lines);
+  if (!printed) services::TellAndWait(printed.message());
   FunctionKeys(s);
+  if (printed) {
+    // The key line comes back at the next key.
+    services::ShowNotice(services::PrintedMessage(1));
+    s.noticeShown = true;
+  }
 }
 
 // The save question on row 25: 1 Yes, 0 No, 2 Esc.
@@ -280,7 +313,7 @@ void OpenRideList(Vltrlog& p) {
   if (!rides) return services::TellAndWait(rides.message() + "  Press a key.");
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
-  const auto shelf = rideimport::OpenKeptShelf();
+  const auto shelf = KeptShelfOrTell();
   const auto rows = RideRows(*rides, ReadRideNames(), shelf.get());
   const auto loadOf = [&](const RideRow& row) {
     return ridestudy::LoadOfRide(rides->Record(row.record), *thresholds, shelf.get());

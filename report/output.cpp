@@ -30,7 +30,7 @@ bool CountRecord(bool counter, int position) {
     std::string n = std::to_string(position);
     WriteAt(3, 19, std::string(6 - std::min<size_t>(6, n.size()), ' ') + n.substr(0, 6), 112);
     // The terminal shows the screen when a key is awaited; a long report shows its count.
-    if (position % 64 == 1) console::Refresh();
+    if (position % 64 == 1) console::ShowProgress();
   }
   return true;
 }

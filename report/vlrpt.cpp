@@ -188,7 +188,7 @@ SelectProgress ScreenSelectProgress() {
     WriteAt(3, 28, "         Found        matches.", 48);
     WriteAt(3, 28, Num(r), 48);
     WriteAt(3, 43, Num(found), 48);
-    if (r % 320 == 0) console::Refresh();
+    if (r % 320 == 0) console::ShowProgress();
     return !EscWaiting();
   };
   p.end = [](int found) {

@@ -45,6 +45,11 @@ std::string ThresholdLinesText(const std::vector<ThresholdsFrom>& lines);
 // The current directory's thresholds: the Personal file's (SYSTEM.DAT record 1) and the
 // dated ones. Missing files give none; a damaged THRESHLD.TXT fails.
 services::Result<Thresholds> LoadThresholds();
+// After the Personal file's thresholds were stored: when they differ from what held on the
+// day before (`before`), they are kept as holding from the day on; the first time, what held
+// before is kept as holding until then, so that the older rides keep it.
+services::Result<void> KeepThresholdsChange(int today, const Threshold& before);
+
 // Keeps that these values hold from the day on (replacing what was set for that very day),
 // the file written whole or not at all.
 services::Result<void> SetThresholdsFrom(const ThresholdsFrom& line);

@@ -370,6 +370,34 @@ std::string PrinterNotReadyMessage(int printer) {
                          d.valid ? d.text : "not set up");
 }
 
+std::string PrintedMessage(int printer) {
+  return WithDestination("Printed on printer " + std::to_string(printer) + ": ",
+                         PrinterDestinationOf(printer).text);
+}
+
+char PlainPrinterChar(unsigned char c) {
+  if (c < 128) return static_cast<char>(c);
+  switch (c) {
+    case 179:
+    case 186:
+      return '|';
+    case 196:
+    case 205:
+      return '-';
+    default:
+      break;
+  }
+  if (c >= 180 && c <= 218) return '+';
+  if ((c >= 176 && c <= 178) || (c >= 219 && c <= 223)) return '#';
+  return '?';
+}
+
+bool IbmCharactersAskedFor(int printer) {
+  const std::string name = "VLTR_LPT" + std::to_string(printer) + "_IBM";
+  const char* v = std::getenv(name.c_str());
+  return v && std::string_view(v) == "1";
+}
+
 Result<void> PrintLines(int printer, const std::vector<std::string>& lines) {
   PrinterStream s;
   if (!s.Open(printer)) return Fail(PrinterFailureMessage(printer, s));

@@ -83,6 +83,16 @@ std::string PrinterNotReadyMessage(int printer);
 // Opens printer n; check IsOpen() and Error() on the result.
 PrinterStream OpenPrinter(int printer);
 
+// What row 25 says once a printout went to printer n: where it went.
+std::string PrintedMessage(int printer);
+
+// A code page 437 character as a printer without the IBM character set prints it: line
+// characters as - | +, blocks as #, any other character above 127 as ?.
+char PlainPrinterChar(unsigned char c);
+// Whether the rider asked for the IBM characters on printer n (VLTR_LPTn_IBM=1): a
+// printout of the screen then keeps its line characters.
+bool IbmCharactersAskedFor(int printer);
+
 // Prints the lines, each followed by CR LF, as one printout; a failure carries its message.
 Result<void> PrintLines(int printer, const std::vector<std::string>& lines);
 

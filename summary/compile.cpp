@@ -17,6 +17,7 @@
 #include "services/output_file.h"
 #include "services/text.h"
 #include "summary/breakdowns.h"
+#include "summary/ride_date_index.h"
 
 namespace summary {
 namespace {
@@ -184,8 +185,28 @@ services::Result<void> StillWhole(const KeptRides& kept) {
   return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
 }
 
+// The rides the index names, read run by run of consecutive records; nothing when the file
+// was cut short meanwhile.
+services::Result<records::FileView> ReadNamedRides(const records::RecordFile& file,
+                                                   const std::vector<long>& numbers, long count) {
+  std::vector<uint8_t> bytes(numbers.size() * static_cast<size_t>(rf::kLength));
+  for (size_t i = 0; i < numbers.size();) {
+    size_t j = i + 1;
+    while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1) ++j;
+    const std::span<uint8_t> out(bytes.data() + i * static_cast<size_t>(rf::kLength),
+                                 (j - i) * static_cast<size_t>(rf::kLength));
+    if (auto read = file.ReadMany(numbers[i], static_cast<long>(j - i), out); !read) return read.failure();
+    i = j;
+  }
+  if (file.Count() < count)
+    return services::Fail("RIDE.DAT was cut short by another program while it was read. Try again.");
+  return records::FileView(std::move(bytes), rf::kLength, file.Path());
+}
+
 // One pass over the ride file, keeping each ride for every request it belongs to: the file
-// is mapped, not copied, so a year of a full logbook costs one look at each ride's date.
+// is mapped, not copied, so a year of a full logbook costs one look at each ride's date. A
+// month or a range that is a small part of the file is found through the ride-date index
+// and only its rides are read.
 services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
                                       const std::vector<SummaryRequest>& requests,
                                       const std::vector<Period>& periods, const Progress& progress) {
@@ -197,12 +218,21 @@ services::Result<KeptRides> ReadRides(const services::FolderNames& folder,
   records::RecordFile file;
   if (auto opened = file.Open(*path, rf::kLength, /*readOnly=*/true, records::Faults::kReturn); !opened)
     return opened.failure();
-  // As many records as a record file holds, as the reports and the export read.
-  auto view = file.ReadAll();
-  if (!view) return view.failure();
-  kept.file = std::move(*view);
   int first = periods.empty() ? 0 : periods.front().first, last = first;
   for (const Period& p : periods) first = std::min(first, p.first), last = std::max(last, p.last);
+  const long usable = std::min(file.Count(), records::kMaxRecordNumber);
+  // Past a quarter of the file, reading it whole in one go is cheaper than by pieces.
+  const auto named = RidesDatedWithin(folder, *path, file.Count(), first, last);
+  if (named && static_cast<long>(named->size()) * 4 <= usable) {
+    auto view = ReadNamedRides(file, *named, file.Count());
+    if (!view) return view.failure();
+    kept.file = std::move(*view);
+  } else {
+    // As many records as a record file holds, as the reports and the export read.
+    auto view = file.ReadAll();
+    if (!view) return view.failure();
+    kept.file = std::move(*view);
+  }
   const long count = kept.file.Count();
   const uint8_t* const bytes = kept.file.Bytes().data();
   constexpr long kTickEvery = 512;  // records between two turns of the spinner

@@ -154,7 +154,7 @@ Progress ScreenProgress() {
     static constexpr char kSpinner[] = "|/-\\";
     console::Locate(4, 55);
     console::PrintText(std::string(1, kSpinner[turn++ % 4]), false);
-    console::Refresh();
+    console::ShowProgress();
   };
   return p;
 }

@@ -234,7 +234,7 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   const std::string shownDate = Span(*s, 2, 10, 19);
   s->Send(keys::kF8);
   ASSERT_TRUE(s->WaitUntil([&] { return fs::exists(log_ / "LPT1.PRN"); }));
-  ASSERT_TRUE(s->WaitForRow(25, "F1-Help"));
+  ASSERT_TRUE(s->WaitForRow(25, "Printed on printer 1: LPT1.PRN"));
   s->Send(keys::kEsc);
   ASSERT_TRUE(s->WaitForText("Ride Reports"));
   s->Send(keys::kLeft);
@@ -253,6 +253,9 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
     EXPECT_NE(lines[3].find(" Ride Log "), std::string::npos);
     EXPECT_EQ(lines[4].substr(9, 10), shownDate);
     EXPECT_EQ(lines[27], std::string(80, ' '));  // the function-key line is not printed
+    EXPECT_EQ(lines[3].substr(0, 3), "+--");     // the frame in plain characters
+    for (const std::string& l : lines)
+      for (char c : l) ASSERT_LT(static_cast<unsigned char>(c), 128u) << l;
   }
 
   // The files, by byte position.

@@ -1,6 +1,8 @@
 // Data-file sessions run in-process on a headless console: the file limits, the index
 // capacity and a record that cannot be written.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -150,9 +152,35 @@ TEST_F(DataFile, AFailedPrinterSaysSoOnRow25AndNamesItsDestination) {
   }
   unsetenv("VLTR_LPT1");
   EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
-  // Ready again: the form goes to the default printer file, without a word.
-  Run("F4 F8 Esc");
-  EXPECT_TRUE(fs::exists("LPT1.PRN"));
+}
+
+// F8 prints the form in plain characters, or with the IBM line characters when they were
+// asked for, and row 25 says where it went until the next key.
+TEST_F(DataFile, F8SaysWhereItPrintedInTheCharactersAskedFor) {
+  MiscRecords(1);
+  const struct {
+    const char* ibm;  // VLTR_LPT1_IBM, nullptr: not set
+    bool lineCharacters;
+  } cases[] = {{nullptr, false}, {"0", false}, {"1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ibm ? c.ibm : "unset");
+    fs::remove("LPT1.PRN");
+    if (c.ibm) setenv("VLTR_LPT1_IBM", c.ibm, 1);
+    else unsetenv("VLTR_LPT1_IBM");
+    EXPECT_THROW(Run("F4 F8"), console::ScriptExhausted);
+    EXPECT_NE(console::RowText(25).find("Printed on printer 1: LPT1.PRN"), std::string::npos)
+        << console::RowText(25);
+    const std::string printed = testdir::ReadFile("LPT1.PRN");
+    const bool high = std::any_of(printed.begin(), printed.end(),
+                                  [](char ch) { return static_cast<unsigned char>(ch) > 127; });
+    EXPECT_EQ(high, c.lineCharacters);
+    EXPECT_NE(printed.find(c.lineCharacters ? "\xC9\xCD" : "+-"), std::string::npos);
+    forms::CloseForm(p_.forms);
+  }
+  unsetenv("VLTR_LPT1_IBM");
+  // The key line comes back at the next key.
+  EXPECT_THROW(Run("F4 F8 Tab"), console::ScriptExhausted);
+  EXPECT_NE(console::RowText(25).find("F1-Help"), std::string::npos) << console::RowText(25);
 }
 
 // Only Y deletes; every other key, the blank included, keeps the record.

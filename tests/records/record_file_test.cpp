@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal/terminal_signals.h"
 #include "services/errortrap.h"
 #include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
@@ -149,26 +150,18 @@ TEST_F(RecordFiles, AMappedViewOutlivesItsFileAndSurvivesTheFileCutShort) {
   EXPECT_FALSE(after->CutShort());
 }
 
-// A bus error that is not a mapped file's still ends the program, also when another handler
-// (the terminal's) was installed after the mapping's and hands the signal back.
+// The terminal's signal module owns the bus error, whichever of the two is set up first: a
+// page of a mapped file cut short is still mended once the terminal's handlers are in, and a
+// bus error that is not a mapped file's still ends the program.
 TEST_F(RecordFiles, ABusErrorOutsideTheMappingsStillEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testdir::WriteFile("BIG.DAT", std::string(100000, 'x'));
   EXPECT_EXIT(
       {
         auto view = ReadWholeFile("BIG.DAT", 100);
-        struct sigaction before {};
-        sigaction(SIGBUS, nullptr, &before);
-        static struct sigaction handedBack;
-        handedBack = before;
-        struct sigaction other {};
-        other.sa_flags = SA_SIGINFO | SA_NODEFER;
-        other.sa_sigaction = [](int sig, siginfo_t*, void*) {
-          sigaction(sig, &handedBack, nullptr);
-          raise(sig);
-        };
-        sigaction(SIGBUS, &other, nullptr);
-        auto again = ReadWholeFile("BIG.DAT", 100);  // puts the mapping's handler in front again
+        console::InstallTerminalHandlers();
+        fs::resize_file("BIG.DAT", 5000);
+        if (view->Record(900).Bytes()[0] != 0 || !view->CutShort()) std::exit(1);
         raise(SIGBUS);
         std::exit(0);
       },

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "records/installed.h"
 #include "services/calendar.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +49,39 @@ TEST(Thresholds, TheFileKeepsOneLineADayAndADamagedOneIsTold) {
   // Setting a value does not write over a file it cannot read.
   EXPECT_FALSE(SetThresholdsFrom({Day("05-01-2026"), 260, 0}));
   EXPECT_EQ(testdir::ReadFile(kThresholdFile), "01-15-2026 230 0\r\nsoon 250 160\r\n");
+}
+
+// The Personal file's record 1 with these thresholds.
+void WritePersonal(int power, int heartRate) {
+  std::string bytes(records::personal::kLength, ' ');
+  const records::MutableRecord r(std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  r.SetInt(records::personal::kFtp, power);
+  r.SetInt(records::personal::kSthreshr, heartRate);
+  testdir::WriteFile("SYSTEM.DAT", bytes);
+}
+
+TEST(Thresholds, AChangeInThePersonalFileKeepsTheDayItHoldsFrom) {
+  testdir::TempDir dir;
+  WritePersonal(240, 165);
+  const Threshold before = LoadThresholds()->On(Day("03-01-2026"));
+  EXPECT_EQ(before.power, 240);
+  // Stored unchanged: nothing is kept.
+  ASSERT_TRUE(KeepThresholdsChange(Day("03-01-2026"), before));
+  EXPECT_FALSE(std::filesystem::exists(kThresholdFile));
+
+  WritePersonal(250, 165);
+  ASSERT_TRUE(KeepThresholdsChange(Day("03-01-2026"), before));
+  WritePersonal(260, 170);
+  ASSERT_TRUE(KeepThresholdsChange(Day("06-01-2026"), LoadThresholds()->On(Day("06-01-2026"))));
+  const Thresholds t = *LoadThresholds();
+  struct Case {
+    const char* day;
+    int power, hr;
+  } cases[] = {{"01-01-2020", 240, 165}, {"03-01-2026", 250, 165}, {"06-01-2026", 260, 170}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.On(Day(c.day)).power, c.power) << c.day;
+    EXPECT_EQ(t.On(Day(c.day)).heartRate, c.hr) << c.day;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "records/codec.h"
 #include "services/calendar.h"
+#include "services/files.h"
 #include "services/text.h"
 #include "summary/breakdowns.h"
 #include "tests/summary/logbook_fixture.h"
@@ -370,6 +372,79 @@ TEST(SummaryLimits, ARideFileCutShortMeanwhileWritesNoSummary) {
   // Compiled again from the file as it now is: the rides left in it.
   ASSERT_TRUE(WriteStandardSummaries({3}, 1991).ok());
   EXPECT_TRUE(fs::exists("03-1991.SUM"));
+}
+
+}  // namespace
+}  // namespace summary
+
+namespace summary {
+namespace {
+
+// The ride-date index as a session writes it: entry 0, then each ride's date.
+void WriteDateIndex(const std::vector<int16_t>& dates) {
+  std::vector<int16_t> entries = {0};
+  entries.insert(entries.end(), dates.begin(), dates.end());
+  const std::vector<uint8_t> block = services::BytesFromWords(entries);
+  std::string image = {'\xFD', 0, 0, 0, 0, static_cast<char>(block.size() & 0xFF),
+                       static_cast<char>(block.size() >> 8)};
+  image.append(block.begin(), block.end());
+  testdir::WriteFile("RDATE.NDX", image);
+}
+
+std::vector<int16_t> StoredDates() {
+  const std::string rides = testdir::ReadFile("RIDE.DAT");
+  std::vector<int16_t> dates;
+  for (size_t at = 0; at + 280 <= rides.size(); at += 280)
+    dates.push_back(static_cast<int16_t>(static_cast<uint8_t>(rides[at + 1]) | static_cast<uint8_t>(rides[at + 2]) << 8));
+  return dates;
+}
+
+SummaryRequest March1991() {
+  SummaryRequest r;
+  r.month = 3;
+  r.year = 1991;
+  return r;
+}
+
+// A month is read through the ride-date index only when the index can be trusted to name
+// every ride of it; otherwise the whole ride file is read, and no ride is lost.
+TEST_F(FixtureLogbook, AMonthIsReadThroughTheDateIndexOnlyWhenItIsInStep) {
+  ASSERT_TRUE(WriteStandardSummary(3, 1991).ok());
+  const std::vector<std::string> whole = SummaryLines("03-1991.SUM");
+  const std::vector<int16_t> dates = StoredDates();
+  const std::vector<int16_t> nowhere(dates.size(), 0);  // would find no ride at all
+  std::vector<int16_t> short_ = dates;
+  short_.pop_back();
+  const auto old = fs::last_write_time("RIDE.DAT") - std::chrono::hours(1);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> keys;
+    bool olderThanRides;
+    bool trusted;  // the summary is what the index names
+  } cases[] = {
+      {"in step", dates, false, true},
+      {"keys that name nothing, in step", nowhere, false, true},
+      {"older than the ride file", nowhere, true, false},
+      {"a ride short", short_, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteDateIndex(c.keys);
+    if (c.olderThanRides) fs::last_write_time("RDATE.NDX", old);
+    fs::remove("03-1991.SUM");
+    auto compiled = CompileSummary(March1991());
+    ASSERT_TRUE(compiled.ok());
+    if (c.trusted && c.keys == nowhere) {
+      EXPECT_EQ(compiled->rides, 0);
+    } else {
+      EXPECT_EQ(compiled->lines, whole);
+    }
+  }
+  // A damaged index is passed over too.
+  testdir::WriteFile("RDATE.NDX", "\xFD");
+  auto compiled = CompileSummary(March1991());
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled->lines, whole);
 }
 
 }  // namespace
