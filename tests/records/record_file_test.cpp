@@ -12,6 +12,7 @@
 
 #include "console/terminal/terminal_signals.h"
 #include "services/errortrap.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace records {
@@ -188,6 +189,32 @@ TEST_F(RecordFiles, FailuresNameTheFile) {
   EXPECT_FALSE(none.Open("R.DAT", 0, true, Faults::kReturn));
   EXPECT_FALSE(none.ReadAll());
   EXPECT_EQ(none.Count(), 0);
+}
+
+// A file the rider may not even read is said to be unreadable, not read-only; one that may be
+// read but not written is read-only.
+TEST_F(RecordFiles, AnUnreadableFileIsToldApartFromAReadOnlyOne) {
+  fs::permissions(dir_.path(), fs::perms::all);
+  const struct {
+    fs::perms mode;
+    bool readOnly;  // opened only for reading
+    const char* said;
+  } cases[] = {
+      {fs::perms::none, false, "R.DAT cannot be read: no permission"},
+      {fs::perms::none, true, "R.DAT cannot be read: no permission"},
+      {fs::perms::owner_read | fs::perms::others_read, false, "R.DAT cannot be opened: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    testdir::WriteFile("R.DAT", "aaaa");
+    fs::permissions("R.DAT", c.mode);
+    EXPECT_TRUE(testdir::HoldsForAnotherUser([&] {
+      RecordFile f;
+      const auto opened = f.Open("R.DAT", 2, c.readOnly, Faults::kReturn);
+      return !opened && opened.message() == c.said;
+    }));
+    fs::remove("R.DAT");
+  }
 }
 
 // A full disk: the write fails with the disk's reason and its trap number, and nothing of
