@@ -27,7 +27,7 @@ namespace ch = console::ch;
 constexpr const char* kUsage =
     "Usage: vltrgc [/B]\n"
     "The gear calculator, in the current directory (a logbook): gear inch, feet per\n"
-    "revolution and miles per hour tables of gear sets kept in vltrgc.DAT, and the gear\n"
+    "revolution and miles per hour tables of gear sets kept in VLTRGC.DAT, and the gear\n"
     "inch graphs printed to printer 1 (VLTR_LPT1) or a file. Esc returns to vltrlog.\n"
     "/B chooses the monochrome colours.\n";
 

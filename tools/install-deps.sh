@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages a step needs, when any is missing:
+#   install-deps.sh run       building and running the programs (make run, make release)
+#   install-deps.sh test      the tests, the sanitizer and fuzz builds, the benchmarks
+#   install-deps.sh package   the Debian package and its checks (make deb)
+# Without an argument: all three.
 set -euo pipefail
-packages=(
-  build-essential cmake pkg-config git
-  libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
+run=(
+  build-essential cmake pkg-config
+  libncurses-dev libpng-dev libsixel-dev libpugixml-dev libarchive-dev zlib1g-dev
+)
+test=(
+  git libvterm-dev libsixel-bin python3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libpugixml-dev libarchive-dev zlib1g-dev nodejs
+  nodejs
   tmux sqlite3 libsqlite3-dev time strace
-  man-db groff-base dpkg-dev file
+  man-db groff-base mandoc bash-completion dpkg-dev file
 )
+package=(debhelper dpkg-dev lintian devscripts)
+case ${1:-all} in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  all) packages=("${run[@]}" "${test[@]}" "${package[@]}") ;;
+  *) echo "usage: install-deps.sh [run|test|package]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# sudo only where it is needed and there.
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
@@ -22,6 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+case ${1:-all} in run | package) exit 0 ;; esac
 # The FIT protocol's JavaScript SDK (pinned in tests/import/package-lock.json), which the
 # import tests decode the sample recordings with beside our decoder. Without the registry
 # the comparison is skipped, and says so.

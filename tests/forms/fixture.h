@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,10 +69,13 @@ inline std::vector<int16_t> FormWords(int length, const std::vector<Field>& fiel
 }
 
 inline std::vector<uint8_t> Image(const std::vector<uint8_t>& block) {
-  std::vector<uint8_t> out = {0xFD, 0x00, 0x60, 0x00, 0x00,
-                              static_cast<uint8_t>(block.size() & 0xFF),
-                              static_cast<uint8_t>(block.size() >> 8)};
-  out.insert(out.end(), block.begin(), block.end());
+  // Sized once: GCC 12 at -O3 takes a seven-byte start grown by insert for an overflow
+  // (-Warray-bounds).
+  std::vector<uint8_t> out(7 + block.size());
+  const uint8_t head[7] = {0xFD, 0x00, 0x60, 0x00, 0x00, static_cast<uint8_t>(block.size() & 0xFF),
+                           static_cast<uint8_t>(block.size() >> 8)};
+  std::copy(std::begin(head), std::end(head), out.begin());
+  std::copy(block.begin(), block.end(), out.begin() + 7);
   return out;
 }
 
