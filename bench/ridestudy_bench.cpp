@@ -8,6 +8,9 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -168,6 +171,75 @@ void BM_Sqlite3BestEffortsOfTheSamePoints(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_Sqlite3BestEffortsOfTheSamePoints)->Unit(benchmark::kMillisecond);
+
+// The same six hours as a recording of the format ("tcx", written here; "fit", written by
+// bench/ridestudy_bench.mjs with the FIT SDK), imported into a logbook of its own (outside
+// the timing): the logbook's folder.
+fs::path SixHourLogbook(const std::string& format) {
+  char tmpl[] = "/tmp/vltr-bench-six-XXXXXX";
+  const fs::path d = mkdtemp(tmpl);
+  const std::string bin = VLTR_BIN_DIR;
+  long peak = 0;
+  benchbook::RunProcess({.dir = d, .argv = {bin + "/vltrlog", "--init", (d / "log").string()}, .input = {},
+                         .output = {}, .errors = {}, .env = {}}, peak);
+  std::string tcx =
+      "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+      "<Activities><Activity Sport=\"Biking\"><Id>2026-06-01T08:00:00Z</Id>";
+  const ridestudy::Track& t = SixHours();
+  char line[512];
+  for (int h = 0; h < 6; ++h) {
+    std::snprintf(line, sizeof line, "<Lap StartTime=\"2026-06-01T%02d:00:00Z\"><TotalTimeSeconds>3600</TotalTimeSeconds><Track>", 8 + h);
+    tcx += line;
+    for (int s = h * 3600; s < (h + 1) * 3600; ++s) {
+      const ridestudy::TrackSample& p = t.samples[static_cast<size_t>(s)];
+      std::snprintf(line, sizeof line,
+                    "<Trackpoint><Time>2026-06-01T%02d:%02d:%02dZ</Time><Position><LatitudeDegrees>%.7f</LatitudeDegrees>"
+                    "<LongitudeDegrees>%.7f</LongitudeDegrees></Position><AltitudeMeters>%.1f</AltitudeMeters>"
+                    "<DistanceMeters>%.1f</DistanceMeters><HeartRateBpm><Value>%d</Value></HeartRateBpm><Cadence>%d</Cadence>"
+                    "<Extensions><TPX xmlns=\"http://www.garmin.com/xmlschemas/ActivityExtension/v2\"><Speed>%.2f</Speed>"
+                    "<Watts>%d</Watts></TPX></Extensions></Trackpoint>\n",
+                    8 + s / 3600, s / 60 % 60, s % 60, *p.latitude, *p.longitude, *p.altitude, *p.distance, *p.heartRate,
+                    *p.cadence, *p.speed, *p.power);
+      tcx += line;
+    }
+    tcx += "</Track></Lap>";
+  }
+  tcx += "</Activity></Activities></TrainingCenterDatabase>\n";
+  std::ofstream(d / "six.tcx") << tcx;
+  if (format == "fit") {
+    const std::string source = VLTR_SOURCE_DIR;
+    const std::string make = "node '" + source + "/bench/ridestudy_bench.mjs' '" + source +
+                             "/tests/import/node_modules/@garmin/fitsdk' '" + (d / "six.fit").string() + "'";
+    if (std::system(make.c_str()) != 0) return {};
+  }
+  benchbook::RunProcess({.dir = d / "log", .argv = {bin + "/vltrlog", "--import", "--quiet", (d / ("six." + format)).string()},
+                         .input = {}, .output = {}, .errors = {}, .env = {{"TZ", "UTC"}}}, peak);
+  return d / "log";
+}
+
+// vltrlog --ride of that day as the rider runs it: the kept recording found, decompressed and
+// decoded, studied and printed; with its peak memory.
+void VltrlogRideOfAKeptSixHourRecording(benchmark::State& state, const std::string& format) {
+  const fs::path log = SixHourLogbook(format);
+  if (log.empty()) return state.SkipWithError("the recording could not be made (node)");
+  const std::string out = (log / "view.txt").string();
+  long peak = 0;
+  for (auto _ : state) {
+    const int status = benchbook::RunProcess({.dir = log, .argv = {std::string(VLTR_BIN_DIR) + "/vltrlog", "--ride", "06-01-2026"},
+                                              .input = {}, .output = out, .errors = {}, .env = {{"TZ", "UTC"}}},
+                                             peak);
+    if (status != 0) state.SkipWithError("vltrlog --ride failed");
+  }
+  std::ifstream view(out);
+  const std::string text((std::istreambuf_iterator<char>(view)), std::istreambuf_iterator<char>());
+  if (text.find("Lap     Time") == std::string::npos || text.find("No recording") != std::string::npos)
+    state.SkipWithError("the recording was not kept or not read");
+  state.counters["peak_kB"] = static_cast<double>(peak);
+  std::error_code ec;
+  fs::remove_all(log.parent_path(), ec);
+}
+BENCHMARK_CAPTURE(VltrlogRideOfAKeptSixHourRecording, fit, "fit")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(VltrlogRideOfAKeptSixHourRecording, tcx, "tcx")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
