@@ -3,6 +3,7 @@
 #include "records/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "console/terminal/terminal_signals.h"
 #include "services/errortrap.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace records {
@@ -160,11 +162,15 @@ TEST_F(RecordFiles, ABusErrorOutsideTheMappingsStillEndsTheProgram) {
         auto view = ReadWholeFile("BIG.DAT", 100);
         console::InstallTerminalHandlers();
         fs::resize_file("BIG.DAT", 5000);
-        if (view->Record(900).Bytes()[0] != 0 || !view->CutShort()) std::exit(1);
+        if (view->Record(900).Bytes()[0] != 0 || !view->CutShort()) std::exit(3);
         raise(SIGBUS);
         std::exit(0);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      // The fault's own end, or the sanitizer's report of it (exit status 1) in its build.
+      [](int status) {
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) == 1);
+      },
+      "");
 }
 
 TEST_F(RecordFiles, FailuresNameTheFile) {
@@ -183,6 +189,32 @@ TEST_F(RecordFiles, FailuresNameTheFile) {
   EXPECT_FALSE(none.Open("R.DAT", 0, true, Faults::kReturn));
   EXPECT_FALSE(none.ReadAll());
   EXPECT_EQ(none.Count(), 0);
+}
+
+// A file the rider may not even read is said to be unreadable, not read-only; one that may be
+// read but not written is read-only.
+TEST_F(RecordFiles, AnUnreadableFileIsToldApartFromAReadOnlyOne) {
+  fs::permissions(dir_.path(), fs::perms::all);
+  const struct {
+    fs::perms mode;
+    bool readOnly;  // opened only for reading
+    const char* said;
+  } cases[] = {
+      {fs::perms::none, false, "R.DAT cannot be read: no permission"},
+      {fs::perms::none, true, "R.DAT cannot be read: no permission"},
+      {fs::perms::owner_read | fs::perms::others_read, false, "R.DAT cannot be opened: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    testdir::WriteFile("R.DAT", "aaaa");
+    fs::permissions("R.DAT", c.mode);
+    EXPECT_TRUE(testdir::HoldsForAnotherUser([&] {
+      RecordFile f;
+      const auto opened = f.Open("R.DAT", 2, c.readOnly, Faults::kReturn);
+      return !opened && opened.message() == c.said;
+    }));
+    fs::remove("R.DAT");
+  }
 }
 
 // A full disk: the write fails with the disk's reason and its trap number, and nothing of
