@@ -87,7 +87,7 @@ struct Job {
 };
 
 void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
-  if (j.file.kind != SourceFile::Kind::kRecording) return;
+  if (j.file.kind != SourceFile::Kind::kRecording || !UnpackRecording(j.file)) return;
   j.rec = ReadRecording(j.file.format, j.file.bytes);
   if (keep && !j.rec.activities.empty()) j.packed = KeptRecordings::Pack(j.file.bytes, j.file.format);
   // A listed activity is one ride, however many tracks its GPX file splits it into.
