@@ -22,7 +22,7 @@ constexpr int kTop = 3;                       // the first row of rides
 constexpr int kBottom = console::kRows - 2;   // the last; row 24 tells the letters, 25 the keys
 constexpr int kPage = kBottom - kTop + 1;
 constexpr const char* kHeading =
-    " Date       Start Miles     Time  mph Load  Route        Type       Bike      * ";
+    " Date       Start  Miles    Time  mph Load  Route        Type       Bike      * ";
 constexpr const char* kKeys =
     " \x18\x19 PgUp PgDn Home End   a date + Enter: go to it   Enter: show it   Esc: back";
 // Below the list: what the letter after a load says.
