@@ -26,7 +26,7 @@ constexpr const char* kHeading =
 constexpr const char* kKeys =
     " \x18\x19 PgUp PgDn Home End   a date + Enter: go to it   Enter: show it   Esc: back";
 // Below the list: what the letter after a load says.
-constexpr const char* kLoadLetters = "Load from P power, H heart rate, h average heart rate, E ride time and effort";
+constexpr const char* kLoadLetters = "Load from P power, H heart rate, h average heart rate, Z heart zones, E effort";
 
 std::string Cut(std::string text, size_t width) {
   text.resize(width, ' ');
