@@ -2,6 +2,7 @@
 // bar's length in eighths of a cell checked against its value on the axis shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -359,6 +360,19 @@ TEST(TextChart, EscapesUseTheColourDepthAsked) {
     EXPECT_NE(out.find(c.present), std::string::npos) << static_cast<int>(c.depth);
     EXPECT_EQ(out.find(c.absent), std::string::npos) << static_cast<int>(c.depth);
     EXPECT_NE(out.find("\x1b[25;1H"), std::string::npos);  // every row placed
+  }
+}
+
+// Under a locale that is not UTF-8 each chart goes out in ASCII alone: bars as #, lines as
+// dots, the axes as - | +.
+TEST(TextChart, InASCIIWhereTheLocaleHasNoUnicode) {
+  const auto palette = chartstest::MakeScreen(8).fb;
+  for (const char* file : {"bar1.dat", "pie.dat", "line.dat"}) {
+    SCOPED_TRACE(file);
+    const std::string out =
+        charts::EncodeTextGrid(Layout(Fixture(file)), charts::Palette(palette), charts::ColourDepth::k256, true);
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }), 0);
+    EXPECT_NE(out.find_first_of("#.*"), std::string::npos);
   }
 }
 
