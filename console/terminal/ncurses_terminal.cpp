@@ -153,6 +153,7 @@ class NcursesTerminal final : public Terminal {
   }
 
   bool HasColour() const override { return colour_; }
+  bool ShowsUnicode() const override { return utf8_; }
   void UseMonochrome() override {
     colour_ = false;
     painter_.UseColours(false, false);
