@@ -4,7 +4,7 @@
 // activities.csv) from its zip. Beside each the FIT protocol's JavaScript SDK decoding the
 // same recordings in one node process (bench/import_bench.mjs; the SDK is installed by
 // tools/install-deps.sh into tests/import/node_modules). The recordings are made by
-// bench/import_bench.py.
+// bench/import_bench.py. The export once more on one core and on four, side by side.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,7 +63,7 @@ fs::path NewLogbook(const Recordings& r) {
   return book;
 }
 
-void Import(benchmark::State& state, const std::string& what) {
+void Import(benchmark::State& state, const std::string& what, const std::vector<std::string>& on = {}) {
   Recordings& r = RecordingsOf(static_cast<int>(state.range(0)));
   if (r.dir.empty()) return state.SkipWithError("the recordings could not be made (python3)");
   long peak = 0;
@@ -72,7 +72,11 @@ void Import(benchmark::State& state, const std::string& what) {
     state.PauseTiming();
     const fs::path book = NewLogbook(r);
     state.ResumeTiming();
-    status = Run(book, {std::string(VLTR_BIN_DIR) + "/vltrlog", "--import", "--quiet", (r.dir / what).string()}, peak);
+    std::vector<std::string> argv = on;
+    for (std::string a : {std::string(VLTR_BIN_DIR) + "/vltrlog", std::string("--import"), std::string("--quiet"),
+                          (r.dir / what).string()})
+      argv.push_back(a);
+    status = Run(book, argv, peak);
   }
   const auto rides = fs::file_size(r.dir / "book" / "RIDE.DAT") / 280;
   if (status != 0 || rides != static_cast<uintmax_t>(state.range(0))) state.SkipWithError("not every ride was imported");
@@ -100,6 +104,13 @@ void BM_ImportExportOf1000(benchmark::State& state) { Import(state, "export.zip"
 BENCHMARK(BM_ImportExportOf1000)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_SdkDecodes1000Members(benchmark::State& state) { Sdk(state); }
 BENCHMARK(BM_SdkDecodes1000Members)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same export decoded on one core and on four (the process's cores narrowed by
+// taskset), the rides stored in file order either way.
+void BM_ImportExportOf1000OnOneCore(benchmark::State& state) { Import(state, "export.zip", {"taskset", "-c", "0"}); }
+BENCHMARK(BM_ImportExportOf1000OnOneCore)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_ImportExportOf1000OnFourCores(benchmark::State& state) { Import(state, "export.zip", {"taskset", "-c", "0-3"}); }
+BENCHMARK(BM_ImportExportOf1000OnFourCores)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,9 +20,14 @@ void PaintNarrowSlice(Framebuffer& fb, int cx, int cy, int r, double a, int h, d
     if (fb.Inside(x, y) && fb.At(x, y) != border)
       fb.pixels[static_cast<size_t>(y) * fb.width + x] = TileColour(fb, pattern, x, y);
   };
-  const int top = static_cast<int>(std::floor(cy - r * a)), bottom = static_cast<int>(std::ceil(cy + r * a));
-  for (int y = top; y <= bottom; ++y)
-    for (int x = cx - r; x <= cx + r; ++x) {
+  // The wedge lies within the box of its centre and three points of its arc (it is narrow).
+  double x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+  for (double t : {s, (s + e) / 2, e}) {
+    x0 = std::min(x0, cx + std::cos(t) * r), x1 = std::max(x1, cx + std::cos(t) * r);
+    y0 = std::min(y0, cy - std::sin(t) * r * a), y1 = std::max(y1, cy - std::sin(t) * r * a);
+  }
+  for (int y = static_cast<int>(std::floor(y0)) - 2; y <= static_cast<int>(std::ceil(y1)) + 2; ++y)
+    for (int x = static_cast<int>(std::floor(x0)) - 2; x <= static_cast<int>(std::ceil(x1)) + 2; ++x) {
       const double dx = x - cx, dy = (cy - y) / a;
       if (dx * dx + dy * dy >= static_cast<double>(r) * r) continue;
       double t = std::atan2(dy, dx);
@@ -30,8 +35,8 @@ void PaintNarrowSlice(Framebuffer& fb, int cx, int cy, int r, double a, int h, d
       if (t > s && t < e) paint(x, y);
     }
   if (!rim) return;
-  const int x1 = NearestEven(cx + std::cos(rimStart) * r), x2 = NearestEven(cx + std::cos(e) * r);
-  for (int x = std::min(x1, x2) + 1; x < std::max(x1, x2); ++x) {
+  const int left = NearestEven(cx + std::cos(rimStart) * r), right = NearestEven(cx + std::cos(e) * r);
+  for (int x = std::min(left, right) + 1; x < std::max(left, right); ++x) {
     const double dx = x - cx;
     const double front = cy + a * std::sqrt(std::max(0.0, static_cast<double>(r) * r - dx * dx));
     for (int y = static_cast<int>(std::ceil(front)) + 1; y < front + h; ++y) paint(x, y);

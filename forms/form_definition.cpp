@@ -120,7 +120,9 @@ services::Result<void> CheckFormWords(std::span<const int16_t> w) {
 services::Result<void> LoadForm(FormTables& s, int column, std::string_view name) {
   std::string file = std::string(name) + ".FRM";
   auto block = services::LoadImage(file);
-  if (!block) return services::Fail(file + " is missing", services::kFileNotFoundError);
+  if (!block && block.failure().number == services::kFileNotFoundError)
+    return services::Fail(file + " is missing", services::kFileNotFoundError);
+  if (!block) return block.failure();  // there, but it cannot be read: says why
   auto words = services::WordsFromBytes(*block);
   if (words.size() > static_cast<size_t>(kFormWords)) words.resize(kFormWords);
   if (auto checked = CheckFormWords(words); !checked) return checked;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "graphdata/items.h"
-#include "import/kept_shelf.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "ridestudy/logbook_loads.h"
@@ -72,14 +71,14 @@ services::Result<exchange::ChartData> FitnessChartOf(const std::vector<ridestudy
   return WithAxis(std::move(c));
 }
 
-services::Result<exchange::ChartData> CompileFitnessChart(int year, const FitnessChartTexts& texts) {
+services::Result<exchange::ChartData> CompileFitnessChart(int year, const FitnessChartTexts& texts,
+                                                          const ridestudy::RecordingShelf* shelf) {
   auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
   records::FileView none;
   if (!rides && rides.failure().number != services::kFileNotFoundError) return rides.failure();
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return thresholds.failure();
-  const auto shelf = rideimport::OpenKeptShelf();
-  const auto loads = ridestudy::LoadsOfRides(rides ? *rides : none, *thresholds, shelf.get());
+  const auto loads = ridestudy::LoadsOfRides(rides ? *rides : none, *thresholds, shelf);
   const int today = services::DateToSerial(services::TodayText());
   const int from = FirstDayOf(1, year);
   const int to = std::min(LastDayOf(12, year), std::max(today, from));

@@ -5,6 +5,7 @@
 
 #include "exchange/chart_data.h"
 #include "ridestudy/fitness.h"
+#include "ridestudy/recording_shelf.h"
 #include "services/result.h"
 
 namespace graphdata {
@@ -21,7 +22,9 @@ struct FitnessChartTexts {
 services::Result<exchange::ChartData> FitnessChartOf(const std::vector<ridestudy::DayLoad>& days, int year,
                                                      int today, const FitnessChartTexts& texts);
 
-// The logbook's: RIDE.DAT, the thresholds and the kept recordings of the current directory.
-services::Result<exchange::ChartData> CompileFitnessChart(int year, const FitnessChartTexts& texts);
+// The logbook's: RIDE.DAT and the thresholds of the current directory, and the kept
+// recordings of the shelf (null: the loads come from the rides' fields).
+services::Result<exchange::ChartData> CompileFitnessChart(int year, const FitnessChartTexts& texts,
+                                                          const ridestudy::RecordingShelf* shelf);
 
 }  // namespace graphdata

@@ -9,6 +9,7 @@
 #include "graphdata/choices.h"
 #include "graphdata/compile.h"
 #include "graphdata/fitness_graph.h"
+#include "import/kept_shelf.h"
 #include "graphdata/items.h"
 #include "graphdata/period_box.h"
 #include "graphdata/scaling.h"
@@ -51,7 +52,10 @@ constexpr int kDefinition = 10, kPeriod = 20, kRoute = 30, kChartKind = 50, kMea
 
 // Graph 17: its three lines from the rides' loads.
 Outcome WriteFitnessChart(int year, const ChartTexts& chart) {
-  auto data = CompileFitnessChart(year, {chart.title, chart.legendCaption, chart.categoryCaption});
+  auto shelf = rideimport::OpenKeptShelf();
+  if (!shelf) services::TellAndWait(shelf.message() + ": the loads come from the rides' fields.  Press a key.");
+  auto data = CompileFitnessChart(year, {chart.title, chart.legendCaption, chart.categoryCaption},
+                                  shelf ? shelf->get() : nullptr);
   if (!data) {
     services::TellAndWait(data.message());
     return Outcome::kNoData;

@@ -1,5 +1,6 @@
 #include "import/activity_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "services/files.h"
@@ -66,16 +67,36 @@ ActivityList ActivityList::Parse(std::string_view csv) {
   const int file = Column(rows[0], {"filename", "file name", "file"});
   const int name = Column(rows[0], {"activity name", "name", "title"});
   const int type = Column(rows[0], {"activity type", "type", "sport"});
+  const int gear = Column(rows[0], {"activity gear", "gear", "bike"});
+  const int commute = Column(rows[0], {"commute"});
+  const int id = Column(rows[0], {"activity id", "id"});
+  const int date = Column(rows[0], {"activity date", "date"});
   if (file < 0) return list;
   auto cell = [](const Row& r, int c) { return c >= 0 && c < static_cast<int>(r.size()) ? services::Trim(r[c]) : std::string(); };
   for (size_t i = 1; i < rows.size(); ++i) {
-    const std::string path = cell(rows[i], file);
-    if (path.empty()) continue;
-    ListedActivity a{cell(rows[i], name), cell(rows[i], type)};
+    const Row& r = rows[i];
+    if (std::all_of(r.begin(), r.end(), [](const std::string& c) { return services::Trim(c).empty(); })) continue;
+    const std::string path = cell(r, file);
+    const std::string says = services::Lower(cell(r, commute));
+    ListedActivity a{cell(r, name), cell(r, type), cell(r, gear), says == "true" || says == "1" || says == "yes",
+                     cell(r, id), cell(r, date), path};
+    if (path.empty()) {
+      list.withoutFile_.push_back(std::move(a));
+      continue;
+    }
     list.byName_.emplace(services::BaseName(path), a);
     list.byPath_.emplace(path, std::move(a));
   }
   return list;
+}
+
+std::vector<ListedActivity> ActivityList::Unmatched(const std::set<std::string>& pathsSeen) const {
+  std::set<std::string> namesSeen;
+  for (const std::string& p : pathsSeen) namesSeen.insert(services::BaseName(p));
+  std::vector<ListedActivity> out;
+  for (const auto& [path, a] : byPath_)
+    if (!pathsSeen.count(path) && !namesSeen.count(services::BaseName(path))) out.push_back(a);
+  return out;
 }
 
 std::optional<ListedActivity> ActivityList::Find(std::string_view path) const {

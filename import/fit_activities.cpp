@@ -101,6 +101,8 @@ Activity FromSession(const Message& s) {
   a.descent = s.Value(23);
   a.laps = Int(s, 26);
   a.work = s.Value(48);
+  a.highPoint = s.Value(128);
+  if (!a.highPoint) a.highPoint = s.Value(50);
   const std::optional<int> sport = Int(s, 5), subSport = Int(s, 6);
   if (sport || subSport) {
     const SportOf of = SportOfFit(sport.value_or(0), subSport.value_or(0));
@@ -184,6 +186,35 @@ class Clock {
   std::optional<double> offset_;
 };
 
+// Makers whose devices are bike computers (or trainers): SRM, Wahoo, Stages, Sigma, Magene,
+// iGPSPORT, Lezyne, Bryton, Hammerhead.
+bool BikeComputerMaker(int maker) {
+  for (int m : {6, 32, 69, 70, 107, 115, 258, 267, 289})
+    if (maker == m) return true;
+  return false;
+}
+
+bool BikeComputer(const std::vector<Message>& msgs, const std::string& device) {
+  if (device.starts_with("Edge")) return true;
+  for (const Message& m : msgs)
+    if (m.global == mesg::kFileId) return BikeComputerMaker(Int(m, 1).value_or(-1));
+  return false;
+}
+
+// A "generic" activity is a ride when a bike computer recorded it, or when it carries what
+// only a bike gives (power, a pedalling cadence) at a rider's speed; a watch's walk or a
+// rowing coach's strokes are not.
+bool GenericIsARide(const Activity& a, bool bikeComputer) {
+  if (bikeComputer) return true;
+  constexpr double kSlowest = 2.2, kFastest = 20;  // metres per second: 8 to 72 km/h
+  constexpr int kLowestCadence = 50;               // pedal turns a minute; strokes are fewer
+  std::optional<double> speed = a.avgSpeed;
+  if (!speed && a.distance && a.timerTime && *a.timerTime > 0) speed = *a.distance / *a.timerTime;
+  const bool riderSpeed = speed && *speed >= kSlowest && *speed <= kFastest;
+  const bool pedalled = a.avgPower.value_or(0) > 0 || a.avgCadence.value_or(0) >= kLowestCadence;
+  return riderSpeed && pedalled;
+}
+
 // When a lap began: its start time, else its end less its time.
 std::optional<double> LapStart(const Message& l, const Clock& clock) {
   if (auto t = clock.Real(l.Value(2))) return t;
@@ -253,6 +284,8 @@ Recording ReadFit(std::span<const uint8_t> bytes) {
     if (!a.laps && !a.lapList.empty()) a.laps = static_cast<int>(a.lapList.size());
     a.device = device;
     CompleteFromPoints(a);
+    if (Int(*s, 5) == 0 && a.sport != Sport::kRide)
+      a.sport = GenericIsARide(a, BikeComputer(d.messages, device)) ? Sport::kRide : Sport::kOther;
     rec.activities.push_back(std::move(a));
   }
   if (sessions.empty() && !points.empty()) {

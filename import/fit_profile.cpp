@@ -80,8 +80,10 @@ constexpr ProfileField kFields[] = {
     {kSession, 25, "firstLapIndex", 1, 0},
     {kSession, 26, "numLaps", 1, 0},
     {kSession, 48, "totalWork", 1, 0},
+    {kSession, 50, "maxAltitude", 5, 500},
     {kSession, 124, "enhancedAvgSpeed", 1000, 0},
     {kSession, 125, "enhancedMaxSpeed", 1000, 0},
+    {kSession, 128, "enhancedMaxAltitude", 5, 500},
 
     {kTimestampCorrelation, 253, "timestamp", 1, 0},
     {kTimestampCorrelation, 1, "systemTimestamp", 1, 0},

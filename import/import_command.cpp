@@ -19,6 +19,7 @@
 #include "import/ride_store.h"
 #include "import/sources.h"
 #include "import/sport.h"
+#include "import/track_figures.h"
 #include "services/logbook.h"
 #include "services/errortrap.h"
 #include "services/program.h"
@@ -40,7 +41,8 @@ std::string Describe(const RideEntry& e) {
 // The archive's list names and sorts what the recording leaves open.
 void TakeListed(Activity& a, const std::optional<ListedActivity>& listed) {
   if (!listed) return;
-  if (a.name.empty()) a.name = listed->name;
+  // The list holds the rider's current title, renamed since the device wrote its own.
+  if (!listed->name.empty()) a.name = listed->name;
   if (listed->type.empty()) return;
   const SportOf of = SportOfText(listed->type);
   a.sport = of.sport;
@@ -86,10 +88,26 @@ struct Job {
 void Decode(Job& j, const std::optional<HeartZones>& zones) {
   if (j.file.kind != SourceFile::Kind::kRecording) return;
   j.rec = ReadRecording(j.file.format, j.file.bytes);
+  // A listed activity is one ride, however many tracks its GPX file splits it into.
+  if (j.listed && j.file.format == "gpx" && j.rec.activities.size() > 1) {
+    Activity joined = JoinTracks(std::move(j.rec.activities));
+    j.rec.activities.clear();
+    j.rec.activities.push_back(std::move(joined));
+  }
   for (Activity& a : j.rec.activities) {
     TakeListed(a, j.listed);
-    j.entries.push_back(MakeRideEntry(a, j.file.fileName, zones));
+    RideEntry e = MakeRideEntry(a, j.file.fileName, zones);
+    if (j.listed) {
+      e.bike = j.listed->gear;
+      e.commute = j.listed->commute;
+    }
+    j.entries.push_back(std::move(e));
   }
+}
+
+// What the list calls another sport is passed over even when its file cannot be read.
+bool ListedAsAnotherSport(const Job& j) {
+  return j.listed && !j.listed->type.empty() && SportOfText(j.listed->type).sport == Sport::kOther;
 }
 
 class Importer {
@@ -101,7 +119,18 @@ class Importer {
   void Store(Job& j) {
     SourceFile& f = j.file;
     const std::string shown = Printable(f.path);
+    if (f.kind == SourceFile::Kind::kListedOnly) {
+      tally.listedOnly.push_back(Printable(f.path + ": " + f.error));
+      return;
+    }
     ++tally.filesRead;
+    const bool unreadable = f.kind == SourceFile::Kind::kFailed || !j.rec.error.empty();
+    if (unreadable && !options_.allSports && ListedAsAnotherSport(j)) {
+      ++tally.notRides;
+      Say(shown + ": " + j.listed->type + " as listed, " + (f.error.empty() ? j.rec.error : f.error) +
+          ": passed over");
+      return;
+    }
     if (f.kind == SourceFile::Kind::kOther) {
       ++tally.passedOver;
       return;
@@ -145,7 +174,7 @@ class Importer {
         // A ride logged before its recording was kept gets it now.
         if (before && kept_ && !kept_->Has(RefOf(*before))) toKeep.push_back({RefOf(*before), a.start, static_cast<int>(i), {}});
       } else {
-        lines.push_back(shown + ": " + Describe(e) + ": added");
+        lines.push_back(shown + ": " + Describe(e) + ": added" + (e.told.empty() ? "" : "; " + e.told));
         toKeep.push_back({RefOf(RideStore::KeyOf(e)), a.start, static_cast<int>(i), {}});
         rides.push_back(std::move(e));
       }

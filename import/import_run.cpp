@@ -44,6 +44,10 @@ void PrintReckoning(const Tally& t) {
   std::printf("Empty, passed over        %6zu\n", t.empty);
   std::printf("Other files, passed over  %6zu\n", t.passedOver);
   std::printf("Files not imported        %6zu\n", t.failed.size());
+  if (!t.listedOnly.empty()) {
+    std::printf("Listed without their file %6zu\n", t.listedOnly.size());
+    for (const std::string& l : t.listedOnly) std::printf("  %s\n", l.c_str());
+  }
   std::fflush(stdout);
   for (size_t i = 0; i < t.failed.size() && i < kFailuresNamed; ++i)
     services::ReportToStderr("vltrlog", t.failed[i].path + ": not imported: " + t.failed[i].reason);

@@ -13,6 +13,7 @@ struct Tally {
     std::string path, reason;
   };
   std::vector<Failure> failed;
+  std::vector<std::string> listedOnly;  // entries of an archive's list that gave no file
 };
 
 // The status line on a terminal's stderr, written over in place; silent otherwise.

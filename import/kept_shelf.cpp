@@ -23,10 +23,11 @@ class KeptShelf : public ridestudy::RecordingShelf {
 
 }  // namespace
 
-std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf() {
+services::Result<std::unique_ptr<ridestudy::RecordingShelf>> OpenKeptShelf() {
   auto kept = rideimport::KeptRecordings::Load();
-  if (!kept || kept->size() == 0) return nullptr;
-  return std::make_unique<KeptShelf>(std::move(*kept));
+  if (!kept) return kept.failure();
+  if (kept->size() == 0) return std::unique_ptr<ridestudy::RecordingShelf>();
+  return std::unique_ptr<ridestudy::RecordingShelf>(std::make_unique<KeptShelf>(std::move(*kept)));
 }
 
 }  // namespace rideimport

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "ridestudy/recording_shelf.h"
+#include "services/result.h"
 
 namespace rideimport {
 
-// The current directory's; null when none can be read (the study goes on without them).
-std::unique_ptr<ridestudy::RecordingShelf> OpenKeptShelf();
+// The current directory's; null when nothing is kept. A catalogue that cannot be read fails
+// (the caller says so and may go on without the recordings).
+services::Result<std::unique_ptr<ridestudy::RecordingShelf>> OpenKeptShelf();
 
 }  // namespace rideimport

@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kMetresPerMile = 1609.344;
 constexpr double kMetresPerFoot = 0.3048;
+constexpr double kLowestLand = -450;  // metres: the shore of the Dead Sea
 constexpr double kMphPerMetrePerSecond = 3600 / kMetresPerMile;
 // A gap between points longer than this is a pause, not time spent in a zone.
 constexpr double kLongestZoneStep = 30;
@@ -94,12 +95,20 @@ RideEntry MakeRideEntry(const Activity& a, const std::string& fileName,
     e.elapsedHours = static_cast<int>(minutes / 60);
     e.elapsedMinutes = static_cast<int>(minutes % 60);
     e.haveElapsed = true;
+  } else if (auto over = Sane(a.elapsedTime)) {
+    // Start and end weeks apart (a device left recording): the form's 99 hours cannot
+    // hold it, and a time cut to fit would be a wrong one.
+    const long hours = std::lround(*over / 3600);
+    e.told = "its time with stops (" + std::to_string(hours / 24) + " days " + std::to_string(hours % 24) +
+             " hours) is more than the ride form holds: left empty";
   }
   if (auto d = Sane(a.distance)) e.miles = *d / kMetresPerMile;
   if (auto v = Sane(a.maxSpeed, 440)) e.maxSpeed = *v * kMphPerMetrePerSecond;  // the field shows 999.9
   e.climbed = Feet(a.ascent);
   e.descent = Feet(a.descent);
-  e.highPoint = Feet(a.highPoint);
+  // The highest point may lie below the sea (the field holds a sign), not below the deepest land.
+  if (a.highPoint && std::isfinite(*a.highPoint) && *a.highPoint >= kLowestLand && *a.highPoint < 1e4)
+    e.highPoint = static_cast<int>(std::lround(*a.highPoint / kMetresPerFoot));
   e.avgHr = Sane(a.avgHeartRate);
   e.maxHr = Sane(a.maxHeartRate);
   e.cadence = Sane(a.avgCadence);

@@ -32,9 +32,13 @@ struct RideEntry {
   std::optional<int> kilojoules;
   std::optional<std::array<int, 3>> zoneSeconds;  // easy, aerobic, hard
   std::optional<bool> indoor;
+  std::string bike;      // the bike by its name, from an export's list
+  bool commute = false;  // the export's list calls it a commute
   // UTF-8, a line each; the notes keep what their width holds. The rider's name for the
   // ride (from the recording or the archive's list) comes first when there is one.
   std::array<std::string, 3> notes;
+  // What of the activity the ride could not take, to be told beside it; empty when nothing.
+  std::string told;
   // Why the activity cannot be a ride of the log (its start is no log date, it lasts
   // longer than the form holds); empty when it can.
   std::string refused;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/cp437.h"
 #include "forms/forms.h"
 #include "import/nearest_cp437.h"
 #include "forms/index.h"
@@ -30,10 +31,13 @@ double Rounded(double v, int decimals) {
   return std::round(v * scale) / scale;
 }
 
-// The record of a ride, as the ride form stores a typed one.
-void Fill(const records::MutableRecord& m, const RideEntry& e) {
+// The record of a ride, as the ride form stores a typed one; bike and type are record
+// numbers of the look-up files, 0 for none.
+void Fill(const records::MutableRecord& m, const RideEntry& e, int bike, int type) {
   using namespace records::ride;
   records::ClearRecord(kLayout, m);
+  if (bike > 0) m.SetInt(kRbike, bike);
+  if (type > 0) m.SetInt(kRtype, type);
   m.SetInt(kRdate, services::DateToSerial(e.date));
   m.SetInt(kHours, e.hours);
   m.SetInt(kMinutes, e.minutes);
@@ -98,6 +102,14 @@ bool TheRideForm() {
                     std::end(records::ride::kFields));
 }
 
+// A name as the look-up lists compare them: without blanks around it, in small letters,
+// a training type's leading "!" left out.
+std::string NameKey(std::string_view name) {
+  std::string t = services::Lower(services::Trim(std::string(name)));
+  if (t.starts_with("!")) t.erase(0, 1);
+  return t;
+}
+
 }  // namespace
 
 struct RideStore::Session {
@@ -135,6 +147,18 @@ services::Result<void> RideStore::Open(const KeptRecordings* kept) {
       // Where its recording is kept, the ride's start is known in UTC too.
       if (kept) logged_.back().startUtc = kept->StartOf(RefOf(logged_.back()));
     }
+
+  // The bikes by name, and the ride type of commutes, for the rides an export's list names.
+  if (services::FileExists("BIKE.DAT"))
+    if (auto bikes = records::ReadWholeFile("BIKE.DAT", records::bike::kLength))
+      for (long r = 1; r <= bikes->Count(); ++r)
+        if (const records::RecordView v = bikes->Record(r); !v.Deleted())
+          bikes_.emplace(NameKey(console::Cp437ToUtf8(v.TrimmedText(records::bike::kBikename))), static_cast<int>(r));
+  if (services::FileExists("MISC.DAT"))
+    if (auto misc = records::ReadWholeFile("MISC.DAT", records::misc::kLength))
+      for (long r = 1; r <= misc->Count() && commuteType_ == 0; ++r)
+        if (const records::RecordView v = misc->Record(r); !v.Deleted() && NameKey(v.TrimmedText(records::misc::kMtype)) == "commute")
+          commuteType_ = static_cast<int>(r);
 
   // The rider's heart rates, when the Personal File holds them.
   if (services::FileExists("SYSTEM.DAT")) {
@@ -195,7 +219,16 @@ size_t RideStore::Append(const std::vector<RideEntry>& rides) {
   }
   size_t written = 0;
   for (const RideEntry& e : rides) {
-    Fill(records::MutableRecord(s.record[1]), e);
+    int bike = 0;
+    if (!e.bike.empty()) {
+      services::Result<int> found = BikeNumber(e.bike);
+      if (!found) {
+        writeFailure_ = found.message();
+        return written;
+      }
+      bike = *found;
+    }
+    Fill(records::MutableRecord(s.record[1]), e, bike, e.commute ? commuteType_ : 0);
     const int r = s.recordCount + 1;
     const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)
@@ -212,6 +245,31 @@ size_t RideStore::Append(const std::vector<RideEntry>& rides) {
     added_ = true;
   }
   return written;
+}
+
+services::Result<int> RideStore::BikeNumber(const std::string& name) {
+  const std::string key = NameKey(name);
+  if (auto it = bikes_.find(key); it != bikes_.end()) return it->second;
+  // A bike the log does not know yet: added to the bike file as a typed one would be.
+  forms::FormSession b;
+  if (auto opened = forms::OpenForm(b, records::bike::kFile); !opened) return opened.failure();
+  forms::LoadIndexes(b);
+  const int r = b.recordCount + 1;
+  const records::MutableRecord m(b.record[1]);
+  records::ClearRecord(records::bike::kLayout, m);
+  m.SetText(records::bike::kBikename, NearestCp437(services::Trim(name)));
+  m.SetStatus(records::kStored);
+  for (int f = 1; f <= forms::FieldCount(b, 1); ++f)
+    if (forms::FieldWord(b, 1, f, forms::dw::kIndexed) != 0) forms::UpdateIndexKey(b, f, r);
+  services::Result<void> done = forms::WriteRecord(b, 1, r);
+  if (done) {
+    b.recordCount = r;
+    if (forms::SaveIndexes(b, r) && b.file[1].Flush()) services::MarkFileSettled(b.fileName[1]);
+  }
+  forms::CloseForm(b);
+  if (!done) return done.failure();
+  bikes_.emplace(key, r);
+  return r;
 }
 
 }  // namespace rideimport

@@ -3,6 +3,7 @@
 // ride met before), the rider's heart zones, and rides appended through the forms engine
 // with the weekday, average speed and index keys a typed ride gets. The only part of the
 // import that knows the forms engine's session.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +54,13 @@ class RideStore {
   std::vector<Key> logged_;
   std::optional<HeartZones> zones_;
   std::string writeFailure_;
+  // The bike of that name (without regard to case), added to the bike file when the log
+  // has none; its record number.
+  services::Result<int> BikeNumber(const std::string& name);
+
   std::vector<std::string> existing_;  // the logbook's files before Open
+  std::map<std::string, int> bikes_;   // record numbers by name, in small letters
+  int commuteType_ = 0;                // the ride type "Commute" of MISC, 0 when it has none
   bool added_ = false;
 };
 

@@ -2,15 +2,19 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <set>
 
+#include "import/gzip_bytes.h"
 #include "services/files.h"
 #include "services/text.h"
 
@@ -19,8 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// No recording of a ride comes near this; a larger file is not read into memory.
+// No recording of a ride comes near these: a larger file is not read into memory, and a
+// member of an archive (or a gzip stream) that inflates to more is refused unread.
 constexpr size_t kLargestFile = 256u << 20;
+constexpr size_t kLargestMember = 32u << 20;
+// What one path named may inflate to in all, its archives inside archives included: a
+// stranger's archive of members that inflate to the limit costs no more than this.
+constexpr size_t kLargestArchive = 1u << 30;
 // Archives inside archives inside ...: deeper than any export goes.
 constexpr int kDeepestArchive = 4;
 
@@ -50,8 +59,11 @@ std::string ArchiveError(archive* a, const char* fallback) {
   return e && *e ? e : fallback;
 }
 
-// The data of the entry just read, whole, or why not.
-bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error) {
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// The data of the entry just read, whole, or why not; budget is what the archive may still
+// inflate to.
+bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error, size_t& budget) {
   out.clear();
   uint8_t buf[64 * 1024];
   for (;;) {
@@ -61,52 +73,100 @@ bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error) {
       error = "damaged: " + ArchiveError(a, "cannot be unpacked");
       return false;
     }
-    if (out.size() + static_cast<size_t>(n) > kLargestFile) {
-      error = "too large for a recording";
+    const size_t got = static_cast<size_t>(n);
+    if (got > budget) {
+      budget = 0;
+      error = "refused: its archive inflates to more than " + Megabytes(kLargestArchive);
       return false;
     }
+    if (out.size() + got > kLargestMember) {
+      error = "refused: it inflates to more than " + Megabytes(kLargestMember) + ", more than any recording";
+      return false;
+    }
+    budget -= got;
     out.insert(out.end(), buf, buf + n);
   }
 }
 
 // A gzip stream's content, read whole.
-bool Gunzip(std::vector<uint8_t>& bytes, std::string& error) {
-  ArchivePtr a(archive_read_new());
-  archive_read_support_filter_gzip(a.get());
-  archive_read_support_format_raw(a.get());
-  archive_entry* e = nullptr;
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK ||
-      archive_read_next_header(a.get(), &e) != ARCHIVE_OK) {
-    error = "damaged: " + ArchiveError(a.get(), "not a whole gzip file");
+bool Gunzip(std::vector<uint8_t>& bytes, std::string& error, size_t& budget) {
+  const size_t cap = std::min(kLargestMember, budget);
+  services::Result<std::vector<uint8_t>> out = GunzipBytes(bytes, cap);
+  if (!out) {
+    if (out.message().starts_with("unpacks to more")) {
+      error = cap < kLargestMember ? "refused: its archive inflates to more than " + Megabytes(kLargestArchive)
+                                   : "refused: it inflates to more than " + Megabytes(kLargestMember) +
+                                         ", more than any recording";
+    } else {
+      error = "damaged: the gzip stream is " + out.message();
+    }
     return false;
   }
-  std::vector<uint8_t> out;
-  if (!ReadEntryData(a.get(), out, error)) return false;
-  bytes = std::move(out);
+  budget -= out->size();
+  bytes = std::move(*out);
   return true;
 }
 
+// A descriptor of a regular file, opened without waiting: a pipe, a device or a socket
+// among the files is never opened for reading, so nothing can hold the import up.
+class RegularFile {
+ public:
+  explicit RegularFile(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = std::string("cannot be read: ") + std::strerror(errno);
+      return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error_ = "not a file (a pipe, a device or a socket): not read";
+      Close();
+      return;
+    }
+    size_ = st.st_size;
+  }
+  ~RegularFile() { Close(); }
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+  int fd() const { return fd_; }
+  off_t size() const { return size_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  off_t size_ = 0;
+  std::string error_;
+};
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::optional<std::vector<uint8_t>> LoadFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
-    error = "not a file";
+  RegularFile file(path);
+  if (file.fd() < 0) {
+    error = file.error();
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = std::string("cannot be read: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<size_t>(size) > kLargestFile) {
+  if (static_cast<size_t>(file.size()) > kLargestFile) {
     error = "too large for a recording";
     return std::nullopt;
   }
-  in.seekg(0);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot be read";
-    return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(file.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? std::string("cannot be read: ") + std::strerror(errno) : "cut short while it was read";
+      return std::nullopt;
+    }
+    got += static_cast<size_t>(n);
   }
   return bytes;
 }
@@ -127,7 +187,8 @@ void Walk(const fs::path& folder, const fs::path& root, std::vector<Sources::Ent
     } else if (e.is_directory(ec)) {
       Walk(e.path(), root, out);
     } else {
-      out.push_back({e.path().string(), false, false});
+      // A pipe, a device or a socket among the files is passed over, never opened.
+      out.push_back({e.path().string(), false, !e.is_regular_file(ec)});
     }
   }
 }
@@ -135,28 +196,33 @@ void Walk(const fs::path& folder, const fs::path& root, std::vector<Sources::Ent
 // An archive too large to hold in memory is read from its file as it goes: a zip file, or
 // a tar file (gzipped or not).
 bool StreamedArchive(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  RegularFile file(path);
   std::vector<uint8_t> head(512);
-  if (!in.read(reinterpret_cast<char*>(head.data()), 4)) return false;
+  if (file.fd() < 0 || ::pread(file.fd(), head.data(), head.size(), 0) < 4) return false;
+  head.resize(static_cast<size_t>(std::min<off_t>(file.size(), 512)));
   if (IsArchive(head)) return true;
-  if (!IsGzip(head)) {
-    in.read(reinterpret_cast<char*>(head.data() + 4), 508);
-    return in.gcount() == 508 && IsArchive(head);
-  }
+  if (!IsGzip(head)) return head.size() == 512 && IsArchive(head);
   const std::string name = services::Lower(path);
   return name.ends_with(".tar.gz") || name.ends_with(".tgz");
 }
 
-// The archive of f (its bytes, or its file when they are empty); opened tells whether it
-// could be opened.
-ArchivePtr OpenArchive(const SourceFile& f, bool& opened) {
-  ArchivePtr a(archive_read_new());
-  archive_read_support_filter_all(a.get());
-  archive_read_support_format_zip(a.get());
-  archive_read_support_format_tar(a.get());
-  opened = (f.bytes.empty() ? archive_read_open_filename(a.get(), f.path.c_str(), 64 * 1024)
-                            : archive_read_open_memory(a.get(), f.bytes.data(), f.bytes.size())) == ARCHIVE_OK;
-  return a;
+// The archive of f: its bytes, or when they are empty its file.
+struct OpenedArchive {
+  ArchivePtr a{archive_read_new()};
+  std::unique_ptr<RegularFile> file;
+  bool opened = false;
+};
+
+void OpenArchive(const SourceFile& f, OpenedArchive& o) {
+  archive_read_support_filter_all(o.a.get());
+  archive_read_support_format_zip(o.a.get());
+  archive_read_support_format_tar(o.a.get());
+  if (!f.bytes.empty()) {
+    o.opened = archive_read_open_memory(o.a.get(), f.bytes.data(), f.bytes.size()) == ARCHIVE_OK;
+    return;
+  }
+  o.file = std::make_unique<RegularFile>(f.path);
+  o.opened = o.file->fd() >= 0 && archive_read_open_fd(o.a.get(), o.file->fd(), 64 * 1024) == ARCHIVE_OK;
 }
 
 }  // namespace
@@ -175,13 +241,14 @@ Sources::Sources(std::vector<std::string> paths) {
   for (const std::string& p : paths) {
     std::error_code ec;
     if (fs::is_directory(p, ec)) Walk(p, fs::weakly_canonical(p, ec), files_);
-    else files_.push_back({p, true, false});
+    else files_.push_back({p, true, false});  // a pipe named is told as not a file, unopened
   }
   known_ = files_.size();
 }
 
 void Sources::ForEach(const Visitor& visit) {
   for (const Entry& e : files_) {
+    budget_ = kLargestArchive;
     SourceFile f;
     f.named = e.named;
     f.path = e.path;
@@ -191,7 +258,7 @@ void Sources::ForEach(const Visitor& visit) {
       visit(f);
       continue;
     }
-    if (StreamedArchive(f.path)) {
+    if (IsRegularFile(f.path) && StreamedArchive(f.path)) {
       ReadArchive(f, 1, visit);
       continue;
     }
@@ -208,7 +275,7 @@ void Sources::ForEach(const Visitor& visit) {
 void Sources::Visit(SourceFile& f, int depth, const Visitor& visit) {
   // A gzip file is its content under its name without ".gz".
   for (int unwrapped = 0; IsGzip(f.bytes); ++unwrapped) {
-    if (unwrapped == kDeepestArchive || !Gunzip(f.bytes, f.error)) {
+    if (unwrapped == kDeepestArchive || !Gunzip(f.bytes, f.error, budget_)) {
       if (f.error.empty()) f.error = "gzip inside gzip too deep";
       f.kind = SourceFile::Kind::kFailed;
       visit(f);
@@ -250,22 +317,25 @@ struct Survey {
 
 Survey SurveyOf(const SourceFile& f) {
   Survey s;
-  bool opened = false;
-  ArchivePtr a = OpenArchive(f, opened);
+  OpenedArchive o;
+  OpenArchive(f, o);
+  archive* a = o.a.get();
   archive_entry* e = nullptr;
-  int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
-  while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+  int r = o.opened ? ARCHIVE_OK : ARCHIVE_FATAL;
+  while (r == ARCHIVE_OK && (r = archive_read_next_header(a, &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
     const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
     if (services::Lower(services::BaseName(name)) != "activities.csv") ++s.files;  // the list is no file to import
     else if (s.list.empty()) {
       std::vector<uint8_t> csv;
       std::string ignored;
-      if (ReadEntryData(a.get(), csv, ignored))
+      size_t budget = kLargestMember;
+      if (ReadEntryData(a, csv, ignored, budget))
         s.list = ActivityList::Parse(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()));
     }
   }
-  if (r != ARCHIVE_EOF && s.files == 0) s.error = "damaged: " + ArchiveError(a.get(), "not a whole archive");
+  if (r != ARCHIVE_EOF && s.files == 0)
+    s.error = o.file && o.file->fd() < 0 ? o.file->error() : "damaged: " + ArchiveError(a, "not a whole archive");
   return s;
 }
 
@@ -283,12 +353,14 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
   const ActivityList& list = survey.list;
   known_ += count;
   --known_;  // the archive itself stands for its files now
-  bool opened = false;
-  ArchivePtr a = OpenArchive(f, opened);
+  OpenedArchive o;
+  OpenArchive(f, o);
+  archive* a = o.a.get();
   archive_entry* e = nullptr;
   size_t seen = 0;
-  int r = opened ? ARCHIVE_OK : ARCHIVE_FATAL;
-  while (r == ARCHIVE_OK && (r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+  std::set<std::string> paths;
+  int r = o.opened ? ARCHIVE_OK : ARCHIVE_FATAL;
+  while (r == ARCHIVE_OK && (r = archive_read_next_header(a, &e)) == ARCHIVE_OK) {
     if (archive_entry_filetype(e) != AE_IFREG) continue;
     SourceFile m;
     m.innerPath = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
@@ -297,12 +369,26 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
     m.list = list.empty() ? f.list : &list;
     if (services::Lower(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
     ++seen;
-    if (ReadEntryData(a.get(), m.bytes, m.error)) {
+    paths.insert(m.innerPath);
+    if (ReadEntryData(a, m.bytes, m.error, budget_)) {
       Visit(m, depth, visit);
     } else {
       m.kind = SourceFile::Kind::kFailed;
       visit(m);
     }
+  }
+  // The list's entries that gave no ride: their files missing, or none (entered by hand).
+  if (!list.empty() && r == ARCHIVE_EOF) {
+    auto tell = [&](const ListedActivity& a, const std::string& why) {
+      SourceFile x;
+      x.kind = SourceFile::Kind::kListedOnly;
+      x.path = f.path;
+      x.error = "activity " + a.id + (a.name.empty() ? "" : " \"" + a.name + "\"") +
+                (a.date.empty() ? "" : " of " + a.date) + ": " + why;
+      visit(x);
+    };
+    for (const ListedActivity& a : list.Unmatched(paths)) tell(a, "listed, its file " + a.file + " not in the archive");
+    for (const ListedActivity& a : list.WithoutFile()) tell(a, "listed without a file (entered by hand)");
   }
   if (r != ARCHIVE_EOF) {
     // The rest of the archive cannot be reached: its files are named as one failure.
@@ -310,7 +396,7 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
     rest.path = f.path;
     rest.kind = SourceFile::Kind::kFailed;
     rest.error = "damaged after its " + std::to_string(seen) + " readable files: " +
-                 ArchiveError(a.get(), "cannot be read on");
+                 ArchiveError(a, "cannot be read on");
     if (count > seen) known_ -= count - seen - 1;  // one failure stands for them
     visit(rest);
   }

@@ -17,6 +17,7 @@ struct SourceFile {
     kRecording,  // FIT, TCX or GPX by its name or its content
     kOther,      // inside a folder or an archive and no recording: passed over
     kFailed,     // could not be read: error says why
+    kListedOnly, // an entry of the archive's list with no file in it: error names it
   };
   Kind kind = Kind::kFailed;
   std::string path;       // as the rider sees it: "export.zip/activities/1.fit.gz"
@@ -41,7 +42,7 @@ class Sources {
   struct Entry {
     std::string path;
     bool named = false;
-    bool linkOut = false;  // a link leading out of the folder named: passed over
+    bool linkOut = false;  // a link leading out of the folder named, or no file: passed over
   };
 
  private:
@@ -51,6 +52,7 @@ class Sources {
 
   std::vector<Entry> files_;  // the paths with the folders walked
   size_t known_ = 0;
+  size_t budget_ = 0;  // what the path being read may still inflate to
 };
 
 // The recording format of a file by its name's ending, else by its content; empty when

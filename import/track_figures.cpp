@@ -136,4 +136,33 @@ void CompleteFromPoints(Activity& a) {
   if (!a.indoor && positions) a.indoor = false;
 }
 
+Activity JoinTracks(std::vector<Activity> parts) {
+  if (parts.empty()) return {};
+  std::sort(parts.begin(), parts.end(), [](const Activity& a, const Activity& b) {
+    return a.start.value_or(0) < b.start.value_or(0);
+  });
+  Activity joined = std::move(parts.front());
+  auto sum = [](std::optional<double>& total, std::optional<double> part) {
+    if (part) total = total.value_or(0) + *part;
+  };
+  for (size_t i = 1; i < parts.size(); ++i) {
+    Activity& p = parts[i];
+    sum(joined.distance, p.distance);
+    sum(joined.timerTime, p.timerTime);
+    sum(joined.ascent, p.ascent);
+    sum(joined.descent, p.descent);
+    if (p.highPoint && (!joined.highPoint || *p.highPoint > *joined.highPoint)) joined.highPoint = p.highPoint;
+    if (p.maxSpeed && (!joined.maxSpeed || *p.maxSpeed > *joined.maxSpeed)) joined.maxSpeed = p.maxSpeed;
+    joined.points.insert(joined.points.end(), p.points.begin(), p.points.end());
+  }
+  if (!joined.points.empty()) joined.elapsedTime = joined.points.back().time - joined.points.front().time;
+  // The averages and maxima of the points over the whole ride.
+  joined.avgSpeed.reset();
+  joined.avgHeartRate.reset(), joined.maxHeartRate.reset();
+  joined.avgCadence.reset(), joined.maxCadence.reset();
+  joined.avgPower.reset(), joined.maxPower.reset();
+  CompleteFromPoints(joined);
+  return joined;
+}
+
 }  // namespace rideimport

@@ -16,4 +16,8 @@ double Haversine(double lat1, double lon1, double lat2, double lon2);
 // Fills every unset figure that the points can give; what the file stated is kept.
 void CompleteFromPoints(Activity& a);
 
+// One activity of several parts of one ride (the tracks of a GPX file): distance, times and
+// climbing summed over the parts, the time with stops from the first point to the last.
+Activity JoinTracks(std::vector<Activity> parts);
+
 }  // namespace rideimport

@@ -313,7 +313,7 @@ void OpenRideList(Vltrlog& p) {
   if (!rides) return services::TellAndWait(rides.message() + "  Press a key.");
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
-  const auto shelf = rideimport::OpenKeptShelf();
+  const auto shelf = KeptShelfOrTell();
   const auto rows = RideRows(*rides, ReadRideNames(), shelf.get());
   const auto loadOf = [&](const RideRow& row) {
     return ridestudy::LoadOfRide(rides->Record(row.record), *thresholds, shelf.get());

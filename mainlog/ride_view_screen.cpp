@@ -35,6 +35,13 @@ std::vector<std::string> RideViewScreenLines(const RideRow& row, const ridestudy
   return lines;
 }
 
+std::unique_ptr<ridestudy::RecordingShelf> KeptShelfOrTell() {
+  auto shelf = rideimport::OpenKeptShelf();
+  if (shelf) return std::move(*shelf);
+  services::TellAndWait(shelf.message() + ": the rides are studied from their fields.  Press a key.");
+  return nullptr;
+}
+
 void ShowRideView(const std::vector<std::string>& lines, const console::ColourSet& colours) {
   std::vector<console::CellWord> under(static_cast<size_t>(console::kCells));
   console::SaveBox(1, 1, console::kRows, console::kCols, under);
@@ -72,7 +79,7 @@ void ShowRideOfRecord(long record, const console::ColourSet& colours) {
     return services::TellAndWait("This ride is not stored yet: store it with F2 to see its view.  Press a key.");
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
-  const auto shelf = rideimport::OpenKeptShelf();
+  const auto shelf = KeptShelfOrTell();
   const auto names = ReadRideNames();
   // The one ride's row, named as the list names it.
   const records::FileView one(std::vector<uint8_t>(v.Bytes().begin(), v.Bytes().end()), records::ride::kLength);

@@ -39,7 +39,9 @@ bool HoldsOnlyStartingLists() {
 }
 
 services::Result<bool> WriteStartingLists() {
-  if (services::FileSize(MiscFile()).value_or(0) >= misc::kLength) return false;
+  // Any byte there (a list of the rider's own, or a damaged file the form will tell of) is
+  // kept.
+  if (services::FileSize(MiscFile()).value_or(0) > 0) return false;
   RecordWriter w(misc::kLayout);
   const std::vector<uint8_t> bytes = StartingListRecords();
   const auto length = static_cast<size_t>(misc::kLength);

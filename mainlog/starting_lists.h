@@ -31,7 +31,7 @@ std::vector<uint8_t> StartingListRecords();
 // Whether the MISC.DAT of the current directory holds the starting lists and nothing else.
 bool HoldsOnlyStartingLists();
 // Writes the starting lists (and MISC's index) into the current directory's MISC.DAT when
-// it holds no record yet; a list of the rider's own is kept. True when they were written.
+// it is missing or empty; anything there is kept. True when they were written.
 services::Result<bool> WriteStartingLists();
 
 }  // namespace mainlog

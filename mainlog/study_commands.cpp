@@ -40,7 +40,9 @@ services::Result<Logbook> OpenLogbook() {
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return thresholds.failure();
   b.thresholds = std::move(*thresholds);
-  b.shelf = rideimport::OpenKeptShelf();
+  auto shelf = rideimport::OpenKeptShelf();
+  if (shelf) b.shelf = std::move(*shelf);
+  else services::ReportToStderr("vltrlog", shelf.message() + ": the rides are studied from their fields");
   return b;
 }
 

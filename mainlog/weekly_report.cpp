@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "forms/editor.h"
-#include "import/kept_shelf.h"
+#include "mainlog/ride_view_screen.h"
 #include "records/installed.h"
 #include "records/record_file.h"
 #include "ridestudy/weekly_totals.h"
@@ -35,7 +35,7 @@ void ShowWeeklyTotals(const console::ColourSet&) {
   }
   auto thresholds = ridestudy::LoadThresholds();
   if (!thresholds) return services::TellAndWait(thresholds.message() + "  Press a key.");
-  const auto shelf = rideimport::OpenKeptShelf();
+  const auto shelf = KeptShelfOrTell();
   const auto loads = ridestudy::LoadsOfRides(*rides, *thresholds, shelf.get());
   if (loads.empty()) return services::TellAndWait("There are no rides yet: the ride log is empty.  Press a key.");
   const auto lines = ridestudy::WeeklyTotalsLines(ridestudy::WeeklyTotals(*rides, loads), OwnerName());

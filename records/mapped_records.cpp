@@ -1,12 +1,13 @@
 #include "records/mapped_records.h"
 
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <mutex>
+
+#include "console/terminal/terminal_signals.h"
 
 namespace records {
 namespace {
@@ -20,26 +21,12 @@ struct Mapping {
 };
 std::array<Mapping, 32> g_mappings;
 std::mutex g_table;  // taken by the mapping and unmapping, never by the handler
-struct sigaction g_previous {};
 size_t g_page = 4096;
 
-void OnBusError(int sig, siginfo_t* info, void* context);
-
-// The handler stays in front of any installed since (the terminal's own restores the screen
-// and lets the fault end the program, which a cut mapping must not).
-void KeepHandlerInFront() {
-  struct sigaction current {};
-  if (sigaction(SIGBUS, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnBusError) return;
-  struct sigaction ours {};
-  sigemptyset(&ours.sa_mask);
-  ours.sa_sigaction = OnBusError;
-  ours.sa_flags = SA_SIGINFO | SA_NODEFER;
-  if (sigaction(SIGBUS, &ours, &g_previous) != 0) return;
-}
-
-// A page past the end of a cut file becomes a page of zeros, and the reading goes on.
-bool ZeroCutPage(uintptr_t address) {
+// The bus-error mender (the terminal's signal module calls it in its handler): a page past
+// the end of a cut file becomes a page of zeros, and the reading goes on.
+bool ZeroCutPage(const void* at) {
+  const auto address = reinterpret_cast<uintptr_t>(at);
   for (Mapping& m : g_mappings) {
     const uintptr_t begin = m.begin.load(std::memory_order_acquire);
     const uintptr_t end = m.end.load(std::memory_order_acquire);
@@ -52,26 +39,6 @@ bool ZeroCutPage(uintptr_t address) {
   return false;
 }
 
-void OnBusError(int sig, siginfo_t* info, void* context) {
-  static volatile sig_atomic_t handing = 0;
-  if (!handing && info && ZeroCutPage(reinterpret_cast<uintptr_t>(info->si_addr))) return;
-  // Not ours: the handler before ours runs (the terminal's restores the screen), then the
-  // default action ends the program. The default is set here, not the handler before ours,
-  // as that one may hand the signal back to this one.
-  if (!handing) {
-    handing = 1;
-    if (g_previous.sa_flags & SA_SIGINFO) {
-      if (g_previous.sa_sigaction) g_previous.sa_sigaction(sig, info, context);
-    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
-      g_previous.sa_handler(sig);
-    }
-    handing = 0;
-  }
-  signal(SIGBUS, SIG_DFL);
-  // A fault happens again when this returns; a signal sent by a program is sent again.
-  if (!info || info->si_code <= 0) raise(sig);
-}
-
 Mapping* Register(const uint8_t* base, size_t bytes) {
   std::lock_guard<std::mutex> hold(g_table);
   for (Mapping& m : g_mappings) {
@@ -79,7 +46,7 @@ Mapping* Register(const uint8_t* base, size_t bytes) {
     m.cut.store(0, std::memory_order_relaxed);
     m.end.store(reinterpret_cast<uintptr_t>(base) + bytes, std::memory_order_release);
     m.begin.store(reinterpret_cast<uintptr_t>(base), std::memory_order_release);
-    KeepHandlerInFront();
+    console::SetBusErrorMender(ZeroCutPage);
     return &m;
   }
   return nullptr;

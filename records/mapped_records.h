@@ -3,7 +3,8 @@
 // pages are used where they lie, so a scan of a full ride file costs no copy and no fresh
 // memory. Readers hold the logbook lock shared, so none of our programs changes a mapped file;
 // a file cut short by some other program while it is mapped reads as zeros from the cut on
-// (instead of the bus error the kernel would raise), and its view says so.
+// (instead of the bus error the kernel would raise: the terminal's signal module hands it to
+// this file's mender), and its view says so.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

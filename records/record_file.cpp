@@ -73,12 +73,26 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   return *this;
 }
 
+namespace {
+
+// A file refused for its permissions that may not even be read is not merely read-only.
+std::string Unreadable(const std::string& path, int err) {
+  if ((err == EACCES || err == EPERM) && ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK) != 0)
+    return "cannot be read: no permission";
+  return {};
+}
+
+}  // namespace
+
 bool RecordFile::Retry(int err) const {
-  return faults_ == Faults::kTrap && services::TrapError(services::ErrorNumberFromErrno(err), path_);
+  return faults_ == Faults::kTrap &&
+         services::TrapError(services::ErrorNumberFromErrno(err), path_, Unreadable(path_, err));
 }
 
 services::Failure RecordFile::Fault(int err, std::string_view doing) const {
   if (err == ENOENT) return services::Fail(ShownName(path_) + " is missing", services::kFileNotFoundError);
+  if (const std::string why = Unreadable(path_, err); !why.empty())
+    return services::Fail(ShownName(path_) + " " + why, services::ErrorNumberFromErrno(err));
   return services::Fail(ShownName(path_) + " cannot be " + std::string(doing) + ": " + std::strerror(err),
                         services::ErrorNumberFromErrno(err));
 }

@@ -2,6 +2,8 @@
 
 #include "services/text.h"
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "forms/forms.h"
@@ -22,6 +24,15 @@ services::Failure CaretFailure(std::string_view text, size_t column, std::string
 }
 
 bool IsDateType(int t) { return t == 6 || t == 15; }
+
+// A number no double holds: the form's reading makes it 0, which would select as 0 does
+// ("MILES > 1E999" every ride), so it is refused instead.
+bool OutOfRange(std::string_view value) {
+  std::string digits;
+  for (char c : value)
+    if (c != ' ' && c != '\t') digits += c;
+  return std::isinf(std::strtod(digits.c_str(), nullptr));
+}
 
 // Stores one term's value for field k in alternative alt.
 services::Result<void> StoreValue(std::string value, char op, const FieldDef& field,
@@ -60,6 +71,10 @@ services::Result<void> StoreValue(std::string value, char op, const FieldDef& fi
     v = services::CheckDate(date, t == 15);
     if (v == services::kNotADate) return services::Fail(value + " is not a date.");
   } else {
+    if (OutOfRange(value)) {
+      const std::string shown = value.size() > 24 ? value.substr(0, 20) + "..." : value;
+      return services::Fail("Number out of range! --> ``" + shown + "''");
+    }
     v = forms::Val(value);
   }
   if (op == '=') {

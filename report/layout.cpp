@@ -14,6 +14,11 @@
 namespace report {
 
 namespace {
+// More fields than any form holds.
+constexpr double kMaxRelatedField = 32767;
+}  // namespace
+
+namespace {
 
 constexpr char kSlot = static_cast<char>(kSlotChar);
 
@@ -268,7 +273,11 @@ services::Result<ReportPlan> InterpretFields(const ReportDefinition& definition,
       const size_t at = c.related.find("Field");
       c.link = form.Find(c.related.substr(0, c.related.find(' ')));
       if (at == std::string::npos) c.link = 0;
-      else c.linked = static_cast<int>(forms::Val(std::string_view(c.related).substr(at + 5)));
+      else {
+        // A number past any field (3e58) names none, as 0 does; no int could hold it.
+        const double n = forms::Val(std::string_view(c.related).substr(at + 5));
+        c.linked = n >= 1 && n <= kMaxRelatedField ? static_cast<int>(n) : 0;
+      }
       plan.columns.push_back(c);
       continue;
     }

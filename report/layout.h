@@ -78,6 +78,8 @@ class ReportOutput {
   virtual bool BeforeRecord(int position, int count) = 0;
   // The report was given up: what it wrote is taken back where the destination allows.
   virtual void Abandon() {}
+  // Whether a write failed (the destination's close says why).
+  virtual bool WriteFailed() const { return false; }
 };
 
 struct HeaderValues {

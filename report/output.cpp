@@ -50,9 +50,8 @@ class FileOutput : public ReportOutput {
     return pending_.size() < kFlushBytes || Flush();
   }
   bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
-  void Abandon() override {
-    file_.Abandon();
-  }
+  void Abandon() override { file_.Abandon(); }
+  bool WriteFailed() const override { return failure_.has_value(); }
   services::Result<void> Close() {
     if (!file_.IsOpen() && !failure_) return services::Fail(name_ + " could not be written.");
     if (!failure_ && Flush()) {
@@ -95,11 +94,13 @@ class PrinterOutput : public ReportOutput {
       : stream_(std::move(stream)), name_(std::move(name)), counter_(counter) {}
   bool Write(std::string_view text) override { return stream_.Write(text); }
   bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
+  bool WriteFailed() const override { return stream_.Error() != 0; }
   services::Result<void> Close() {
-    if (!stream_.Close())
-      return services::Fail("The printout to " + name_ + " did not complete: " +
-                            std::strerror(stream_.Error() ? stream_.Error() : EIO));
-    return {};
+    if (stream_.Close()) return {};
+    std::string why = std::strerror(stream_.Error() ? stream_.Error() : EIO);
+    if (stream_.CommandStatus() > 0) why = "print command exit status " + std::to_string(stream_.CommandStatus());
+    if (stream_.CommandStatus() < 0) why = "print command stopped";
+    return services::Fail("The printout to " + name_ + " did not complete: " + why + ".");
   }
 
  private:
@@ -156,7 +157,8 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       if (!stream.IsOpen())
         return services::Fail("Printer " + d + " cannot be opened: " +
                               std::strerror(stream.Error() ? stream.Error() : ENODEV));
-      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
+      const std::string shown = d + " (" + services::PrinterDestinationOf(where.unit).text + ")";
+      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), shown, counter));
     }
     case DestinationKind::kSerial: {
       // Com1: ... go where VLTR_COM1 ... says: a file added to, or a command.
@@ -169,7 +171,7 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       if (!stream.IsOpen())
         return services::Fail(d + " (" + where.text + ") cannot be opened: " +
                               std::strerror(stream.Error() ? stream.Error() : ENODEV));
-      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d, counter));
+      return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d + " (" + where.text + ")", counter));
     }
     case DestinationKind::kFile:
       break;

@@ -241,6 +241,8 @@ RunEnd PrintStage(ReportRun& run) {
     return Failed(printed.failure());
   }
   if (*printed == PrintEnd::kStopped) {
+    // Stopped by a failed write, not by Esc: the rider is told why.
+    if (out.WriteFailed()) return Failed(CloseOutput(out).failure());
     out.Abandon();
     Abandoned();
     return {};

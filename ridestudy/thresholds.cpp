@@ -31,6 +31,14 @@ Threshold PersonalThreshold() {
   return {Set(v.Int(records::personal::kFtp)), Set(v.Int(records::personal::kSthreshr))};
 }
 
+// The file's lines; none while there is no file.
+services::Result<std::vector<ThresholdsFrom>> ReadDatedLines() {
+  if (!services::FileExists(kThresholdFile)) return std::vector<ThresholdsFrom>{};
+  auto text = services::ReadWholeFile(services::ResolveDosName(kThresholdFile), kLargestFile);
+  if (!text) return text.failure();
+  return ParseThresholdLines(*text);
+}
+
 }  // namespace
 
 Thresholds::Thresholds(Threshold personal, std::vector<ThresholdsFrom> dated)
@@ -79,16 +87,9 @@ std::string ThresholdLinesText(const std::vector<ThresholdsFrom>& lines) {
 }
 
 services::Result<Thresholds> LoadThresholds() {
-  std::vector<ThresholdsFrom> dated;
-  const std::string name = services::ResolveDosName(kThresholdFile);
-  if (services::FileExists(kThresholdFile)) {
-    auto text = services::ReadWholeFile(name, kLargestFile);
-    if (!text) return text.failure();
-    auto parsed = ParseThresholdLines(*text);
-    if (!parsed) return parsed.failure();
-    dated = std::move(*parsed);
-  }
-  return Thresholds(PersonalThreshold(), std::move(dated));
+  auto dated = ReadDatedLines();
+  if (!dated) return dated.failure();
+  return Thresholds(PersonalThreshold(), std::move(*dated));
 }
 
 services::Result<void> KeepThresholdsChange(int today, const Threshold& before) {
@@ -103,20 +104,14 @@ services::Result<void> KeepThresholdsChange(int today, const Threshold& before) 
 }
 
 services::Result<void> SetThresholdsFrom(const ThresholdsFrom& line) {
-  std::vector<ThresholdsFrom> lines;
-  const std::string name = services::ResolveDosName(kThresholdFile);
-  if (services::FileExists(kThresholdFile)) {
-    auto text = services::ReadWholeFile(name, kLargestFile);
-    if (!text) return text.failure();
-    auto parsed = ParseThresholdLines(*text);
-    if (!parsed) return parsed.failure();
-    lines = std::move(*parsed);
-  }
+  auto read = ReadDatedLines();
+  if (!read) return read.failure();
+  std::vector<ThresholdsFrom> lines = std::move(*read);
   std::erase_if(lines, [&](const ThresholdsFrom& t) { return t.fromSerial == line.fromSerial; });
   lines.push_back(line);
   std::stable_sort(lines.begin(), lines.end(),
                    [](const ThresholdsFrom& a, const ThresholdsFrom& b) { return a.fromSerial < b.fromSerial; });
-  return services::ReplaceFile(name, ThresholdLinesText(lines));
+  return services::ReplaceFile(services::ResolveDosName(kThresholdFile), ThresholdLinesText(lines));
 }
 
 }  // namespace ridestudy

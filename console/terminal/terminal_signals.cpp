@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -27,6 +28,8 @@ int g_winchPipe[2] = {-1, -1};
 constexpr std::array kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previous[65];
+bool g_faultHandled[65];  // set once the fault handler is in place for the signal
+std::atomic<FaultMender> g_mender{nullptr};
 std::terminate_handler g_previousTerminate = nullptr;
 
 void EmergencyRestore() {
@@ -49,6 +52,13 @@ void OnEndSignal(int sig) {
 // action (a sanitizer's report, or the core dump); any other is raised again.
 void OnFaultSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
+  if (sig == SIGBUS && info != nullptr && info->si_code > 0) {
+    const FaultMender mend = g_mender.load(std::memory_order_acquire);
+    if (mend != nullptr && mend(info->si_addr)) {
+      errno = saved;
+      return;  // the access is made again, on the mended page
+    }
+  }
   EmergencyRestore();
   sigaction(sig, &g_previous[sig], nullptr);
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT) raise(sig);
@@ -61,6 +71,16 @@ void OnWinch(int) {
   ssize_t ignored = write(g_winchPipe[1], &c, 1);
   (void)ignored;
   errno = saved;
+}
+
+void InstallFaultHandler(int sig) {
+  if (g_faultHandled[sig]) return;
+  g_faultHandled[sig] = true;
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_sigaction = OnFaultSignal;
+  fault.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigaction(sig, &fault, &g_previous[sig]);
 }
 
 [[noreturn]] void OnTerminate() {
@@ -88,12 +108,13 @@ void InstallTerminalHandlers() {
     sa.sa_flags = 0;
     sigaction(sig, &sa, nullptr);
   }
-  struct sigaction fault {};
-  sigemptyset(&fault.sa_mask);
-  fault.sa_sigaction = OnFaultSignal;
-  fault.sa_flags = SA_SIGINFO | SA_NODEFER;
-  for (int sig : kFaultSignals) sigaction(sig, &fault, &g_previous[sig]);
+  for (int sig : kFaultSignals) InstallFaultHandler(sig);
   g_previousTerminate = std::set_terminate(OnTerminate);
+}
+
+void SetBusErrorMender(FaultMender mender) {
+  g_mender.store(mender, std::memory_order_release);
+  InstallFaultHandler(SIGBUS);
 }
 
 void SetEmergencyTerminal(int fd, const termios& modes) {

@@ -11,6 +11,14 @@ namespace console {
 // Installs the handlers once, before ncurses starts, so that it keeps its hands off them.
 void InstallTerminalHandlers();
 
+// The fault signals have this one owner. A bus error at an address that a part of the
+// program can mend (a page of a mapped record file another program cut short) goes to the
+// mender first, in the handler: true when mended, and the work goes on; otherwise the
+// terminal is given back and the fault ends the program. Setting it installs the bus-error
+// handler, with the terminal's or without.
+using FaultMender = bool (*)(const void* address);
+void SetBusErrorMender(FaultMender mender);
+
 // What the emergency restore writes to fd and the modes it sets again; the bytes are
 // replaced whenever the terminal's size changes.
 void SetEmergencyTerminal(int fd, const termios& modes);

@@ -7,6 +7,7 @@
 #include "forms/forms.h"
 #include "forms/editor.h"
 #include "forms/index.h"
+#include "tests/support/other_user.h"
 #include "tests/forms/opened.h"
 
 namespace forms {
@@ -222,54 +223,64 @@ TEST_F(AllTypes, MissingLookupFormIsDroppedSilently) {
   EXPECT_EQ(console::HeadlessBellCount(), 0);
 }
 
-class RecordFiles : public fixture::DirTest {};
+class RecordFiles : public fixture::DirTest {
+ protected:
+  // BIKE.DAT of five records and 120 bytes of a sixth, with the names beside it already
+  // taken, opened; "Six" typed into the form.
+  OpenedForm OpenedEndingInPartOfARecord(std::initializer_list<const char*> taken) {
+    fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
+    for (const char* name : taken) fixture::WriteBytes(name, {'o'});
+    fixture::WriteBytes("BIKE.DAT", std::vector<uint8_t>(1000, 'x'));
+    const auto opened = OpenForm(session_, "BIKE");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(opened.value_or({}).records, 5);
+    console::Locate(1, 10);
+    console::PrintColored("Six", -1);
+    return opened.value_or({});
+  }
+  FormSession session_;
+};
 
 // An unfinished last record (a write cut short) is moved to a file of its own when the file is
 // opened, and records can be added again.
 TEST_F(RecordFiles, AnUnfinishedLastRecordIsSetAsideAndRecordsCanBeAddedAgain) {
-  fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
-  fixture::WriteBytes("BIKE.UNF", {'o', 'l', 'd'});  // a name already taken is never written over
-  std::vector<uint8_t> data(1000, 'x');
-  fixture::WriteBytes("BIKE.DAT", data);
-  FormSession s;
-  const auto opened = OpenForm(s, "BIKE");
-  ASSERT_TRUE(opened);
-  EXPECT_EQ(opened->records, 5);
-  EXPECT_EQ(opened->notice, "BIKE.DAT ended in 120 bytes of an unfinished record: moved to BIKE.UN1.");
+  const OpenedForm opened = OpenedEndingInPartOfARecord({"BIKE.UNF"});  // a name taken is never written over
+  EXPECT_EQ(opened.notice, "BIKE.DAT ended in 120 bytes of an unfinished record: moved to BIKE.UN1.");
   EXPECT_EQ(fixture::ReadBytes("BIKE.UN1"), std::vector<uint8_t>(120, 'x'));
-  EXPECT_EQ(fixture::ReadBytes("BIKE.UNF"), (std::vector<uint8_t>{'o', 'l', 'd'}));
-  console::Locate(1, 10);
-  console::PrintColored("Six", -1);
-  ASSERT_TRUE(StoreRecord(s, 6));
+  EXPECT_EQ(fixture::ReadBytes("BIKE.UNF"), std::vector<uint8_t>{'o'});
+  ASSERT_TRUE(StoreRecord(session_, 6));
   const auto bytes = fixture::ReadBytes("BIKE.DAT");
   ASSERT_EQ(bytes.size(), 1056u);
   EXPECT_EQ(std::string(bytes.begin() + 880, bytes.begin() + 884), " Six");
 }
 
+// A form that is there but may not be read is said to be unreadable, not missing.
+TEST_F(RecordFiles, AnUnreadableFormIsNotCalledMissing) {
+  fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
+  std::filesystem::permissions(".", std::filesystem::perms::all);
+  std::filesystem::permissions("BIKE.FRM", std::filesystem::perms::none);
+  EXPECT_TRUE(testdir::HoldsForAnotherUser([] {
+    FormSession s;
+    const auto opened = OpenForm(s, "BIKE");
+    return !opened && opened.failure().number != services::kFileNotFoundError &&
+           opened.message() == "The form BIKE.FRM cannot be used: BIKE.FRM cannot be read: Permission denied.";
+  }));
+}
+
 // Where the bytes cannot be set aside (every name beside taken), they are told and kept:
 // whole records can be changed, but nothing is added over them or past them.
 TEST_F(RecordFiles, AnUnfinishedLastRecordThatCannotBeSetAsideIsKeptAndNeverWrittenOver) {
-  fixture::WriteForm("BIKE", 176, {{1, 10, 21, 12, 1, "", 0, 0, "NAME"}});
-  for (const char* taken : {"BIKE.UNF", "BIKE.UN1", "BIKE.UN2", "BIKE.UN3", "BIKE.UN4", "BIKE.UN5", "BIKE.UN6",
-                            "BIKE.UN7", "BIKE.UN8", "BIKE.UN9"})
-    fixture::WriteBytes(taken, {'o'});
-  std::vector<uint8_t> data(1000, 'x');
-  fixture::WriteBytes("BIKE.DAT", data);
-  FormSession s;
-  const auto opened = OpenForm(s, "BIKE");
-  ASSERT_TRUE(opened);
-  EXPECT_EQ(opened->records, 5);
-  EXPECT_EQ(opened->notice, "BIKE.DAT ends in 120 bytes of an unfinished record: kept, but nothing can be added.");
-  console::Locate(1, 10);
-  console::PrintColored("Six", -1);
+  const OpenedForm opened = OpenedEndingInPartOfARecord({"BIKE.UNF", "BIKE.UN1", "BIKE.UN2", "BIKE.UN3", "BIKE.UN4",
+                                                         "BIKE.UN5", "BIKE.UN6", "BIKE.UN7", "BIKE.UN8", "BIKE.UN9"});
+  EXPECT_EQ(opened.notice, "BIKE.DAT ends in 120 bytes of an unfinished record: kept, but nothing can be added.");
   // Refused, for the caller to tell: nothing is drawn and no key is waited for.
-  const auto refused = StoreRecord(s, 6);
+  const auto refused = StoreRecord(session_, 6);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.message(), "BIKE.DAT cannot take a new record: it ends in part of a record.");
   EXPECT_EQ(console::RowText(25), std::string(80, ' '));
-  EXPECT_EQ(fixture::ReadBytes("BIKE.DAT"), data);
+  EXPECT_EQ(fixture::ReadBytes("BIKE.DAT"), std::vector<uint8_t>(1000, 'x'));
   // A whole record is still changed in place.
-  ASSERT_TRUE(StoreRecord(s, 5));
+  ASSERT_TRUE(StoreRecord(session_, 5));
   auto bytes = fixture::ReadBytes("BIKE.DAT");
   ASSERT_EQ(bytes.size(), 1000u);
   EXPECT_EQ(std::string(bytes.begin() + 704, bytes.begin() + 708), " Six");

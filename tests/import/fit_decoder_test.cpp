@@ -320,6 +320,40 @@ TEST(FitActivities, AFileCutShortGivesTheRideUpToTheCut) {
   EXPECT_EQ(rideimport::ReadFit(wrong).error, "damaged: the file's CRC does not match");
 }
 
+TEST(FitActivities, AGenericActivityIsARideOnlyWhenABikeRecordedIt) {
+  struct Case {
+    const char* name;
+    int maker, product;
+    double speed;  // metres per second
+    int cadence, power;
+    rideimport::Sport sport;
+  } cases[] = {
+      {"a bike computer", 1, 1036, 7, 0, 0, rideimport::Sport::kRide},
+      {"another maker's bike computer", 267, 0, 7, 0, 0, rideimport::Sport::kRide},
+      {"a watch at a walk", 1, 2697, 2.1, 0, 0, rideimport::Sport::kOther},
+      {"a rowing coach's strokes", 71, 0, 4, 24, 0, rideimport::Sport::kOther},
+      {"a watch, pedalled", 1, 2697, 7, 85, 0, rideimport::Sport::kRide},
+      {"a watch with power", 1, 2697, 8, 0, 190, rideimport::Sport::kRide},
+  };
+  for (const Case& c : cases) {
+    FitBuilder b;
+    b.Define(5, 0, {{0, 1, 0}, {1, 2, kUint16}, {2, 2, kUint16}});
+    b.Put({5, 4, c.maker & 0xFF, c.maker >> 8, c.product & 0xFF, c.product >> 8});
+    b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {5, 1, 0},
+                     {18, 1, 2}, {20, 2, kUint16}});
+    b.Put({1});
+    b.Put32(kT + 3600);
+    b.Put32(kT);
+    b.Put32(3600000);
+    b.Put32(static_cast<uint32_t>(c.speed * 3600 * 100));
+    b.Put({0, c.cadence ? c.cadence : 0xFF, c.power ? c.power : 0xFF, c.power ? 0 : 0xFF});
+    const rideimport::Recording r = rideimport::ReadFit(b.File());
+    ASSERT_EQ(r.activities.size(), 1u) << c.name << ": " << r.error;
+    EXPECT_EQ(r.activities[0].sport, c.sport) << c.name;
+    EXPECT_EQ(r.activities[0].sportName, "generic") << c.name;
+  }
+}
+
 TEST(FitActivities, ARecordingWithoutAClockGivesNoRide) {
   FitBuilder b;
   b.Define(0, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}});
@@ -341,13 +375,14 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
     b.Put32(i * 500);  // 5 m a second
     b.Put({150, 0});
   }
-  b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {6, 1, 0}});
+  b.Define(1, 18, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {6, 1, 0}, {128, 4, kUint32}});
   b.Put({1});
   b.Put32(kT + 10);
   b.Put32(kT);
   b.Put32(10000);  // 10 s on the timer
   b.Put32(5000);   // 50 m
   b.Put({6});      // indoor cycling
+  b.Put32((338 + 500) * 5);  // the highest point: 338 m
   // Two laps, the second without its start time (counted back from its end).
   b.Define(2, 19, {{253, 4, kUint32}, {2, 4, kUint32}, {8, 4, kUint32}, {9, 4, kUint32}, {19, 2, kUint16}});
   b.Put({2});
@@ -371,6 +406,7 @@ TEST(FitActivities, ASessionMakesOneRideOfItsRecords) {
   EXPECT_EQ(a.points.size(), 11u);
   EXPECT_EQ(*a.avgPower, 150);  // from the records: the session does not say
   EXPECT_EQ(a.indoor, std::optional<bool>(true));  // from the sub-sport alone
+  EXPECT_EQ(a.highPoint, 338);  // as the session states it
   ASSERT_EQ(a.lapList.size(), 2u);
   EXPECT_EQ(a.laps, 2);
   EXPECT_DOUBLE_EQ(a.lapList[0].start, kT + rideimport::fit::kEpochOffset);

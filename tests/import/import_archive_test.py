@@ -104,9 +104,65 @@ class ATrainingSiteExport(unittest.TestCase):
         for name in cases:
             self.assertIn(name + ": not imported: ", r.stderr)
         self.assertIn("cut.zip: not imported: damaged after its 2 readable files", r.stderr)
-        self.assertIn("broken.fit.gz: not imported: damaged: truncated gzip input", r.stderr)
+        self.assertIn("broken.fit.gz: not imported: damaged: the gzip stream is cut short", r.stderr)
         # What could be read before the cut is imported.
         self.assertEqual(counts(r.stdout)["Rides added"], 2)
+
+
+def lake_loop_gpx():
+    """A ride its device split over three tracks, each with the device's own name."""
+    tracks = []
+    for i, (start, lon) in enumerate([(0, 0.0), (3600, 0.02), (7200, 0.04)]):
+        pts = "".join('<trkpt lat="45.0" lon="%.4f"><time>2021-07-0%dT%02d:%02d:00Z</time></trkpt>'
+                      % (lon + k * 0.002, 4, 8 + (start + 60 * k) // 3600, (start // 60 + k) % 60)
+                      for k in range(11))
+        tracks.append("<trk><name>Garmin track %d</name><trkseg>%s</trkseg></trk>" % (i + 1, pts))
+    return ('<gpx creator="phone" xmlns="http://www.topografix.com/GPX/1/1">' + "".join(tracks) +
+            "</gpx>").encode()
+
+
+class AnExportsList(unittest.TestCase):
+    """The export's list is the rider's own word on the activities it names."""
+
+    def test_name_type_gear_and_commute_from_the_list(self):
+        book = Logbook(sample=True)
+        try:
+            before = len(book.rides())
+            archive = os.path.join(book.dir, "export_777.zip")
+            listing = (
+                "Activity ID,Activity Date,Activity Name,Activity Type,Activity Gear,Commute,Filename\r\n"
+                '201,"Jun 12, 2017, 4:00:00 PM",To the lab \u2013 \u201cfast\u201d,Ride,road BIKE,true,'
+                "activities/201.fit.gz\r\n"
+                '202,"Jul 4, 2021, 8:00:00 AM",Lake loop,Ride,Tandem,false,activities/202.gpx\r\n'
+                '203,"Jul 5, 2021, 8:00:00 AM",Morning run,Run,,false,activities/203.fit\r\n'
+                '204,"Jul 6, 2021, 8:00:00 AM",Lost ride,Ride,,false,activities/204.fit.gz\r\n'
+                '205,"Jul 7, 2021, 8:00:00 AM",Typed on the site,Ride,,false,\r\n')
+            with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+                z.writestr("activities/201.fit.gz", gz(read(os.path.join(DATA, EDGE))))
+                z.writestr("activities/202.gpx", lake_loop_gpx())
+                z.writestr("activities/203.fit", b"damaged beyond reading")
+                z.writestr("routes/9.gpx", b'<gpx><rte><rtept lat="1" lon="2"/></rte></gpx>')
+                z.writestr("activities.csv", listing.encode())
+            r = book.run("--import", archive)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            c = counts(r.stdout)
+            self.assertEqual((c["Rides added"], c["Not rides, passed over"], c["Files not imported"],
+                              c["Listed without their file"]), (2, 1, 0, 2))
+            self.assertIn("activities/203.fit: Run as listed, not a FIT file: passed over", r.stdout)
+            self.assertIn('activity 204 "Lost ride" of Jul 6, 2021, 8:00:00 AM: listed, its file '
+                          "activities/204.fit.gz not in the archive", r.stdout)
+            self.assertIn('activity 205 "Typed on the site" of Jul 7, 2021, 8:00:00 AM: listed without a file',
+                          r.stdout)
+            rides = book.rides()[before:]
+            self.assertEqual([(x["NOTE1"], x["RBIKE"], x["RTYPE"]) for x in rides], [
+                ('To the lab - "fast"', "Road bike", "Commute"),
+                ("Lake loop", "Tandem", "")])
+            # The three tracks are one ride: their miles and times summed, elapsed first to last.
+            loop = rides[1]
+            self.assertEqual((loop["HOURS"], loop["MINUTES"], loop["ELAPSEDH"], loop["ELAPSEDM"]), ("0", "30", "2", "10"))
+            self.assertEqual([x["BIKENAME"] for x in book.records("BIKE")][-1], "Tandem")
+        finally:
+            book.close()
 
 
 @unittest.skipUnless(os.path.isdir(SDK), "the FIT SDK is not installed (tools/install-deps.sh)")
@@ -209,6 +265,57 @@ class ADeviceFolder(unittest.TestCase):
         r = self.book.run("--import", os.path.join(tree, "Courses", "loop.tcx"))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("loop.tcx: a course, not a recording of a ride: passed over", r.stdout)
+
+
+class AStrangersFiles(unittest.TestCase):
+    """What a careful rider's folder or a stranger's archive may hold: nothing blocks the
+    import, fills the memory or reaches the terminal raw."""
+
+    def setUp(self):
+        self.book = Logbook()
+
+    def tearDown(self):
+        self.book.close()
+
+    def test_a_pipe_among_the_files_is_never_opened(self):
+        folder = os.path.join(self.book.dir, "rides")
+        os.makedirs(folder)
+        os.mkfifo(os.path.join(folder, "a-pipe.fit"))
+        shutil.copy(os.path.join(DATA, "run.gpx"), os.path.join(folder, "b.gpx"))
+        r = self.book.run("--import", folder)  # a read of the pipe would wait past the timeout
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Other files, passed over"]), (1, 1))
+        r = self.book.run("--import", os.path.join(folder, "a-pipe.fit"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("a-pipe.fit: not imported: not a file (a pipe, a device or a socket): not read", r.stderr)
+
+    def test_what_an_archive_may_inflate_to_is_bounded_and_the_refused_named(self):
+        bomb = os.path.join(self.book.dir, "bomb.zip")
+        with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("one-line.gpx", b"<gpx><trk><trkseg>" + b" " * (40 << 20) + b"</trkseg></trk></gpx>")
+            z.writestr("activities/ride.gpx", read(os.path.join(DATA, "run.gpx")))
+            for i in range(40):
+                z.writestr("zeros/%02d.fit" % i, bytes(31 << 20))
+        r = self.book.run("--import", "--all-sports", bomb)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("bomb.zip/one-line.gpx: not imported: refused: it inflates to more than 32 MB, more than any "
+                      "recording", r.stderr)
+        # 40 members of 31 MB of zeros: what fits in 1 GB is read (and is no recording), the
+        # rest refused unread; the first 20 failures are named, the others counted.
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 41))
+        self.assertIn("zeros/00.fit: not imported: not a FIT file", r.stderr)
+        self.assertIn("and 21 more files not imported", r.stderr)
+
+    def test_names_reach_the_terminal_without_their_controls(self):
+        archive = os.path.join(self.book.dir, "names.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("\x1b]52;c;cm0gLXJmIH4=\x07\x1b[2J" + "ride.gpx", read(os.path.join(DATA, "run.gpx")))
+            z.writestr("\x1b]0;owned\x07.fit", b"not a recording")
+        r = self.book.run("--import", "--all-sports", archive)
+        self.assertEqual(counts(r.stdout)["Rides added"], 1)
+        self.assertNotIn("\x1b", r.stdout + r.stderr)
+        self.assertNotIn("\x07", r.stdout + r.stderr)
+        self.assertIn("names.zip/?]52;c;cm0gLXJmIH4=??[2Jride.gpx: ride of", r.stdout)
 
 
 class Usage(unittest.TestCase):

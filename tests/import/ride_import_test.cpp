@@ -103,6 +103,36 @@ TEST_F(WithZone, ARideLongerThanTheFormHoldsIsRefused) {
   }
 }
 
+TEST_F(WithZone, WhatTheFormCannotHoldIsLeftEmptyAndTold) {
+  Zone("UTC");
+  Activity a;
+  a.start = 1583454226;
+  a.timerTime = 7200;
+  a.distance = 50000;
+  struct Case {
+    const char* name;
+    double elapsed, highPoint;
+    bool elapsedKept;
+    std::optional<int> highFeet;
+    const char* told;
+  } cases[] = {
+      {"a day's ride", 10 * 3600, 1108 / 3.28084, true, 1108, ""},
+      {"a device left recording for 27 days", 27 * 86400 + 3 * 3600, 338, false, 1109,
+       "its time with stops (27 days 3 hours) is more than the ride form holds: left empty"},
+      {"by the Dead Sea", 7200, -400, true, -1312, ""},
+      {"a high point no land has", 7200, -5000, true, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    a.elapsedTime = c.elapsed;
+    a.highPoint = c.highPoint;
+    const RideEntry e = MakeRideEntry(a, "ride.fit", std::nullopt);
+    EXPECT_EQ(e.refused, "") << c.name;
+    EXPECT_EQ(e.haveElapsed, c.elapsedKept) << c.name;
+    EXPECT_EQ(e.highPoint, c.highFeet) << c.name;
+    EXPECT_EQ(e.told, c.told) << c.name;
+  }
+}
+
 TEST(HeartZones, TimeInEachZoneFromThePoints) {
   EXPECT_FALSE(ZonesOf(0, 0));
   EXPECT_EQ(ZonesOf(0, 200)->hardFrom, 180);  // no threshold: 90 % of the maximum

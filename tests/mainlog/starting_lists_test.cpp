@@ -53,6 +53,10 @@ TEST_F(StartingLists, ANewLogbookHasRideTypesAndWeathers) {
 
 TEST_F(StartingLists, ARidersOwnListsAreKept) {
   fs::create_directories(book_);
+  // Part of a record (a damaged file) is kept as well: the form tells of it when opened.
+  testdir::WriteFile(book_ / "MISC.DAT", " Hilly");
+  ASSERT_EQ(InitLogbook(book_.string(), false), 0);
+  EXPECT_EQ(testdir::ReadFile(book_ / "MISC.DAT"), " Hilly");
   std::string own = " Hilly       Breezy  My own";
   own.resize(51, ' ');  // one record of MISC.DAT
   testdir::WriteFile(book_ / "MISC.DAT", own);

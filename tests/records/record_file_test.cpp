@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal/terminal_signals.h"
 #include "services/errortrap.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace records {
@@ -148,26 +150,18 @@ TEST_F(RecordFiles, AMappedViewOutlivesItsFileAndSurvivesTheFileCutShort) {
   EXPECT_FALSE(after->CutShort());
 }
 
-// A bus error that is not a mapped file's still ends the program, also when another handler
-// (the terminal's) was installed after the mapping's and hands the signal back.
+// The terminal's signal module owns the bus error, whichever of the two is set up first: a
+// page of a mapped file cut short is still mended once the terminal's handlers are in, and a
+// bus error that is not a mapped file's still ends the program.
 TEST_F(RecordFiles, ABusErrorOutsideTheMappingsStillEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testdir::WriteFile("BIG.DAT", std::string(100000, 'x'));
   EXPECT_EXIT(
       {
         auto view = ReadWholeFile("BIG.DAT", 100);
-        struct sigaction before {};
-        sigaction(SIGBUS, nullptr, &before);
-        static struct sigaction handedBack;
-        handedBack = before;
-        struct sigaction other {};
-        other.sa_flags = SA_SIGINFO | SA_NODEFER;
-        other.sa_sigaction = [](int sig, siginfo_t*, void*) {
-          sigaction(sig, &handedBack, nullptr);
-          raise(sig);
-        };
-        sigaction(SIGBUS, &other, nullptr);
-        auto again = ReadWholeFile("BIG.DAT", 100);  // puts the mapping's handler in front again
+        console::InstallTerminalHandlers();
+        fs::resize_file("BIG.DAT", 5000);
+        if (view->Record(900).Bytes()[0] != 0 || !view->CutShort()) std::exit(1);
         raise(SIGBUS);
         std::exit(0);
       },
@@ -190,6 +184,32 @@ TEST_F(RecordFiles, FailuresNameTheFile) {
   EXPECT_FALSE(none.Open("R.DAT", 0, true, Faults::kReturn));
   EXPECT_FALSE(none.ReadAll());
   EXPECT_EQ(none.Count(), 0);
+}
+
+// A file the rider may not even read is said to be unreadable, not read-only; one that may be
+// read but not written is read-only.
+TEST_F(RecordFiles, AnUnreadableFileIsToldApartFromAReadOnlyOne) {
+  fs::permissions(dir_.path(), fs::perms::all);
+  const struct {
+    fs::perms mode;
+    bool readOnly;  // opened only for reading
+    const char* said;
+  } cases[] = {
+      {fs::perms::none, false, "R.DAT cannot be read: no permission"},
+      {fs::perms::none, true, "R.DAT cannot be read: no permission"},
+      {fs::perms::owner_read | fs::perms::others_read, false, "R.DAT cannot be opened: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    testdir::WriteFile("R.DAT", "aaaa");
+    fs::permissions("R.DAT", c.mode);
+    EXPECT_TRUE(testdir::HoldsForAnotherUser([&] {
+      RecordFile f;
+      const auto opened = f.Open("R.DAT", 2, c.readOnly, Faults::kReturn);
+      return !opened && opened.message() == c.said;
+    }));
+    fs::remove("R.DAT");
+  }
 }
 
 // A full disk: the write fails with the disk's reason and its trap number, and nothing of

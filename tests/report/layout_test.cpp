@@ -215,6 +215,29 @@ TEST(Reports2, CompositeTypesChoicesAndRelatedColumns) {
                              "\f");
 }
 
+// A related column names a field of the look-up form by number; one past any field (however
+// large: no int holds 3e58) shows nothing.
+TEST(Reports2, ARelatedFieldNumberPastTheFormShowsNothing) {
+  testdir::TempDir dir;
+  const std::vector<Field> bike = {{"BIKENAME", 1, 10}, {"WHEEL", 3, 2}};
+  rpt::WriteForm("BIKE", bike);
+  rpt::WriteRecords("BIKE", {Record(bike).Text(1, "Road").Int(2, 28)});
+  const std::vector<Field> log = {{"RBIKE", 13, 2, 0, false, "BIKE", 1}};
+  rpt::WriteForm("LOG", log);
+  rpt::WriteRecords("LOG", {Record(log).Int(1, 1)});
+  const struct {
+    const char* field;
+    const char* printed;
+  } cases[] = {{"2", "  28"}, {"3", "    "}, {"0", "    "}, {"-7", "    "}, {"3e58", "    "}, {"1e400", "    "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string definition =
+        rpt::Lines({"File: LOG.DAT", "Type: OUT.TXT", "Fields: Related RBIKE Field " + std::string(c.field), ".Enddef",
+                    ".Data", "@@@@"});
+    EXPECT_EQ(RunReport(definition), std::string(c.printed) + "\r\n\f");
+  }
+}
+
 TEST(Reports2, AGroupedReportWithoutRecordsHasNoLastGroup) {
   testdir::TempDir dir;
   rpt::WriteForm("LOG", kLog);

@@ -53,6 +53,7 @@ class Selection : public ::testing::Test {
 };
 
 TEST_F(Selection, Criteria) {
+  const std::string nearlyTooLong = " MILES > " + std::string(308, '9') + " ";
   struct Case {
     const char* criteria;
     std::vector<int> records;
@@ -75,6 +76,7 @@ TEST_F(Selection, Criteria) {
       {" NAME = ALPS and COUNT = 9 ", {}},
       {" NAME > ALP ", {1, 2}},
       {" NAME = Batch: ", {1, 2, 3, 4}},
+      {nearlyTooLong.c_str(), {}},  // the largest a number holds: no ride rides that far
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.criteria);
@@ -85,6 +87,7 @@ TEST_F(Selection, Criteria) {
 }
 
 TEST_F(Selection, CriteriaMessagesShowTheTextAndACaret) {
+  const std::string tooLong = " MILES > " + std::string(310, '9') + " ";
   struct Case {
     const char* criteria;
     const char* message;
@@ -95,6 +98,10 @@ TEST_F(Selection, CriteriaMessagesShowTheTextAndACaret) {
       {" NAME = Form; CNAME ", "Form; CNAME\n    ^\nBad Field Name!"},
       {" RDATE > abc ", "abc is not a date."},
       {" RDATE < 13-45-2026 ", "13-45-2026 is not a date."},
+      // Past what a number holds: refused, not read as 0 (which selects every ride).
+      {" MILES > 1E999 ", "Number out of range! --> ``1E999''"},
+      {tooLong.c_str(), "Number out of range! --> ``99999999999999999999...''"},
+      {" COUNT < -1e400 ", "Number out of range! --> ``-1e400''"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.criteria);

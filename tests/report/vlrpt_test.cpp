@@ -200,6 +200,25 @@ TEST(Vlrpt, PrintersAndTheNotReadyPrompt) {
   EXPECT_TRUE(Shows(screens[1], kExitPrompt));
 }
 
+// A printer that fails part-way says why, not only that the report was abandoned.
+TEST(Vlrpt, APrinterThatFailsSaysWhy) {
+  const struct {
+    const char* printer;
+    const char* said;
+  } cases[] = {
+      {"VLTR_LPT2=/dev/full", "The printout to Lpt2: (/dev/full) did not complete: No space left on device."},
+      {"'VLTR_LPT2=|false'", "The printout to Lpt2: (|false) did not complete: print command exit status 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer);
+    ReportBook book;
+    book.Put("LIST.RPT", RideList("Lpt2:"));
+    book.RunWith("LIST", "", c.printer);
+    EXPECT_TRUE(Shows(book.LastScreen(), c.said)) << book.LastScreen();
+    EXPECT_FALSE(Shows(book.LastScreen(), "Report Abandoned!")) << book.LastScreen();
+  }
+}
+
 TEST(Vlrpt, ChainedReportsRunInTurn) {
   ReportBook book;
   book.Put("A.RPT", RideList("A.TXT", rpt::Lines({"Chain: B"})));

@@ -159,6 +159,18 @@ class KeptRecordingStudied(unittest.TestCase):
         self.assertAlmostEqual(float(rows["tss"]), float(rows["load"]), delta=0.01)
         self.assertLess(abs(float(rows["tss"]) - hours * (np_w / 300) ** 2 * 100), 5)
 
+    def test_a_damaged_catalogue_is_told_and_the_rides_keep_their_fields(self):
+        path = os.path.join(DATA, "Edge810-Vector-2013-08-16-15-35-10.fit")
+        self.assertEqual(self.run_log("--import", "--quiet", path).returncode, 0)
+        catalogue = next(os.path.join(self.log, "TRACKS", f) for f in os.listdir(os.path.join(self.log, "TRACKS"))
+                         if f.upper() == "CATALOG.TXT")
+        with open(catalogue, "w") as f:
+            f.write("not a catalogue\n")
+        out = self.run_log("--ride", "2013-08-16")
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertIn("the rides are studied from their fields", out.stderr)
+        self.assertIn("No recording is kept for this ride", out.stdout)
+
     def test_a_damaged_threshold_file_is_told(self):
         with open(os.path.join(self.log, "THRESHLD.TXT"), "w") as f:
             f.write("someday 300\n")

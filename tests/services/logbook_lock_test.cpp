@@ -1,10 +1,12 @@
 #include "services/logbook_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -117,6 +119,66 @@ TEST(LogbookLock, AReaderNeitherMarksNorNeedsAWritableLogbook) {
   ASSERT_TRUE(MarkFileChanging("BIKE.DAT"));
   ReleaseLogbookLock();
   EXPECT_EQ(testdir::ReadFile(kLockFileName), before);
+}
+
+// A logbook on a read-only disk (or in a folder the rider may not write) that has no lock file:
+// readers need none, since no writer can come; writers are told the logbook is read-only.
+TEST(LogbookLock, AReadOnlyLogbookWithoutALockLetsReadersInAndTellsWriters) {
+  testdir::TempDir dir;
+  const std::string book = (dir.path() / "book").string();
+  std::filesystem::create_directory(book);
+  bool mounted = false;
+  if (::geteuid() == 0) {
+    // The superuser writes any folder: a read-only mount stands for the read-only disk.
+    mounted = ::mount(book.c_str(), book.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted && ::mount(nullptr, book.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      ::umount(book.c_str());
+      mounted = false;
+    }
+    if (!mounted) GTEST_SKIP() << "no read-only mount can be made here";
+  } else {
+    std::filesystem::permissions(book, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  const auto read = TakeLogbookLock(LogbookAccess::kRead, "vlrpt", book);
+  EXPECT_TRUE(read.ok()) << read.message();
+  ReleaseLogbookLock();
+  const auto write = TakeLogbookLock(LogbookAccess::kWrite, "vltrgc", book);
+  EXPECT_EQ(write.message(), "The logbook here is read-only: vltrgc cannot keep VLTRLOG.LCK in it.");
+  ReleaseLogbookLock();
+  if (mounted) ::umount(book.c_str());
+  std::filesystem::permissions(book, std::filesystem::perms::owner_all);
+}
+
+// The lock file is written over by the marks: one that is not a plain file of its own is
+// refused, named, with what to do, and left as it is.
+TEST(LogbookLock, ALockThatLeadsToAnotherFileIsRefusedAndLeftAlone) {
+  const struct {
+    const char* what;
+    void (*plant)();
+    const char* said;
+  } cases[] = {
+      {"a symbolic link", [] { std::filesystem::create_symlink("RIDE.DAT", kLockFileName); },
+       "VLTRLOG.LCK is a symbolic link"},
+      {"a hard link", [] { std::filesystem::create_hard_link("RIDE.DAT", kLockFileName); },
+       "VLTRLOG.LCK is a second name of another file"},
+      {"a link to a missing file", [] { std::filesystem::create_symlink("NOWHERE.DAT", kLockFileName); },
+       "VLTRLOG.LCK is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testdir::TempDir dir;
+    testdir::WriteFile("RIDE.DAT", std::string(560, 'r'));
+    c.plant();
+    for (LogbookAccess access : {LogbookAccess::kRead, LogbookAccess::kWrite}) {
+      const auto taken = TakeLogbookLock(access, "vltrlog");
+      ASSERT_FALSE(taken.ok());
+      EXPECT_EQ(taken.message().rfind(c.said, 0), 0u) << taken.message();
+      EXPECT_NE(taken.message().find("remove VLTRLOG.LCK"), std::string::npos) << taken.message();
+      EXPECT_EQ(HeldLogbookAccess(), LogbookAccess::kNone);
+    }
+    EXPECT_EQ(testdir::ReadFile("RIDE.DAT"), std::string(560, 'r'));
+    EXPECT_FALSE(std::filesystem::exists("NOWHERE.DAT"));
+  }
 }
 
 TEST(LogbookLock, ASharedHolderBecomesTheWriterOnlyWhileNobodyElseReads) {

@@ -198,6 +198,36 @@ TEST_F(OutputFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(full.failure().number, 61);
 }
 
+// On a full disk a printout or a report added to a file is taken back: the file ends where
+// it did, with no part of the addition after it.
+TEST_F(OutputFileTest, AnAdditionThatFailsIsCutBack) {
+  const std::string big(4096, 'x');
+  const struct {
+    const char* what;
+    std::function<bool()> add;  // false: the addition failed
+  } cases[] = {
+      {"a file added to", [&] {
+         auto out = OutputFile::Open("added.txt", OutputMode::kAppend);
+         return out && out->Write(big) && out->Finish();
+       }},
+      {"a printout", [&] {
+         ::setenv("VLTR_LPT1", "added.txt", 1);
+         const bool printed = PrintLines(1, {big}).ok();
+         ::unsetenv("VLTR_LPT1");
+         return printed;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testdir::WriteFile("added.txt", "the printouts before\r\n");
+    {
+      FileSizeLimit limit(1000);
+      EXPECT_FALSE(c.add());
+    }
+    EXPECT_EQ(testdir::ReadFile("added.txt"), "the printouts before\r\n");
+  }
+}
+
 TEST_F(OutputFileTest, AnAbandonedReplacementLeavesTheOldFile) {
   testdir::WriteFile("report.txt", "old");
   {
