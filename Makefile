@@ -77,7 +77,7 @@ install: release
 uninstall:
 	@test -f $(RELEASE_BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(RELEASE_BUILD)"; exit 1; }
 	xargs -d '\n' $(SUDO) rm -f -- < $(RELEASE_BUILD)/install_manifest.txt
-	-$(SUDO) rmdir --ignore-fail-on-non-empty $(PREFIX)/share/vltr $(PREFIX)/share/doc/vltr
+	-$(SUDO) rmdir --ignore-fail-on-non-empty $(PREFIX)/share/vltr $(PREFIX)/share/doc/vltr $(PREFIX)/libexec/vltr
 
 # The Debian package and its -dbgsym package, built by dpkg-buildpackage from a copy of
 # the source tree in $(DEB_BUILD)/ (where the .deb files land), then checked by lintian.
