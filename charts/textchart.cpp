@@ -8,6 +8,7 @@
 #include "charts/graphics/framebuffer.h"
 #include "charts/image.h"
 #include "console/cp437.h"
+#include "console/terminal/narrow_glyphs.h"
 #include "services/text.h"
 
 namespace charts {
@@ -152,7 +153,7 @@ TextGrid LayoutTextChart(const ChartScreen& cs, const ChartData& data, int cols,
   return g;
 }
 
-std::string EncodeTextGrid(const TextGrid& g, std::span<const Rgb> palette, ColourDepth depth) {
+std::string EncodeTextGrid(const TextGrid& g, std::span<const Rgb> palette, ColourDepth depth, bool ascii) {
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   for (int r = 1; r <= g.Rows(); ++r) {
     out += "\x1b[" + std::to_string(r) + ";1H";
@@ -170,7 +171,8 @@ std::string EncodeTextGrid(const TextGrid& g, std::span<const Rgb> palette, Colo
         fg = cell.fg;
         bold = cell.bold;
       }
-      console::AppendUtf8(out, cell.ch);
+      if (ascii) out += console::AsciiOfCodePoint(cell.ch);
+      else console::AppendUtf8(out, cell.ch);
     }
     out += "\x1b[0m";
   }

@@ -68,7 +68,10 @@ void PutKeyLine(TextGrid& grid, std::string_view message);
 // Escape sequences that draw the grid from the top left: 24-bit colours or the nearest of
 // the 256, or no colours at all.
 enum class ColourDepth { kNone, k256, kTrue };
-std::string EncodeTextGrid(const TextGrid& grid, std::span<const Rgb> palette, ColourDepth depth);
+// ascii: the terminal's locale is not UTF-8, and every character goes out as its nearest
+// ASCII one.
+std::string EncodeTextGrid(const TextGrid& grid, std::span<const Rgb> palette, ColourDepth depth,
+                           bool ascii = false);
 
 // The parts, each within the rows top..bottom of the grid (internal to the text chart).
 void LayOutBars(TextGrid& g, const ChartScreen& cs, const ChartData& data, int top, int bottom,

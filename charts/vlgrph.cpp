@@ -44,7 +44,9 @@ void ShowTextChart(const ChartScreen& cs, const ChartView& view) {
   ColourDepth depth = !view.style.colour ? ColourDepth::kNone
                       : (colourTerm == "truecolor" || colourTerm == "24bit") ? ColourDepth::kTrue
                                                                            : ColourDepth::k256;
-  WriteToTerminal("\x1b[?25l" + EncodeTextGrid(grid, Palette(cs.fb), depth));
+  const console::Terminal* terminal = console::ActiveTerminal();
+  const bool ascii = terminal && !terminal->ShowsUnicode();
+  WriteToTerminal("\x1b[?25l" + EncodeTextGrid(grid, Palette(cs.fb), depth, ascii));
 }
 
 void Show(const ChartScreen& cs, const ChartView& view) {

@@ -1,5 +1,6 @@
 #pragma once
-// Key events: empty, one character, or character 0 followed by a scan code.
+// Key events: empty, one character, or character 0 followed by a scan code; a click of the
+// mouse is an extended key of its own that carries the cell clicked.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,12 +10,12 @@ namespace console {
 
 struct KeyEvent {
   std::string bytes;  // length 0, 1 or 2
+  int clickRow = 0, clickCol = 0;  // a click's cell (1-based), else 0
 
   static KeyEvent None() { return {}; }
-  static KeyEvent Char(int c) { return {std::string(1, static_cast<char>(c))}; }
-  static KeyEvent Extended(int scan) {
-    return {std::string{'\0', static_cast<char>(scan)}};
-  }
+  static KeyEvent Char(int c) { return Of(std::string(1, static_cast<char>(c))); }
+  static KeyEvent Extended(int scan) { return Of(std::string{'\0', static_cast<char>(scan)}); }
+  static KeyEvent Click(int row, int col);
 
   bool Empty() const { return bytes.empty(); }
   bool IsExtended() const { return bytes.size() == 2; }
@@ -25,7 +26,15 @@ struct KeyEvent {
   }
   bool IsChar(int c) const { return bytes.size() == 1 && Code() == c; }
   bool IsScan(int scan) const { return bytes.size() == 2 && Code() == scan; }
+  bool IsClick() const;
   bool operator==(const KeyEvent&) const = default;
+
+ private:
+  static KeyEvent Of(std::string b) {
+    KeyEvent k;
+    k.bytes = std::move(b);
+    return k;
+  }
 };
 
 // Ordinary key codes.
@@ -48,7 +57,17 @@ constexpr int kShiftF1 = 84, kShiftF2 = 85, kShiftF3 = 86, kShiftF4 = 87, kShift
               kShiftF6 = 89, kShiftF7 = 90, kShiftF8 = 91, kShiftF9 = 92, kShiftF10 = 93;
 constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlHome = 119;
 constexpr int kAltC = 46, kAltL = 38, kAltV = 47;
+// Not a key of the PC keyboard: a click of the left mouse button (KeyEvent::Click).
+constexpr int kClick = 254;
 }  // namespace scan
+
+inline KeyEvent KeyEvent::Click(int row, int col) {
+  KeyEvent k = Extended(scan::kClick);
+  k.clickRow = row;
+  k.clickCol = col;
+  return k;
+}
+inline bool KeyEvent::IsClick() const { return IsScan(scan::kClick); }
 
 // "QWERTYUIOP    ASDFGHJKL     ZXCVBNM": the letter of Alt scan code s is at s - 15.
 extern const std::string_view kAltLetters;

@@ -131,7 +131,7 @@ EditExit EditComposite(FormSession& s, const FieldInfoData& i, bool& changed,
   const ExitKeys keys = KeysFor(i.displayType);
   EditExit exit;
   const auto parts = CompositeParts(i.displayType, i.first);
-  const bool date = i.displayType == ft::kDate || i.displayType == ft::kDateDayFirst;
+  const bool date = IsDateKind(i.displayType);
   const std::string before = FieldText(i.row, i.first, i.last);
   bool told = false;
   for (;;) {
@@ -304,18 +304,12 @@ EditExit EditField(FormSession& s, int f, bool& changed, bool confirmsMove) {
   changed = false;
   FieldInfoData i = FieldInfo(s, f);
   Locate(i.row, i.first);
-  switch (i.displayType) {
-    case ft::kInteger:
-    case ft::kSingle:
-    case ft::kDouble:
-    case ft::kMoney: return EditNumber(s, f, i, changed, confirmsMove);
-    case ft::kDate:
-    case ft::kDateDayFirst:
-    case ft::kPhone:
-    case ft::kSsn:
-    case ft::kZip: return EditComposite(s, i, changed, confirmsMove);
-    case ft::kChoice: return EditChoice(s, f, i, changed, confirmsMove);
-    case ft::kTwoValue: return EditTwoValue(s, f, i, changed, confirmsMove);
+  if (i.displayType == ft::kChoice) return EditChoice(s, f, i, changed, confirmsMove);
+  if (i.displayType == ft::kTwoValue) return EditTwoValue(s, f, i, changed, confirmsMove);
+  switch (KindInfo(i.displayType).family) {
+    case KindFamily::kNumber: return EditNumber(s, f, i, changed, confirmsMove);
+    case KindFamily::kDate:
+    case KindFamily::kComposite: return EditComposite(s, i, changed, confirmsMove);
     default: {
       EditExit exit;
       if (s.startColumn > i.first && s.startColumn <= i.last) Locate(i.row, s.startColumn);

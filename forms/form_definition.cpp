@@ -12,11 +12,6 @@
 namespace forms {
 
 
-bool IsTextKind(int t) { return t == ft::kText || t == ft::kUpper || t == ft::kTwoValue || t == ft::kDigits; }
-bool IsNumberKind(int t) {
-  return t == ft::kInteger || t == ft::kSingle || t == ft::kDouble || t == ft::kMoney;
-}
-
 int16_t FormWord(const FormTables& s, int column, int word) {
   if (column < 0 || column > kSlots || word < 0 || word >= kFormWords) return 0;
   return s.form[column][word];
@@ -73,22 +68,6 @@ int DisplayType(const FormSession& s, int column, int field) {
   return (t == ft::kLookValue || t == ft::kLookDisplay || t == ft::kChoice) ? 0 : t;
 }
 
-namespace {
-
-// Screen columns a composite field needs from its first column.
-int CompositeSpan(int type) {
-  switch (type) {
-    case ft::kDate:
-    case ft::kDateDayFirst: return 10;
-    case ft::kPhone: return 14;
-    case ft::kSsn: return 11;
-    case ft::kZip: return 10;
-    default: return 1;
-  }
-}
-
-}  // namespace
-
 services::Result<void> CheckFormWords(std::span<const int16_t> w) {
   if (w.size() < 2) return services::Fail("too short to hold a form");
   int n = w[0], len = w[1];
@@ -108,7 +87,7 @@ services::Result<void> CheckFormWords(std::span<const int16_t> w) {
       return services::Fail("field " + std::to_string(f) + " has an unknown type");
     if (d(dw::kWidth) < 1 || d(dw::kWidth) > len)
       return services::Fail("field " + std::to_string(f) + " has a bad width");
-    if (first + CompositeSpan(type) - 1 > 80)
+    if (first + KindInfo(type).span - 1 > 80)
       return services::Fail("field " + std::to_string(f) + " runs past the screen");
     widths += d(dw::kWidth);
   }

@@ -81,20 +81,8 @@ ExitKeys StandardExitKeys() {
 void SetAllowed(ExitKeys& keys, int lowest, int highest) { keys[0] = {lowest, highest}; }
 
 void AllowedRange(int t, int& lo, int& hi) {
-  switch (t) {
-    case ft::kUpper: lo = 32, hi = 96; break;
-    case ft::kDigits:
-    case ft::kInteger:
-    case ft::kDate:
-    case ft::kDateDayFirst:
-    case ft::kSsn:
-    case ft::kZip: lo = 48, hi = 57; break;
-    case ft::kSingle:
-    case ft::kDouble:
-    case ft::kMoney: lo = 46, hi = 57; break;
-    case ft::kPhone: lo = 47, hi = 57; break;
-    default: lo = 32, hi = 126; break;
-  }
+  lo = KindInfo(t).lowest;
+  hi = KindInfo(t).highest;
 }
 
 namespace {
@@ -228,14 +216,9 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
 }
 
 std::vector<Part> CompositeParts(int t, int a) {
-  switch (t) {
-    case ft::kDate:
-    case ft::kDateDayFirst: return {{a, a + 1}, {a + 3, a + 4}, {a + 6, a + 9}};
-    case ft::kPhone: return {{a + 1, a + 3}, {a + 6, a + 8}, {a + 10, a + 13}};
-    case ft::kSsn: return {{a, a + 2}, {a + 4, a + 5}, {a + 7, a + 10}};
-    case ft::kZip: return {{a, a + 4}, {a + 6, a + 9}};
-    default: return {};
-  }
+  std::vector<Part> parts;
+  for (const PicturePart& p : KindInfo(t).parts) parts.push_back({a + p.column, a + p.column + p.width - 1});
+  return parts;
 }
 
 void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,

@@ -196,27 +196,13 @@ static void ShowValue(FormSession& s, int f, int type, int src, int slot) {
       PrintAt(i.row, a, t);
       break;
     }
-    case ft::kPhone: {
-      std::string t = Printable(CellText(s, src, slot));
-      t.resize(10, ' ');
-      PrintAt(i.row, a + 1, t.substr(0, 3));
-      PrintAt(i.row, a + 6, t.substr(3, 3));
-      PrintAt(i.row, a + 10, t.substr(6, 4));
-      break;
-    }
-    case ft::kSsn: {
-      std::string t = Printable(CellText(s, src, slot));
-      t.resize(9, ' ');
-      PrintAt(i.row, a, t.substr(0, 3));
-      PrintAt(i.row, a + 4, t.substr(3, 2));
-      PrintAt(i.row, a + 7, t.substr(5, 4));
-      break;
-    }
+    case ft::kPhone:
+    case ft::kSsn:
     case ft::kZip: {
-      std::string t = Printable(CellText(s, src, slot));
-      t.resize(9, ' ');
-      PrintAt(i.row, a, t.substr(0, 5));
-      PrintAt(i.row, a + 6, t.substr(5, 4));
+      // The stored digits into the parts of the picture; its marks stay as drawn.
+      const FieldKindInfo& k = KindInfo(type);
+      const std::string t = Printable(CellText(s, src, slot));
+      for (const PicturePart& p : k.parts) PrintAt(i.row, a + p.column, PartOfStored(p, t, k.storedLength));
       break;
     }
     default: break;  // no display type: a field of a dropped look-up file shows nothing

@@ -41,7 +41,6 @@ void DrawBackground(FormSession& s) {
 using services::Trim;
 using services::Upper;
 
-bool IsDateKind(int t) { return t == ft::kDate || t == ft::kDateDayFirst; }
 bool IsIntegerKind(int t) { return t == ft::kInteger || IsDateKind(t) || t == ft::kChoice; }
 
 // The message box of the match-range dialog, 52 columns of double lines.
@@ -235,18 +234,8 @@ void CollectCriteria(FormSession& s, int f0, Criteria& c) {
       }
       c.lower[f] = c.upper[f] = v;
       c.text[f] = "#";
-    } else if (t == ft::kPhone || t == ft::kSsn || t == ft::kZip) {
-      std::string p = text, work;
-      if (t == ft::kPhone) {
-        p.resize(14, ' ');
-        work = p.substr(1, 3) + p.substr(6, 3) + p.substr(p.size() - 4);
-      } else if (t == ft::kSsn) {
-        p.resize(11, ' ');
-        work = p.substr(0, 3) + p.substr(4, 2) + p.substr(7, 4);
-      } else {
-        p.resize(10, ' ');
-        work = p.substr(0, 5) + p.substr(6, 4);
-      }
+    } else if (KindInfo(t).family == KindFamily::kComposite) {
+      const std::string work = CompositeFromPicture(t, text);
       size_t first = work.find_first_not_of(' ');
       if (first != std::string::npos) {
         c.lower[f] = static_cast<double>(first + 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/startup.h"
+#include "forms/field_kind.h"
 #include "records/record_file.h"
 #include "services/files.h"
 #include "services/screenlib.h"
@@ -35,14 +36,17 @@ constexpr int kRow = 1, kFirst = 2, kLast = 3, kWidth = 4, kType = 5, kLookName 
               kDecimals = 16, kProtected = 18;
 }
 
-// Field types.
+// Field types as the descriptor words hold them (what each means: field_kind.h).
 namespace ft {
-constexpr int kText = 1, kUpper = 2, kInteger = 3, kSingle = 4, kDouble = 5, kDate = 6,
-              kPhone = 7, kSsn = 8, kZip = 9, kMoney = 10, kLookValue = 11, kLookDisplay = 12,
-              kChoice = 13, kTwoValue = 14, kDateDayFirst = 15, kDigits = 16;
+constexpr int Of(FieldKind k) { return static_cast<int>(k); }
+constexpr int kText = Of(FieldKind::kText), kUpper = Of(FieldKind::kUpper), kInteger = Of(FieldKind::kInteger),
+              kSingle = Of(FieldKind::kSingle), kDouble = Of(FieldKind::kDouble), kDate = Of(FieldKind::kDate),
+              kPhone = Of(FieldKind::kPhone), kSsn = Of(FieldKind::kSsn), kZip = Of(FieldKind::kZip),
+              kMoney = Of(FieldKind::kMoney), kLookValue = Of(FieldKind::kLookValue),
+              kLookDisplay = Of(FieldKind::kLookDisplay), kChoice = Of(FieldKind::kChoice),
+              kTwoValue = Of(FieldKind::kTwoValue), kDateDayFirst = Of(FieldKind::kDateDayFirst),
+              kDigits = Of(FieldKind::kDigits);
 }
-bool IsTextKind(int displayType);    // 1, 2, 14, 16
-bool IsNumberKind(int displayType);  // 3, 4, 5, 10
 
 using FormColumn = std::array<int16_t, kFormWords>;
 

@@ -46,24 +46,9 @@ void TakeFromScreen(FormSession& s, int f, int displayType, const std::string& t
       SetCellInt(s, f, 1, v);
       break;
     }
-    case ft::kPhone: {
-      std::string p = t;
-      p.resize(14, ' ');
-      SetCellText(s, f, 1, p.substr(1, 3) + p.substr(6, 3) + p.substr(p.size() - 4));
-      break;
-    }
-    case ft::kSsn: {
-      std::string p = t;
-      p.resize(11, ' ');
-      SetCellText(s, f, 1, p.substr(0, 3) + p.substr(4, 2) + p.substr(p.size() - 4));
-      break;
-    }
-    case ft::kZip: {
-      std::string p = t;
-      p.resize(10, ' ');
-      SetCellText(s, f, 1, p.substr(0, 5) + p.substr(6, 4));
-      break;
-    }
+    case ft::kPhone:
+    case ft::kSsn:
+    case ft::kZip: SetCellText(s, f, 1, CompositeFromPicture(displayType, t)); break;
     default: break;
   }
 }

@@ -83,11 +83,13 @@ struct Job {
   std::optional<ListedActivity> listed;  // the archive's word on it
   Recording rec;
   std::vector<RideEntry> entries;  // one per activity
+  std::optional<KeptRecordings::Packed> packed;  // the recording compressed, to be kept
 };
 
-void Decode(Job& j, const std::optional<HeartZones>& zones) {
+void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
   if (j.file.kind != SourceFile::Kind::kRecording) return;
   j.rec = ReadRecording(j.file.format, j.file.bytes);
+  if (keep && !j.rec.activities.empty()) j.packed = KeptRecordings::Pack(j.file.bytes, j.file.format);
   // A listed activity is one ride, however many tracks its GPX file splits it into.
   if (j.listed && j.file.format == "gpx" && j.rec.activities.size() > 1) {
     Activity joined = JoinTracks(std::move(j.rec.activities));
@@ -187,7 +189,7 @@ class Importer {
                   std::to_string(rides.size()) + " rides were): " + store_.WriteFailure());
       return;
     }
-    KeepRecording(f, toKeep);
+    KeepRecording(j, toKeep);
     tally.known += logged;
     tally.notRides += notRides;
     tally.empty += empty;
@@ -223,9 +225,10 @@ class Importer {
   }
 
   // The file's recording kept for the rides it gave.
-  void KeepRecording(SourceFile& f, std::vector<KeptRecordings::Entry>& entries) {
+  void KeepRecording(Job& j, std::vector<KeptRecordings::Entry>& entries) {
     if (!kept_ || entries.empty()) return;
-    services::Result<std::string> file = kept_->Keep(f.bytes, f.format);
+    SourceFile& f = j.file;
+    services::Result<std::string> file = j.packed ? kept_->Keep(f.bytes, *j.packed) : kept_->Keep(f.bytes, f.format);
     if (!file) {
       status_.Clear();
       services::ReportToStderr("vltrlog", Printable(f.path) + ": its recording is not kept: " + file.message());
@@ -273,7 +276,7 @@ int RunImport(const ImportOptions& options) {
   Sources sources(options.paths);
   const std::optional<HeartZones> zones = store.Zones();
   OrderedWork<Job> work(
-      CoresAvailable(), [&](Job& j) { Decode(j, zones); },
+      CoresAvailable(), [&](Job& j) { Decode(j, zones, kept.ok()); },
       [&](Job& j) {
         importer.Store(j);
         importer.tally.filesKnown = std::max(sources.Known(), importer.tally.filesRead);

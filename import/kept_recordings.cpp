@@ -195,17 +195,24 @@ services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) con
   return services::Fail(path + " no longer holds the ride's activity");
 }
 
+KeptRecordings::Packed KeptRecordings::Pack(std::span<const uint8_t> bytes, std::string_view format) {
+  return {HashName(bytes), std::string(format), GzipBytes(bytes)};
+}
+
 services::Result<std::string> KeptRecordings::Keep(std::span<const uint8_t> bytes, std::string_view format) {
+  return Keep(bytes, Pack(bytes, format));
+}
+
+services::Result<std::string> KeptRecordings::Keep(std::span<const uint8_t> bytes, const Packed& packed) {
   if (services::Result<void> locked = NeedWriteLock(); !locked) return locked.failure();
   if (services::Result<void> made = MakeFolder(); !made) return made.failure();
-  const std::string stem = HashName(bytes);
-  std::vector<uint8_t> packed;
   for (int n = 0; n < kMostSuffixes; ++n) {
-    const std::string name = stem + (n == 0 ? "" : "-" + std::to_string(n)) + "." + std::string(format) + ".gz";
+    const std::string name = packed.stem + (n == 0 ? "" : "-" + std::to_string(n)) + "." + packed.format + ".gz";
     const std::string path = PathOf(name);
     services::Result<std::string> there = services::ReadWholeFile(path, kLargestRecording);
     if (there) {
       const std::span<const uint8_t> got(reinterpret_cast<const uint8_t*>(there->data()), there->size());
+      if (std::equal(got.begin(), got.end(), packed.gzipped.begin(), packed.gzipped.end())) return name;
       services::Result<std::vector<uint8_t>> raw = GunzipBytes(got, kLargestRecording);
       if (raw && std::equal(raw->begin(), raw->end(), bytes.begin(), bytes.end())) return name;
       if (raw) continue;  // another recording of the same hash
@@ -213,8 +220,7 @@ services::Result<std::string> KeptRecordings::Keep(std::span<const uint8_t> byte
     } else if (there.failure().number != 53) {
       return there.failure();
     }
-    if (packed.empty()) packed = GzipBytes(bytes);
-    const std::string_view data(reinterpret_cast<const char*>(packed.data()), packed.size());
+    const std::string_view data(reinterpret_cast<const char*>(packed.gzipped.data()), packed.gzipped.size());
     // Synced once for all before the catalogue that names them is saved.
     if (services::Result<void> w = services::ReplaceFile(path, data, services::Durability::kCompiled); !w)
       return w.failure();

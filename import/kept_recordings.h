@@ -46,9 +46,16 @@ class KeptRecordings {
     int activity = 0;                // which activity of the recording, in file order
     std::string file;                // the recording's name in TRACKS ("1f3a...c2.fit.gz")
   };
+  // A recording made ready to keep (named by its hash, compressed), on any thread.
+  struct Packed {
+    std::string stem, format;
+    std::vector<uint8_t> gzipped;
+  };
+  static Packed Pack(std::span<const uint8_t> bytes, std::string_view format);
   // Keeps a recording's bytes once (format "fit", "tcx" or "gpx"): the name of its file,
   // an earlier copy's when the same bytes are kept already.
   services::Result<std::string> Keep(std::span<const uint8_t> bytes, std::string_view format);
+  services::Result<std::string> Keep(std::span<const uint8_t> bytes, const Packed& packed);
   // A ride's entry, written with the next Save.
   void Add(Entry e);
   // The catalogue written anew when it has changed.

@@ -140,9 +140,35 @@ int ItemByLetter(const MenuTable& t, int menu, int item, char letter) {
   return 0;
 }
 
+// A click on a title opens its drop-down (a title without one is chosen, as Enter on it);
+// on an item of the open drop-down it chooses the item when it is available. True when it
+// chose.
+bool HandleClick(const console::ColourSet& cs, const MenuTable& t, const MenuFlags& na,
+                 PullDownState& st, const console::KeyEvent& key, int& menu, int& item) {
+  const int row = key.clickRow, col = key.clickCol;
+  if (row == 1) {
+    const auto cols = TitleColumns(t);
+    for (int m = 0; m < kMenuColumns; ++m) {
+      const int start = cols[m], len = static_cast<int>(t[0][m].size());
+      if (col < start - 1 || col > start + len) continue;
+      if (m != menu) ChangeColumn(cs, t, na, st, menu, item, m);
+      if (ItemCount(t, menu) > 0) return false;
+      item = 1;
+      return true;
+    }
+    return false;
+  }
+  const int n = ItemCount(t, menu), left = DropLeft(t, menu), w = LongestItem(t, menu);
+  const int i = row - 2;
+  if (n == 0 || i < 1 || i > n || col <= left || col > left + w + 2 || IsSeparator(t, i, menu)) return false;
+  MoveItem(cs, t, na, menu, item, i);
+  return na[item][menu] == 0;
+}
+
 // One key: moves, or a choice. True when the menu returns with mode 4.
 bool HandleKey(const console::ColourSet& cs, const MenuTable& t, const MenuFlags& na,
                PullDownState& st, const console::KeyEvent& key, int& menu, int& item) {
+  if (key.IsClick()) return HandleClick(cs, t, na, st, key, menu, item);
   const int n = ItemCount(t, menu);
   if (key.IsChar(console::ch::kEnter)) {
     if (n == 0) {
@@ -234,6 +260,8 @@ void PullDownMenu(const console::ColourSet& cs, picklist::ListMode& mode, consol
   console::ShowCursor(false);
   key = console::WaitKey();
   mode = HandleKey(cs, t, na, st, key, menu, item) ? picklist::ListMode::kChosen : picklist::ListMode::kPoll;
+  // What chose by a click is, for the caller, what Enter there would have been.
+  if (key.IsClick() && mode == picklist::ListMode::kChosen) key = console::KeyEvent::Char(console::ch::kEnter);
 }
 
 }  // namespace mainlog

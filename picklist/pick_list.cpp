@@ -203,13 +203,38 @@ bool HandleKey(VertMenuState& s, const std::vector<std::string>& items, int& cho
   return true;
 }
 
+// A click on an item chooses it, as Enter would; on the track's arrows it moves a line.
+// True when it chose.
+bool ClickChooses(VertMenuState& s, const std::vector<std::string>& items, int& choice,
+                  const console::KeyEvent& k) {
+  const int r = k.clickRow, c = k.clickCol;
+  if (r < s.top || r > s.bottom || c <= s.left || c > s.right) return false;
+  if (s.scrolls && c == s.right) {
+    if (r == s.top) (void)HandleKey(s, items, choice, console::KeyEvent::Extended(console::scan::kUp));
+    if (r == s.bottom) (void)HandleKey(s, items, choice, console::KeyEvent::Extended(console::scan::kDown));
+    return false;
+  }
+  const int n = s.offset + r - s.top + 1;
+  if (n < 1 || n > s.count) return false;
+  choice = n;
+  DrawBarAndThumb(s, choice);
+  return true;
+}
+
 // Modes 1 to 3 after drawing: at most one waiting key.
 void PollOnce(VertMenuState& s, const std::vector<std::string>& items, int& choice,
               std::string& key, ListMode& mode, bool drawn) {
   mode = ListMode::kPoll;
   console::KeyEvent k = console::ReadKey();
   key = k.bytes;
-  if (!k.Empty()) {
+  if (k.IsClick()) {
+    key.clear();
+    if (ClickChooses(s, items, choice, k)) {
+      key = "\r";
+      mode = ListMode::kChosen;
+    }
+    drawn = true;
+  } else if (!k.Empty()) {
     if (IsEnd(k)) mode = ListMode::kChosen;
     else drawn = HandleKey(s, items, choice, k) || drawn;
   }
@@ -259,6 +284,13 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
       if (IsEnd(k)) {
         key = k.bytes;
         break;
+      }
+      if (k.IsClick()) {
+        if (ClickChooses(state, items, choice, k)) {
+          key = "\r";
+          break;
+        }
+        continue;
       }
       (void)HandleKey(state, items, choice, k);
     }

@@ -154,6 +154,18 @@ bool KeyDecoder::DecodeOne(bool final) {
     return true;
   }
   const char second = pending_[1];
+  // A mouse report in the old form: ESC [ M and three bytes (button, column, row, each + 32).
+  if (second == '[' && pending_.size() >= 3 && pending_[2] == 'M') {
+    if (pending_.size() < 6) {
+      if (!final) return false;
+      pending_.clear();
+      return true;
+    }
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(pending_[i]) - 32; };
+    Emit(FromMouse(at(3), at(4), at(5), true));
+    pending_.erase(0, 6);
+    return true;
+  }
   if (second == '[' || second == 'O') {
     size_t i = 2;
     bool linuxF = false;
@@ -186,7 +198,13 @@ bool KeyDecoder::DecodeOne(bool final) {
       if (last >= 'A' && last <= 'E') Emit(Ext(scan::kF1 + (last - 'A')));
     } else {
       std::string_view params = std::string_view(seq).substr(2, i - 2);
-      Emit(second == '[' ? FromCsi(params, last) : FromSs3(params, last));
+      if (second == '[' && !params.empty() && params[0] == '<' && (last == 'M' || last == 'm')) {
+        // A mouse report in the SGR form: ESC [ < button ; column ; row, M pressed, m let go.
+        std::vector<int> n = Numbers(params.substr(1));
+        if (n.size() == 3) Emit(FromMouse(n[0], n[1], n[2], last == 'M'));
+      } else {
+        Emit(second == '[' ? FromCsi(params, last) : FromSs3(params, last));
+      }
     }
     return true;
   }
@@ -225,6 +243,16 @@ KeyEvent KeyDecoder::FromCsi(std::string_view params, char final) const {
     case 'd': return Ext(scan::kLeft);
     default: return {};
   }
+}
+
+KeyEvent KeyDecoder::FromMouse(int button, int column, int row, bool pressed) {
+  constexpr int kMotion = 32, kWheel = 64, kModifiers = 4 | 8 | 16;
+  button &= ~kModifiers;
+  if (!pressed || (button & kMotion)) return {};
+  if (button == kWheel) return Ext(scan::kUp);
+  if (button == kWheel + 1) return Ext(scan::kDown);
+  if (button == 0 && row >= 1 && column >= 1) return KeyEvent::Click(row, column);
+  return {};  // the middle and right buttons, the release of the old form (3)
 }
 
 KeyEvent KeyDecoder::FromSs3(std::string_view params, char final) const {

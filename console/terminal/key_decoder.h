@@ -1,7 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends into key events: escape sequences of xterm, tmux/screen,
 // rxvt and the Linux console, Esc-prefixed Alt-letters, control keys and UTF-8 characters
-// (mapped to code page 437). Fed from byte strings, so it is testable without a terminal.
+// (mapped to code page 437), and mouse reports. Fed from byte strings, so it is testable
+// without a terminal.
 #include <deque>
 #include <map>
 #include <string>
@@ -42,6 +43,8 @@ class KeyDecoder {
   }
   KeyEvent FromCsi(std::string_view params, char final) const;
   KeyEvent FromSs3(std::string_view params, char final) const;
+  // The left button pressed is a click of the terminal's cell; the wheel is Up and Down.
+  static KeyEvent FromMouse(int button, int column, int row, bool pressed);
   KeyEvent FromTilde(int n, int mod) const;
 
   ShiftFunctionStyle style_;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace console {
 namespace {
 
@@ -56,5 +58,26 @@ char AsciiOf(uint8_t b) {
 }  // namespace
 
 NarrowGlyph NarrowGlyphOf(uint8_t b) { return {LineSetKeyOf(b), AsciiOf(b)}; }
+
+char AsciiOfCodePoint(char32_t cp) {
+  if (cp < 0x80) return cp < 0x20 ? ' ' : static_cast<char>(cp);
+  if (cp >= 0x2500 && cp <= 0x257F) {  // box drawing
+    switch (cp) {
+      case 0x2500: case 0x2501: case 0x2504: case 0x2505: case 0x2508: case 0x2509:
+      case 0x254C: case 0x254D: case 0x2550: case 0x2574: case 0x2576: return '-';
+      case 0x2502: case 0x2503: case 0x2506: case 0x2507: case 0x250A: case 0x250B:
+      case 0x254E: case 0x254F: case 0x2551: case 0x2575: case 0x2577: return '|';
+      default: return '+';
+    }
+  }
+  if (cp >= 0x2581 && cp <= 0x2583) return '_';  // a bar's low top
+  if (cp >= 0x2580 && cp <= 0x259F) return cp == 0x2591 ? ':' : '#';
+  if (cp == 0x2800) return ' ';
+  if (cp > 0x2800 && cp <= 0x28FF) return '.';  // braille dots of a line
+  if (cp == 0x2026) return '~';                 // the mark of a shortened text
+  if (cp == 0x25CF || cp == 0x2022) return '*';
+  const uint8_t b = UnicodeToCp437(cp);
+  return b == '?' ? '?' : NarrowGlyphOf(b).ascii;
+}
 
 }  // namespace console

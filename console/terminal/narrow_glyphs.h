@@ -13,4 +13,8 @@ struct NarrowGlyph {
 
 NarrowGlyph NarrowGlyphOf(uint8_t cp437);
 
+// The nearest ASCII character to a code point, for text drawn outside the cells (the text
+// chart): lines as - | +, blocks and shades as # and the like, braille dots as '.'.
+char AsciiOfCodePoint(char32_t cp);
+
 }  // namespace console

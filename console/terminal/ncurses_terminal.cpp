@@ -18,6 +18,7 @@
 
 #include "console/console.h"
 #include "console/terminal/cell_painter.h"
+#include "console/terminal/key_line.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_signals.h"
@@ -96,6 +97,11 @@ class NcursesTerminal final : public Terminal {
     }
     painter_.Start(colour_, sixteen, utf8_);
     input_.Start();
+    // The mouse where the terminal reports one (its description names a mouse key), unless
+    // VLTR_MOUSE=off; the keyboard does everything without it.
+    const char* mouse = std::getenv("VLTR_MOUSE");
+    mouse_ = TerminalCap("kmous") != nullptr && !(mouse && std::strcmp(mouse, "off") == 0);
+    if (mouse_) WriteOut(kMouseOn);
     shadow_.fill(kUnknown);
     UpdateEmergencyBytes();
     ArmEmergencyRestore(true);
@@ -133,7 +139,12 @@ class NcursesTerminal final : public Terminal {
 
   std::optional<KeyEvent> PollKey(int timeoutMs) override {
     if (!active_) return std::nullopt;
-    return input_.Poll(timeoutMs);
+    for (;;) {
+      std::optional<KeyEvent> k = input_.Poll(timeoutMs);
+      if (!k || !k->IsClick()) return k;
+      if (std::optional<KeyEvent> c = OnScreen(*k)) return c;
+      if (timeoutMs >= 0) return std::nullopt;  // a click beside the screen is no key
+    }
   }
 
   void Bell() override {
@@ -142,6 +153,7 @@ class NcursesTerminal final : public Terminal {
   }
 
   bool HasColour() const override { return colour_; }
+  bool ShowsUnicode() const override { return utf8_; }
   void UseMonochrome() override {
     colour_ = false;
     painter_.UseColours(false, false);
@@ -157,6 +169,7 @@ class NcursesTerminal final : public Terminal {
     if (!active_) return;
     active_ = false;
     ArmEmergencyRestore(false);
+    if (mouse_) WriteOut(kMouseOff);
     curs_set(1);
     endwin();
     std::fflush(stdout);
@@ -164,6 +177,28 @@ class NcursesTerminal final : public Terminal {
 
  private:
   static constexpr uint32_t kUnknown = 0x10000;  // never equal to a cell word
+  // Mouse reports of button presses and the wheel, in the SGR form, on and off.
+  static constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+  static constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
+  static void WriteOut(const char* bytes) {
+    std::fflush(stdout);
+    std::fputs(bytes, stdout);
+    std::fflush(stdout);
+  }
+
+  // A click as the programs see it: in the screen's own rows and columns, and on the key
+  // line as the key its label names; nothing beside the screen.
+  std::optional<KeyEvent> OnScreen(const KeyEvent& click) const {
+    const int row = click.clickRow - top_, col = click.clickCol - left_;
+    if (tooSmall_ || row < 1 || row > kRows || col < 1 || col > kCols) return std::nullopt;
+    if (row == kRows && haveLast_) {
+      std::string line;
+      for (int c = 0; c < kCols; ++c) line += static_cast<char>(CellChar(last_.cells[(kRows - 1) * kCols + c]));
+      if (KeyEvent k = KeyOfLabelAt(line, col); !k.Empty()) return k;
+    }
+    return KeyEvent::Click(row, col);
+  }
   // What ends full-screen mode, for the signal handlers; refreshed on every size change.
   void UpdateEmergencyBytes() {
     std::string out;
@@ -172,6 +207,7 @@ class NcursesTerminal final : public Terminal {
     AppendCap(out, "cnorm");
     AppendCap(out, "rmkx");
     AppendCap(out, "rmcup");
+    if (mouse_) out += kMouseOff;
     out += "\r\n";
     SetEmergencyBytes(out);
   }
@@ -267,6 +303,7 @@ class NcursesTerminal final : public Terminal {
   bool colour_ = false;
   bool tooSmall_ = false;
   bool utf8_ = true;
+  bool mouse_ = false;
   int top_ = 0, left_ = 0;  // where the 80 x 25 screen begins in a larger window
   CellPainter painter_;
   TerminalInput input_{[this] { OnResize(); }, [this] { Restore(); }};

@@ -19,6 +19,8 @@ class Terminal {
   virtual void Bell() = 0;
   // Whether the display shows colours (decides the colour or the monochrome values).
   virtual bool HasColour() const = 0;
+  // Whether text written to the terminal may be UTF-8 (its locale's character set is).
+  virtual bool ShowsUnicode() const { return true; }
   // Shows every attribute as the monochrome display does ("/B"), whatever the terminal.
   virtual void UseMonochrome() {}
   // Whether the last picture is still on the terminal after Restore (no separate

@@ -2,6 +2,7 @@
 // bar's length in eighths of a cell checked against its value on the axis shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -287,34 +288,40 @@ TEST(TextChart, PieShowsEachShareOnceAsAShare) {
   }
 }
 
+// One line, and three whose axis goes below 0 (fitness, fatigue and form): every point,
+// those below 0 too, at its value.
 TEST(TextChart, LinePointsStandAtTheirValues) {
-  const ChartData d = Fixture("line.dat");
-  const TextGrid g = Layout(d);
-  const ShownAxis axis = ReadAxis(g, d);
-  ASSERT_GT(axis.plotRows, 0) << Screen(g);
-  const std::string labels = g.RowText(axis.baseline + 1);
-  for (int i = 0; i < d.items; ++i) {
-    // The point's dot row from the bottom of the plot, 4 dots a cell.
-    const double v = d.Value(i, 0);
-    const int y = static_cast<int>(std::lround((v - d.minimum) / (d.maximum - d.minimum) * (4 * axis.plotRows - 1)));
-    const int row = axis.baseline - 1 - y / 4, dot = 3 - y % 4;  // dot row in the cell from the top
-    const uint8_t bits[4] = {0x09, 0x12, 0x24, 0xC0};             // either dot of that row
-    // Under the label's columns (the labels are centred on their points).
-    const std::string label = Trimmed(d.category[i + 1]);
-    std::u32string row32;
-    for (int c = 1; c <= g.Cols(); ++c) row32 += g.At(axis.baseline + 1, c).ch;
-    const size_t at = row32.find(std::u32string(label.begin(), label.end()));
-    ASSERT_NE(at, std::u32string::npos) << label;
-    bool found = false;
-    for (int c = static_cast<int>(at) + 1; c <= static_cast<int>(at + label.size()); ++c) {
-      const char32_t ch = g.At(row, c).ch;
-      found |= ch >= 0x2800 && ch <= 0x28FF && ((ch - 0x2800) & bits[dot]);
-    }
-    EXPECT_TRUE(found) << label << " " << v << "\n" << Screen(g);
-    // The value written under its label.
-    EXPECT_NE(g.RowText(axis.baseline + 2).find(charts::ValueText(v)), std::string::npos) << v;
+  for (const char* fixture : {"line.dat", "fitness.dat"}) {
+    SCOPED_TRACE(fixture);
+    const ChartData d = Fixture(fixture);
+    const TextGrid g = Layout(d);
+    const ShownAxis axis = ReadAxis(g, d);
+    ASSERT_GT(axis.plotRows, 0) << Screen(g);
+    const std::string labels = g.RowText(axis.baseline + 1);
+    for (int j = 0; j < d.series; ++j)
+      for (int i = 0; i < d.items; ++i) {
+        // The point's dot row from the bottom of the plot, 4 dots a cell.
+        const double v = d.Value(i, j);
+        const int y = static_cast<int>(std::lround((v - d.minimum) / (d.maximum - d.minimum) * (4 * axis.plotRows - 1)));
+        const int row = axis.baseline - 1 - y / 4, dot = 3 - y % 4;  // dot row in the cell from the top
+        const uint8_t bits[4] = {0x09, 0x12, 0x24, 0xC0};             // either dot of that row
+        // Under the label's columns (the labels are centred on their points).
+        const std::string label = Trimmed(d.category[i + 1]);
+        std::u32string row32;
+        for (int c = 1; c <= g.Cols(); ++c) row32 += g.At(axis.baseline + 1, c).ch;
+        const size_t at = row32.find(std::u32string(label.begin(), label.end()));
+        ASSERT_NE(at, std::u32string::npos) << label;
+        bool found = false;
+        for (int c = static_cast<int>(at) + 1; c <= static_cast<int>(at + label.size()); ++c) {
+          const char32_t ch = g.At(row, c).ch;
+          found |= ch >= 0x2800 && ch <= 0x28FF && ((ch - 0x2800) & bits[dot]);
+        }
+        EXPECT_TRUE(found) << label << " " << v << "\n" << Screen(g);
+        // The value written under its label, in the series' row.
+        EXPECT_NE(g.RowText(axis.baseline + 2 + j).find(charts::ValueText(v)), std::string::npos) << v;
+      }
+    EXPECT_FALSE(labels.empty());
   }
-  EXPECT_FALSE(labels.empty());
 }
 
 TEST(TextChart, ColoursFromThePaletteOrPatternsWithout) {
@@ -353,6 +360,19 @@ TEST(TextChart, EscapesUseTheColourDepthAsked) {
     EXPECT_NE(out.find(c.present), std::string::npos) << static_cast<int>(c.depth);
     EXPECT_EQ(out.find(c.absent), std::string::npos) << static_cast<int>(c.depth);
     EXPECT_NE(out.find("\x1b[25;1H"), std::string::npos);  // every row placed
+  }
+}
+
+// Under a locale that is not UTF-8 each chart goes out in ASCII alone: bars as #, lines as
+// dots, the axes as - | +.
+TEST(TextChart, InASCIIWhereTheLocaleHasNoUnicode) {
+  const auto palette = chartstest::MakeScreen(8).fb;
+  for (const char* file : {"bar1.dat", "pie.dat", "line.dat"}) {
+    SCOPED_TRACE(file);
+    const std::string out =
+        charts::EncodeTextGrid(Layout(Fixture(file)), charts::Palette(palette), charts::ColourDepth::k256, true);
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }), 0);
+    EXPECT_NE(out.find_first_of("#.*"), std::string::npos);
   }
 }
 

@@ -1,5 +1,5 @@
 // The golden run: the sample logbook of a fixed day put through every installed report, the
-// monthly and annual summaries, the chart data of all sixteen graphs and the CSV export of
+// monthly and annual summaries, the chart data of all seventeen graphs and the CSV export of
 // every record file, each output compared byte for byte with the file kept in expected/.
 // VLTR_UPDATE_GOLDEN=1 writes the outputs there instead (README.md).
 #include <gtest/gtest.h>
@@ -125,14 +125,15 @@ TEST_F(GoldenRun, ChartDataOfEveryGraph) {
   const std::string months2025 = "\"1\" Enter \"12\" Enter \"2025\" Enter ";
   const std::string months2026 = "\"1\" Enter \"6\" Enter \"2026\" Enter";
   const std::string year = "\"2026\" Enter Enter";
-  // Graphs 1-16: the goals of a year, months of 2025 (bar, then the pie for the categories),
-  // goals against the months of 2026, and the first route's newest rides.
+  // Graphs 1-17: the goals of a year, months of 2025 (bar, then the pie for the categories),
+  // goals against the months of 2026, the first route's newest rides, and the fitness and
+  // fatigue of a year.
   const std::vector<std::string> keys = {
       year, months2025 + "Enter", year, months2025 + "Enter",
       months2025 + "Enter Enter", months2025 + "Down Enter Enter", months2025 + "Down Enter Enter",
       months2025 + "Down Enter Enter", months2025 + "Down Enter Enter", months2025 + "Down Enter Enter",
       months2025 + "Down Enter Enter", months2025 + "Down Enter Enter", months2026, months2026,
-      "Enter", "Enter"};
+      "Enter", "Enter", year};
   for (size_t g = 1; g <= keys.size(); ++g) {
     SCOPED_TRACE("graph " + std::to_string(g));
     fs::remove(book_ / "vlgrph.seen");

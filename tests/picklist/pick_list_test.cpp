@@ -349,3 +349,44 @@ TEST_F(VertMenuTest, ListAtTheRightEdgeIsClippedAndRestored) {
 
 }  // namespace
 }  // namespace picklist
+
+namespace picklist {
+namespace {
+
+// The mouse on a list opened under row 3 at column 10 (items from row 4, frame columns 10
+// and 21, the track at 21 when it scrolls): a click on an item chooses it as Enter would, a
+// click beside the items does nothing, the arrows move a line.
+TEST_F(VertMenuTest, AClickOnAnItemChoosesIt) {
+  using console::KeyEvent;
+  struct Case {
+    const char* what;
+    int items, lastRow;
+    std::vector<KeyEvent> clicks;  // then Esc
+    std::string key;
+    int choice;
+  } cases[] = {
+      {"the third item", 5, 25, {KeyEvent::Click(6, 14)}, "\r", 3},
+      {"its last column", 5, 25, {KeyEvent::Click(4, 20)}, "\r", 1},
+      {"the frame, then the fifth", 5, 25, {KeyEvent::Click(4, 10), KeyEvent::Click(8, 12)}, "\r", 5},
+      {"below the list", 5, 25, {KeyEvent::Click(12, 14)}, "\x1b", 1},
+      // Five lines down: the sixth item is chosen and the list has scrolled by one.
+      {"the down arrow five times, then the top row", 9, 8,
+       {KeyEvent::Click(8, 21), KeyEvent::Click(8, 21), KeyEvent::Click(8, 21), KeyEvent::Click(8, 21),
+        KeyEvent::Click(8, 21), KeyEvent::Click(4, 12)},
+       "\r", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("Esc");
+    for (const KeyEvent& k : c.clicks) console::QueueTypedKey(k);
+    console::Locate(3, 10);
+    choice_ = 1;
+    ListMode mode = ListMode::kModal;
+    VertMenu(Numbered(c.items), choice_, 8, c.lastRow, key_, mode, colours_, state_);
+    EXPECT_EQ(key_, c.key);
+    EXPECT_EQ(choice_, c.choice);
+  }
+}
+
+}  // namespace
+}  // namespace picklist

@@ -3,6 +3,7 @@
 #include "records/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -161,11 +162,15 @@ TEST_F(RecordFiles, ABusErrorOutsideTheMappingsStillEndsTheProgram) {
         auto view = ReadWholeFile("BIG.DAT", 100);
         console::InstallTerminalHandlers();
         fs::resize_file("BIG.DAT", 5000);
-        if (view->Record(900).Bytes()[0] != 0 || !view->CutShort()) std::exit(1);
+        if (view->Record(900).Bytes()[0] != 0 || !view->CutShort()) std::exit(3);
         raise(SIGBUS);
         std::exit(0);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      // The fault's own end, or the sanitizer's report of it (exit status 1) in its build.
+      [](int status) {
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) == 1);
+      },
+      "");
 }
 
 TEST_F(RecordFiles, FailuresNameTheFile) {

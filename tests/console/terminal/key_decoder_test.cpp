@@ -114,12 +114,31 @@ TEST(KeyDecoder, ShiftedFunctionKeysAsF11UpOnPlusTenTerminals) {
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
-  // Focus reports, mouse reports, keypad 5, an unused tilde code, Alt with a digit.
-  EXPECT_EQ(Decode("\x1b[I" "a" "\x1b[<0;12;5M" "b" "\x1b[E" "\x1b[99~" "\x1b" "5" "c"),
+  // Focus reports, other mouse buttons, keypad 5, an unused tilde code, Alt with a digit.
+  EXPECT_EQ(Decode("\x1b[I" "a" "\x1b[<2;12;5M" "b" "\x1b[E" "\x1b[99~" "\x1b" "5" "c"),
             (std::vector{C('a'), C('b'), C('c')}));
   // Code points the code page lacks, stray continuation bytes and a NUL give nothing.
   EXPECT_EQ(Decode("\xe2\x82\xac" "\x80" "\xff" "d"), (std::vector{C('d')}));
   EXPECT_EQ(Decode(std::string("d\0e", 3)), (std::vector{C('d'), C('e')}));
+}
+
+TEST(KeyDecoder, MouseReportsAreClicksAndTheWheel) {
+  const KeyEvent click = KeyEvent::Click(5, 12);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+  } cases[] = {
+      {"left press and release, SGR form", "\x1b[<0;12;5M\x1b[<0;12;5m", {click}},
+      {"with Shift or Ctrl held", "\x1b[<4;12;5M\x1b[<16;12;5M", {click, click}},
+      {"the wheel", "\x1b[<64;1;1M\x1b[<65;1;1M", {X(scan::kUp), X(scan::kDown)}},
+      {"dragging, the right button", "\x1b[<32;3;3M\x1b[<2;3;3M", {}},
+      {"old form, press and release", std::string("\x1b[M ") + char(32 + 12) + char(32 + 5) + "\x1b[M#" +
+                                          char(32 + 12) + char(32 + 5),
+       {click}},
+      {"old form, split across reads", std::string("\x1b[M ") + char(32 + 12), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
