@@ -47,7 +47,7 @@ constexpr const char* kNothingToDelete =
 // without that line shows the common one.
 void FunctionKeys(const forms::FormSession& s) {
   if (s.name == "RIDE" && forms::ShowGeneralScreen(s, "RIDEKEY")) return;
-  forms::ShowGeneralScreen(s, "FUNKEY");
+  (void)forms::ShowGeneralScreen(s, "FUNKEY");
 }
 
 // The ride form's percentages, by the names of their fields.
@@ -90,7 +90,7 @@ void Show(forms::FormSession& s, int r) {
 // A limit screen of the general library: one key, then the session ends.
 void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::ClearKeyQueue();
-  forms::ShowGeneralScreen(s, screen);
+  (void)forms::ShowGeneralScreen(s, screen);
   console::WaitAnyKey();
 }
 
