@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,7 +32,13 @@ struct Action {
   std::vector<std::string> args;
   std::string keys;  // empty: no key script
   std::vector<std::string> env;
+  void (*prepare)(const fs::path& book) = nullptr;  // the logbook made ready for the run
 };
+
+// RIDE.DAT as a kill in the middle of a record's write leaves it: part of a record at its end.
+void TearTheLastRide(const fs::path& book) {
+  std::ofstream(book / "RIDE.DAT", std::ios::binary | std::ios::app) << std::string(104, 'u');
+}
 
 const Action kImport{"vltrlog", {"--import", kRecording}, "", {}};
 // The last ride's date changed and stored: its indexes are saved at the end.
@@ -41,6 +48,7 @@ const Action kPrintedReport{"vlrpt", {"RIDEQUIK"}, "Enter \"LPT1\" Enter", {}};
 const Action kPrinterSetting{"vlrpt", {"RIDEQUIK"}, "Enter \"LPT1\" Enter", {"VLTR_LPT1=printout.prn"}};
 const Action kSummary{"recapgen", {}, "\"3\" Enter \"26\" Enter Enter Space Esc", {}};
 const Action kChartData{"vllogg", {"15"}, "Enter", {}};
+const Action kImportAfterATornWrite{"vltrlog", {"--import", kRecording}, "", {}, TearTheLastRide};
 
 class PlantedLinks : public ::testing::Test {
  protected:
@@ -115,6 +123,8 @@ TEST_F(PlantedLinks, NoWriteReachesTheFileANameLeadsTo) {
       {"03-2026.SUM", Link::kHard, true, kSummary, nullptr, "03-2026.SUM"},
       {"03-2026.SUM", Link::kSymbolic, true, kSummary, "03-2026.SUM leads to RIDE.DAT", nullptr},
       {"VLGRPH.DAT", Link::kHard, true, kChartData, nullptr, "VLGRPH.DAT"},
+      {"RIDE.UNF", Link::kSymbolic, true, kImportAfterATornWrite, nullptr, "RIDE.UN1"},
+      {"RIDE.UNF", Link::kHard, false, kImportAfterATornWrite, nullptr, "RIDE.UN1"},
       {"out.txt", Link::kHard, true, kAddedReport, "out.txt is a second name", nullptr},
       {"out.txt", Link::kSymbolic, true, kAddedReport, "out.txt", nullptr},
       {"out.txt", Link::kBind, true, kAddedReport, "out.txt has another file mounted over it", nullptr},
@@ -128,6 +138,7 @@ TEST_F(PlantedLinks, NoWriteReachesTheFileANameLeadsTo) {
     const fs::path victim = c.otherLogbook ? other_ / "RIDE.DAT" : book_ / "ROUTE.DAT";
     const std::string before = testdir::ReadFile(victim);
     if (!Plant(c.name, c.link, victim)) continue;
+    if (c.action.prepare) c.action.prepare(book_);
     const std::string writtenBefore = c.written ? testdir::ReadFile(book_ / c.written) : "";
     const testdir::Outcome o = Run(c.action);
     const std::string after = testdir::ReadFile(victim);
@@ -143,6 +154,7 @@ TEST_F(PlantedLinks, NoWriteReachesTheFileANameLeadsTo) {
     for (const fs::path& m : mounted_) ::umount(m.c_str());
     mounted_.clear();
     fs::remove(book_ / c.name);
+    if (c.action.prepare && c.written) fs::remove(book_ / c.written);  // where the torn bytes went
   }
 }
 
