@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/run_process.h"
+
 namespace benchbook {
 
 struct PtyProcess {
@@ -88,12 +90,7 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     unsetenv("VLTR_KEYS");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    for (const auto& [name, value] : p.env) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& a : p.argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    ExecWith(p.argv, p.env);
   }
   for (const std::string& k : p.keys) {
     pty_detail::UntilWaiting(master, pid, out.outputBytes);
@@ -113,8 +110,7 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     ::wait4(pid, &status, 0, &usage);
   }
   out.status = finished && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
-  out.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+  out.cpuMs = CpuMs(usage);
   ::close(master);
   return out;
 }

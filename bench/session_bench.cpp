@@ -192,11 +192,7 @@ void BM_SearchSessionInTerminal(benchmark::State& state) {
     sqlite += cpu;
   }
   if (!ok) state.SkipWithError("a run did not end as it should");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["terminal_cpu_ms"] = terminal / n;
-  state.counters["headless_cpu_ms"] = headless / n;
-  state.counters["sqlite3_cpu_ms"] = sqlite / n;
-  state.counters["x_headless"] = headless > 0 ? terminal / headless : 0;
+  benchbook::SetCpuCounters(state, terminal, headless, sqlite);
 }
 BENCHMARK(BM_SearchSessionInTerminal)->Unit(benchmark::kMillisecond)->Iterations(5);
 

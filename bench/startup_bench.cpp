@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/run_process.h"
+
 namespace {
 
 struct Cost {
@@ -27,8 +29,7 @@ Cost RunOnce(const std::string& program) {
   rusage u{};
   wait4(pid, &status, 0, &u);
   Cost c;
-  c.cpuMs = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+  c.cpuMs = benchbook::CpuMs(u);
   c.faults = u.ru_minflt + u.ru_majflt;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) c.faults = -1;
   return c;

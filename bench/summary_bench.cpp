@@ -319,65 +319,37 @@ void BM_SqliteAnnualWholeProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteAnnualWholeProcess)->Unit(benchmark::kMillisecond);
 
-void BM_CompileAnnualInProcess(benchmark::State& state) {
+// The compiling alone, in this process: the whole year (every ride), or March.
+void BM_CompileInProcess(benchmark::State& state, int month) {
   Logbook& book = Book();
   fs::current_path(book.dir);
   long rides = 0;
   for (auto _ : state) {
     summary::SummaryRequest r;
-    r.month = summary::kAnnual;
+    r.month = month;
     r.year = kYear;
     auto compiled = summary::CompileSummary(r);
     rides = compiled ? compiled->rides : -1;
     benchmark::DoNotOptimize(compiled);
   }
-  if (rides != kRides) state.SkipWithError("not every ride was summarised");
-}
-BENCHMARK(BM_CompileAnnualInProcess)->Unit(benchmark::kMillisecond);
-
-void BM_SqliteAnnualInProcess(benchmark::State& state) {
-  Logbook& book = Book();
-  std::ifstream in(book.Script());
-  const std::string sql((std::istreambuf_iterator<char>(in)), {});
-  long rows = 0;
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open(book.Database().c_str(), &db);
-    rows = 0;
-    sqlite3_exec(
-        db, sql.c_str(), [](void* n, int, char**, char**) { return ++*static_cast<long*>(n), 0; },
-        &rows, nullptr);
-    sqlite3_close(db);
-  }
-  if (rows == 0) state.SkipWithError("the queries gave no rows");
-}
-BENCHMARK(BM_SqliteAnnualInProcess)->Unit(benchmark::kMillisecond);
-
-void BM_CompileMonthInProcess(benchmark::State& state) {
-  Logbook& book = Book();
-  fs::current_path(book.dir);
-  long rides = 0;
-  for (auto _ : state) {
-    summary::SummaryRequest r;
-    r.month = 3;
-    r.year = kYear;
-    auto compiled = summary::CompileSummary(r);
-    rides = compiled ? compiled->rides : -1;
-    benchmark::DoNotOptimize(compiled);
-  }
-  if (rides <= 0) state.SkipWithError("the month had no rides");
+  if (month == summary::kAnnual ? rides != kRides : rides <= 0)
+    state.SkipWithError("the rides of the period were not all summarised");
   state.counters["rides"] = static_cast<double>(rides);
 }
-BENCHMARK(BM_CompileMonthInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileInProcess, Annual, summary::kAnnual)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileInProcess, March, 3)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteMonthInProcess(benchmark::State& state) {
+// The same queries by the library in this process: the year on the table as it is, the
+// month through the index on the date.
+void BM_SqliteInProcess(benchmark::State& state, bool month) {
   Logbook& book = Book();
-  std::ifstream in(book.MonthScript());
+  std::ifstream in(month ? book.MonthScript() : book.Script());
   const std::string sql((std::istreambuf_iterator<char>(in)), {});
+  const fs::path database = month ? book.MonthDatabase() : book.Database();
   long rows = 0;
   for (auto _ : state) {
     sqlite3* db = nullptr;
-    sqlite3_open(book.MonthDatabase().c_str(), &db);
+    sqlite3_open(database.c_str(), &db);
     rows = 0;
     sqlite3_exec(
         db, sql.c_str(), [](void* n, int, char**, char**) { return ++*static_cast<long*>(n), 0; },
@@ -386,7 +358,8 @@ void BM_SqliteMonthInProcess(benchmark::State& state) {
   }
   if (rows == 0) state.SkipWithError("the queries gave no rows");
 }
-BENCHMARK(BM_SqliteMonthInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqliteInProcess, Annual, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqliteInProcess, March, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -108,6 +109,26 @@ TEST_F(RideStudyScreens, ARideWithoutARecordingSaysSoAndTakesItsLoadFromItsField
   s->Send(keys::kF6);
   s->Send(kAltV);
   EXPECT_TRUE(s->WaitForRow(25, "not stored yet"));
+}
+
+// The threshold power changed in the Personal file holds from today; the older rides keep the
+// one before.
+TEST_F(RideStudyScreens, AThresholdChangedInThePersonalFileKeepsItsDay) {
+  e2e::Options o;
+  o.program = "vltrlog";
+  o.cwd = log_.string();
+  o.env = {{"VLTR_TODAY", kToday}, {"VLTR_SOUND", "off"}};
+  auto s = std::make_unique<PtySession>(o);
+  ASSERT_TRUE(s->WaitForText("Miscellaneous"));
+  s->Send(keys::kHome);
+  for (int i = 0; i < 6; ++i) s->Send(keys::kDown);
+  s->Send(keys::kEnter);  // Personal File
+  ASSERT_TRUE(s->WaitForText("Threshold W"));
+  for (int i = 0; i < 12; ++i) s->Send(keys::kTab);  // on to the threshold power
+  s->Send("260");
+  s->Send(keys::kF2);
+  ASSERT_TRUE(s->WaitForRow(25, "Saved"));
+  EXPECT_EQ(testdir::ReadFile(log_ / "THRESHLD.TXT"), "01-01-1900 245 168\r\n12-22-2026 260 168\r\n");
 }
 
 TEST_F(RideStudyScreens, ALargerTerminalShowsTheWholeListAndView) {
