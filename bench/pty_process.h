@@ -29,6 +29,9 @@ struct PtyProcess {
   std::vector<std::string> argv;
   std::vector<std::string> keys;  // each as the terminal sends it ("\r", "\x1b", "REPORT.TXT")
   std::vector<std::pair<std::string, std::string>> env;  // besides TERM and VLTR_SOUND=off
+  // The program waits for a key after the last one: it is ended there, as a key script
+  // used up ends it (status 3).
+  bool endsWaiting = false;
 };
 
 struct PtyOutcome {
@@ -97,11 +100,11 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     if (::write(master, k.data(), k.size()) < 0) break;
   }
   // Until the program is gone (reading fails), or has waited for ten seconds.
-  pty_detail::UntilWaiting(master, pid, out.outputBytes, 10000);
+  pty_detail::UntilWaiting(master, pid, out.outputBytes, p.endsWaiting ? 80 : 10000);
   int status = 0;
   rusage usage{};
   bool finished = false;
-  for (int ms = 0; ms < 2000 && !finished; ++ms) {
+  for (int ms = 0; ms < (p.endsWaiting ? 0 : 2000) && !finished; ++ms) {
     finished = ::wait4(pid, &status, WNOHANG, &usage) == pid;
     if (!finished) ::usleep(1000);
   }
@@ -110,6 +113,7 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     ::wait4(pid, &status, 0, &usage);
   }
   out.status = finished && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!finished && p.endsWaiting) out.status = 3;
   out.cpuMs = CpuMs(usage);
   ::close(master);
   return out;
