@@ -56,13 +56,15 @@ fuzz: deps deps-test
 	cmake --build build-fuzz -j $(JOBS)
 
 # The programs as a distribution builds them, without the tests, with the hardening flags of
-# dpkg-buildflags where it is installed.
-HARDENING = $(if $(shell command -v dpkg-buildflags),env DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-  CFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
-  CXXFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
-  LDFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)")
+# dpkg-buildflags where it is installed (given on every run, so a folder configured before
+# gets them too).
+buildflag = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
+HARDENING = $(if $(shell command -v dpkg-buildflags), \
+  -DCMAKE_C_FLAGS="$(call buildflag,CFLAGS) $(call buildflag,CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(call buildflag,CXXFLAGS) $(call buildflag,CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(call buildflag,LDFLAGS)")
 release: deps
-	$(HARDENING) cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF >/dev/null
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVLTR_TESTS=OFF $(HARDENING) >/dev/null
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # PREFIX/bin, PREFIX/share/vltr, PREFIX/share/man, PREFIX/share/doc/vltr and the bash
@@ -75,7 +77,7 @@ install: release
 uninstall:
 	@test -f $(RELEASE_BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(RELEASE_BUILD)"; exit 1; }
 	xargs -d '\n' $(SUDO) rm -f -- < $(RELEASE_BUILD)/install_manifest.txt
-	-$(SUDO) rmdir --ignore-fail-on-non-empty $(PREFIX)/share/vltr $(PREFIX)/share/doc/vltr
+	-$(SUDO) rmdir --ignore-fail-on-non-empty $(PREFIX)/share/vltr $(PREFIX)/share/doc/vltr $(PREFIX)/libexec/vltr
 
 # The Debian package and its -dbgsym package, built by dpkg-buildpackage from a copy of
 # the source tree in $(DEB_BUILD)/ (where the .deb files land), then checked by lintian.

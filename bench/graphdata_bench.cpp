@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty_process.h"
 #include "bench/ride_logbook.h"
+#include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
 #include "exchange/summary_lines.h"
 #include "graphdata/compile.h"
@@ -131,6 +133,37 @@ void BM_MilesRiddenWholeProcessNoSummariesYet(benchmark::State& state) {
     state.SkipWithError("vllogg and vlgrph did not draw the chart");
 }
 BENCHMARK(BM_MilesRiddenWholeProcessNoSummariesYet)->Unit(benchmark::kMillisecond);
+
+// The same in a real terminal, the keys typed one by one and the chart drawn as text, by
+// turns with the same run headless: the CPU time of each (the sqlite3 figure for the
+// months' sums is the whole-process one below).
+void BM_MilesRiddenInTerminal(benchmark::State& state) {
+  Book();
+  const std::string vllogg = std::string(VLTR_BIN_DIR) + "/vllogg";
+  const std::vector<std::string> typed = {"1", "\r", "1", "2", "\r", "2", "0", "0", "0", "\r", "\r"};
+  double terminal = 0, headless = 0;
+  bool ok = true;
+  long peak = 0;
+  for (auto _ : state) {
+    RemoveSummaries(2000);
+    const benchbook::PtyOutcome t =
+        benchbook::RunInPty({Book().dir, {vllogg, "2"}, typed, {{"VLTR_IMAGE", "text"}}, true});
+    ok = ok && t.status == 3 && fs::exists(Book().dir / "12-2000.SUM");
+    terminal += t.cpuMs;
+    RemoveSummaries(2000);
+    double cpu = 0;
+    ok = ok && benchbook::RunProcess({Book().dir, {vllogg, "2"}, "", "", "",
+                                      {{"VLTR_KEYS", "\"1\" Enter \"12\" Enter \"2000\" Enter Enter"}}},
+                                     peak, &cpu) == 3;
+    headless += cpu;
+  }
+  if (!ok) state.SkipWithError("vllogg and vlgrph did not draw the chart");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["terminal_cpu_ms"] = terminal / n;
+  state.counters["headless_cpu_ms"] = headless / n;
+  state.counters["x_headless"] = headless > 0 ? terminal / headless : 0;
+}
+BENCHMARK(BM_MilesRiddenInTerminal)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What of the chart is the two program starts alone: vllogg and vlgrph started and ended
 // at once (--version), the loader and the libraries' start and no work.

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/run_process.h"
+
 namespace benchbook {
 
 struct PtyProcess {
@@ -27,6 +29,9 @@ struct PtyProcess {
   std::vector<std::string> argv;
   std::vector<std::string> keys;  // each as the terminal sends it ("\r", "\x1b", "REPORT.TXT")
   std::vector<std::pair<std::string, std::string>> env;  // besides TERM and VLTR_SOUND=off
+  // The program waits for a key after the last one: it is ended there, as a key script
+  // used up ends it (status 3).
+  bool endsWaiting = false;
 };
 
 struct PtyOutcome {
@@ -88,23 +93,18 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     unsetenv("VLTR_KEYS");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    for (const auto& [name, value] : p.env) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& a : p.argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    ExecWith(p.argv, p.env);
   }
   for (const std::string& k : p.keys) {
     pty_detail::UntilWaiting(master, pid, out.outputBytes);
     if (::write(master, k.data(), k.size()) < 0) break;
   }
   // Until the program is gone (reading fails), or has waited for ten seconds.
-  pty_detail::UntilWaiting(master, pid, out.outputBytes, 10000);
+  pty_detail::UntilWaiting(master, pid, out.outputBytes, p.endsWaiting ? 80 : 10000);
   int status = 0;
   rusage usage{};
   bool finished = false;
-  for (int ms = 0; ms < 2000 && !finished; ++ms) {
+  for (int ms = 0; ms < (p.endsWaiting ? 0 : 2000) && !finished; ++ms) {
     finished = ::wait4(pid, &status, WNOHANG, &usage) == pid;
     if (!finished) ::usleep(1000);
   }
@@ -113,8 +113,8 @@ inline PtyOutcome RunInPty(const PtyProcess& p) {
     ::wait4(pid, &status, 0, &usage);
   }
   out.status = finished && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
-  out.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+  if (!finished && p.endsWaiting) out.status = 3;
+  out.cpuMs = CpuMs(usage);
   ::close(master);
   return out;
 }

@@ -42,6 +42,17 @@ long SumOfDates(const uint8_t* bytes, long count) {
   return sum;
 }
 
+// The file's first `size` bytes into `into`; how many were read.
+size_t ReadInto(int fd, uint8_t* into, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 void BM_ScanMapped(benchmark::State& state) {
   const std::string path = RideFile().string();
   for (auto _ : state) {
@@ -59,12 +70,7 @@ void BM_ScanReadIntoOneBuffer(benchmark::State& state) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const off_t size = ::lseek(fd, 0, SEEK_END);
     auto bytes = std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-    size_t got = 0;
-    while (got < static_cast<size_t>(size)) {
-      const ssize_t n = ::pread(fd, bytes.get() + got, static_cast<size_t>(size) - got, static_cast<off_t>(got));
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
+    const size_t got = ReadInto(fd, bytes.get(), static_cast<size_t>(size));
     benchmark::DoNotOptimize(::lseek(fd, 0, SEEK_END));
     ::close(fd);
     benchmark::DoNotOptimize(SumOfDates(bytes.get(), static_cast<long>(got / kLength)));
@@ -81,12 +87,7 @@ void BM_ScanReadIntoFreshMemory(benchmark::State& state) {
     const off_t size = ::lseek(fd, 0, SEEK_END);
     void* at = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     auto* bytes = static_cast<uint8_t*>(at);
-    size_t got = 0;
-    while (got < static_cast<size_t>(size)) {
-      const ssize_t n = ::pread(fd, bytes + got, static_cast<size_t>(size) - got, static_cast<off_t>(got));
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
+    const size_t got = ReadInto(fd, bytes, static_cast<size_t>(size));
     benchmark::DoNotOptimize(::lseek(fd, 0, SEEK_END));
     ::close(fd);
     benchmark::DoNotOptimize(SumOfDates(bytes, static_cast<long>(got / kLength)));

@@ -348,12 +348,7 @@ void BM_VlrptInTerminal(benchmark::State& state, const Report* r) {
     sqlite += cpu;
   }
   if (!ok) state.SkipWithError("a run did not write its report");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["terminal_cpu_ms"] = terminal / n;
-  state.counters["headless_cpu_ms"] = headless / n;
-  state.counters["sqlite3_cpu_ms"] = sqlite / n;
-  state.counters["x_headless"] = headless > 0 ? terminal / headless : 0;
-  state.counters["x_sqlite3"] = sqlite > 0 ? terminal / sqlite : 0;
+  benchbook::SetCpuCounters(state, terminal, headless, sqlite);
 }
 
 void Register() {

@@ -17,6 +17,7 @@
 #include "bench/ride_logbook.h"
 #include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
+#include "mainlog/ride_rows.h"
 #include "records/record_file.h"
 #include "ridestudy/fitness.h"
 #include "ridestudy/logbook_loads.h"
@@ -55,6 +56,21 @@ void BM_LoadFitnessFatigueOfTheFullRideFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadFitnessFatigueOfTheFullRideFile)->Unit(benchmark::kMillisecond);
+
+// The list of rides as Alt-L opens it on the full file: every row named (bike, route, type)
+// and put newest first; the loads of the first screenful worked out.
+void BM_RideListOfTheFullRideFile(benchmark::State& state) {
+  TheBook();
+  for (auto _ : state) {
+    auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
+    const auto rows = mainlog::RideRows(*rides, mainlog::ReadRideNames(), nullptr);
+    double load = 0;
+    for (size_t i = 0; i < 21 && i < rows.size(); ++i)
+      load += ridestudy::LoadOfRide(rides->Record(rows[i].record), ridestudy::Thresholds(), nullptr).load;
+    benchmark::DoNotOptimize(load);
+  }
+}
+BENCHMARK(BM_RideListOfTheFullRideFile)->Unit(benchmark::kMillisecond);
 
 // The same rows in sqlite3 (every ride an hour, no effort: the same load each), summed by
 // day in date order and carried through the same recurrences.

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty_process.h"
 #include "bench/ride_logbook.h"
+#include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
 #include "services/screenlib.h"
 #include "tests/support/headless_console.h"
@@ -157,6 +159,42 @@ void BM_SqliteSearch(benchmark::State& state, bool indexed) {
 }
 BENCHMARK_CAPTURE(BM_SqliteSearch, with_index, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SqliteSearch, without_index, false)->Unit(benchmark::kMillisecond);
+
+// The whole of a search as a rider does it, vltrlog started and left: the Ride file opened
+// from the menu, F9, Enter and Tab through the criteria form to the miles, ">999" (no ride
+// has it, so every ride is read), Shift-F4, a key for "No match was found", Esc, Quit. In a
+// real terminal with the keys typed one by one, by turns with the same keys headless and with
+// the sqlite3 program finding no such row; the CPU time of each.
+void BM_SearchSessionInTerminal(benchmark::State& state) {
+  Logbook& book = Book();
+  sqlite3_close(Database());  // rides.db beside the ride file
+  std::ofstream(book.dir / "none.sql") << "SELECT id FROM rides WHERE deleted = 0 AND miles > 999 ORDER BY id LIMIT 1;\n";
+  const std::vector<std::string> typed = {
+      "\x1bOH", "\r", "\x1b[20~", "\r", "\t", "\r", "\r", "\r", "\r", "\r", "\t", "\r", "\t",
+      ">", "9", "9", "9", "\r", "\x1b[1;2S", " ", "\x1b", "\x1bOD", "\x1bOD", "\r"};
+  const std::string script =
+      "Home Enter F9 Enter Tab Enter Enter Enter Enter Enter Tab Enter Tab \">999\" Enter S-F4 Space Esc "
+      "Left Left Enter";
+  const std::string vltrlog = std::string(VLTR_BIN_DIR) + "/vltrlog";
+  double terminal = 0, headless = 0, sqlite = 0;
+  bool ok = true;
+  long peak = 0;
+  for (auto _ : state) {
+    const benchbook::PtyOutcome t = benchbook::RunInPty({book.dir, {vltrlog}, typed, {}});
+    ok = ok && t.status == 0;
+    terminal += t.cpuMs;
+    double cpu = 0;
+    const int h = benchbook::RunProcess({book.dir, {vltrlog}, "", "", "", {{"VLTR_KEYS", script}}}, peak, &cpu);
+    ok = ok && (h == 0 || h == 3);
+    headless += cpu;
+    ok = ok && benchbook::RunProcess({book.dir, {"sqlite3", "rides.db"}, (book.dir / "none.sql").string(), "", "", {}},
+                                     peak, &cpu) == 0;
+    sqlite += cpu;
+  }
+  if (!ok) state.SkipWithError("a run did not end as it should");
+  benchbook::SetCpuCounters(state, terminal, headless, sqlite);
+}
+BENCHMARK(BM_SearchSessionInTerminal)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

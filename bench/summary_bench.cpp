@@ -1,6 +1,7 @@
 // The annual summary of a ride file of 32,765 rides (the file limit), all in one year:
 // recapgen as a whole process (questions by key script, the compiling, 13-1991.SUM
-// written), and the compiling alone in this process. Beside them sqlite3 on the same rows
+// written), and the compiling alone in this process; and the summary of one month of them,
+// found through the ride-date index (sqlite3 through an index on the date). Beside them sqlite3 on the same rows
 // in a table: the totals and the 17 breakdowns as GROUP BY queries, run by the sqlite3
 // program as a whole process, and by the library in this process.
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ constexpr int kRides = 32765;
 constexpr int kLength = 280;
 constexpr int kYear = 1991;
 constexpr int kFirstDay = 4019;  // 01-01-1991
+constexpr int kMarchFirst = kFirstDay + 31 + 28;
 
 // One ride's fields, spread over the values the breakdowns meet.
 summary_test::RideFields RideOf(int r) {
@@ -94,16 +96,31 @@ struct Logbook {
     all.reserve(static_cast<size_t>(kRides) * kLength);
     for (int r = 1; r <= kRides; ++r) all += summary_test::RideRecord(RideOf(r));
     std::ofstream(dir / "RIDE.DAT", std::ios::binary) << all;
+    WriteDateIndex();
     BuildDatabase();
   }
   ~Logbook() { fs::remove_all(dir); }
 
   void BuildDatabase();
+  // RDATE.NDX as a data-file session leaves it: entry 0, then each ride's date.
+  void WriteDateIndex() const {
+    std::string block(2, '\0');
+    for (int r = 1; r <= kRides; ++r) {
+      const int date = kFirstDay + r % 365;
+      block += static_cast<char>(date & 0xFF);
+      block += static_cast<char>(date >> 8);
+    }
+    std::string image = {'\xFD', 0, 0, 0, 0, static_cast<char>(block.size() & 0xFF),
+                         static_cast<char>(block.size() >> 8 & 0xFF)};
+    std::ofstream(dir / "RDATE.NDX", std::ios::binary) << image << block;
+  }
   static void InsertRides(sqlite3* db);
   static void InsertLists(sqlite3* db);
-  static std::string AnnualQueries();
+  static std::string Queries(int first, int last);
   fs::path Database() const { return dir / "rides.db"; }
   fs::path Script() const { return dir / "annual.sql"; }
+  fs::path MonthScript() const { return dir / "month.sql"; }
+  fs::path MonthDatabase() const { return dir / "month.db"; }
 };
 
 // The same rows and lists in sqlite3 tables, and the queries of the annual summary.
@@ -127,7 +144,14 @@ void Logbook::BuildDatabase() {
   InsertRides(db);
   InsertLists(db);
   sqlite3_close(db);
-  std::ofstream(Script()) << AnnualQueries();
+  // The month's baseline reads its rows through an index on the date, in a copy of its own
+  // (the annual queries run on the table as it is).
+  fs::copy_file(Database(), MonthDatabase(), fs::copy_options::overwrite_existing);
+  sqlite3_open(MonthDatabase().c_str(), &db);
+  sqlite3_exec(db, "CREATE INDEX i_date ON rides(date);", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::ofstream(Script()) << Queries(kFirstDay, kFirstDay + 364);
+  std::ofstream(MonthScript()) << Queries(kMarchFirst, kMarchFirst + 30);
 }
 
 void Logbook::InsertRides(sqlite3* db) {
@@ -177,9 +201,9 @@ void Logbook::InsertLists(sqlite3* db) {
 }
 
 // The queries: the selection with the training flag, then one GROUP BY per breakdown.
-std::string Logbook::AnnualQueries() {
-  const std::string period = "date BETWEEN " + std::to_string(kFirstDay) + " AND " +
-                             std::to_string(kFirstDay + 364) + " AND deleted = 0";
+std::string Logbook::Queries(int first, int last) {
+  const std::string period = "date BETWEEN " + std::to_string(first) + " AND " +
+                             std::to_string(last) + " AND deleted = 0";
   const std::string sums =
       "COUNT(*), SUM(miles), SUM(tr), SUM(tr * miles), SUM(tr * (h + m / 60.0 + s / 3600.0))";
   std::string sql = "CREATE TEMP TABLE r AS SELECT rides.*, substr(misc.name, 1, 1) = '!' AS tr "
@@ -295,30 +319,37 @@ void BM_SqliteAnnualWholeProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteAnnualWholeProcess)->Unit(benchmark::kMillisecond);
 
-void BM_CompileAnnualInProcess(benchmark::State& state) {
+// The compiling alone, in this process: the whole year (every ride), or March.
+void BM_CompileInProcess(benchmark::State& state, int month) {
   Logbook& book = Book();
   fs::current_path(book.dir);
   long rides = 0;
   for (auto _ : state) {
     summary::SummaryRequest r;
-    r.month = summary::kAnnual;
+    r.month = month;
     r.year = kYear;
     auto compiled = summary::CompileSummary(r);
     rides = compiled ? compiled->rides : -1;
     benchmark::DoNotOptimize(compiled);
   }
-  if (rides != kRides) state.SkipWithError("not every ride was summarised");
+  if (month == summary::kAnnual ? rides != kRides : rides <= 0)
+    state.SkipWithError("the rides of the period were not all summarised");
+  state.counters["rides"] = static_cast<double>(rides);
 }
-BENCHMARK(BM_CompileAnnualInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileInProcess, Annual, summary::kAnnual)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileInProcess, March, 3)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteAnnualInProcess(benchmark::State& state) {
+// The same queries by the library in this process: the year on the table as it is, the
+// month through the index on the date.
+void BM_SqliteInProcess(benchmark::State& state, bool month) {
   Logbook& book = Book();
-  std::ifstream in(book.Script());
+  std::ifstream in(month ? book.MonthScript() : book.Script());
   const std::string sql((std::istreambuf_iterator<char>(in)), {});
+  const fs::path database = month ? book.MonthDatabase() : book.Database();
   long rows = 0;
   for (auto _ : state) {
     sqlite3* db = nullptr;
-    sqlite3_open(book.Database().c_str(), &db);
+    sqlite3_open(database.c_str(), &db);
     rows = 0;
     sqlite3_exec(
         db, sql.c_str(), [](void* n, int, char**, char**) { return ++*static_cast<long*>(n), 0; },
@@ -327,7 +358,8 @@ void BM_SqliteAnnualInProcess(benchmark::State& state) {
   }
   if (rows == 0) state.SkipWithError("the queries gave no rows");
 }
-BENCHMARK(BM_SqliteAnnualInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqliteInProcess, Annual, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqliteInProcess, March, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

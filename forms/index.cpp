@@ -58,7 +58,7 @@ int IndexSlotOf(const LoadedIndexes& s, int id) {
 std::vector<int16_t> RebuildIndex(FormSession& s, int f, std::string_view fileName, int count) {
   count = std::clamp(count, 0, kIndexEntryLimit - 1);
   std::vector<int16_t> work(count + 2, 0);
-  if (count > 2) ShowGeneralScreen(s, "STAND-BY");
+  if (count > 2) (void)ShowGeneralScreen(s, "STAND-BY");
   const int len = RecordLength(s, 1);
   constexpr int kChunk = 256;
   std::vector<uint8_t> block;

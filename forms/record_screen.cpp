@@ -17,17 +17,19 @@
 
 namespace forms {
 
-bool ShowGeneralScreen(const SessionSetting& s, std::string_view name) {
-  return s.screens.general && services::ShowScreen(name, *s.screens.general).ok();
+services::Result<void> ShowGeneralScreen(const SessionSetting& s, std::string_view name) {
+  if (!s.screens.general) return {};
+  return services::ShowScreen(name, *s.screens.general);
 }
 
-bool ShowFormScreen(const FormSession& s) {
-  return s.screens.forms && services::ShowScreen(s.name, *s.screens.forms).ok();
+services::Result<void> ShowFormScreen(const FormSession& s) {
+  if (!s.screens.forms) return {};
+  return services::ShowScreen(s.name, *s.screens.forms);
 }
 
 void ShowKeyLine(const SessionSetting& s) {
   if (s.screens.keyLineLibrary) (void)services::ShowScreen(s.screens.keyLine, *s.screens.keyLineLibrary);
-  else ShowGeneralScreen(s, "FUNKEY");
+  else (void)ShowGeneralScreen(s, "FUNKEY");
 }
 
 std::string FieldText(int row, int first, int last) {

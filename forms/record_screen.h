@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "forms/session.h"
+#include "services/result.h"
 
 namespace forms {
 
@@ -25,10 +26,10 @@ std::string NumericTextOf(std::string_view text);
 // A number read from the start of a text (blanks skipped); 0 when there is none.
 double Val(std::string_view text);
 
-// A screen of the general library, and the open form's background from the form
-// library; false when the library or the screen is missing.
-bool ShowGeneralScreen(const SessionSetting& s, std::string_view name);
-bool ShowFormScreen(const FormSession& s);
+// A screen of the general library, and the open form's background from the form library;
+// the failure says why a screen was not shown. A session given no library draws nothing.
+services::Result<void> ShowGeneralScreen(const SessionSetting& s, std::string_view name);
+services::Result<void> ShowFormScreen(const FormSession& s);
 // The program's key line on row 25, after a message there.
 void ShowKeyLine(const SessionSetting& s);
 

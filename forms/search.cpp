@@ -31,11 +31,11 @@ void Row25(std::string_view text) {
 }
 
 void FunctionKeyLine(FormSession& s) {
-  ShowGeneralScreen(s, "FUNKEY");
+  (void)ShowGeneralScreen(s, "FUNKEY");
 }
 
 void DrawBackground(FormSession& s) {
-  ShowFormScreen(s);
+  (void)ShowFormScreen(s);
 }
 
 using services::Trim;

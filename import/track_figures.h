@@ -2,6 +2,7 @@
 // Figures of an activity worked out from its track points, for what the file's own
 // summary does not state.
 #include "import/activity.h"
+#include "ridestudy/geo.h"
 
 namespace rideimport {
 
@@ -10,8 +11,8 @@ namespace rideimport {
 std::optional<double> TrackDistance(const std::vector<TrackPoint>& points);
 // Metres between two successive points, by the device's distance or else their positions.
 std::optional<double> SegmentDistance(const TrackPoint& a, const TrackPoint& b);
-// Great-circle distance in metres between two positions in degrees.
-double Haversine(double lat1, double lon1, double lat2, double lon2);
+// Great-circle distance in metres between two positions in degrees (the ride study's).
+using ridestudy::Haversine;
 
 // Fills every unset figure that the points can give; what the file stated is kept.
 void CompleteFromPoints(Activity& a);

@@ -47,7 +47,7 @@ constexpr const char* kNothingToDelete =
 // without that line shows the common one.
 void FunctionKeys(const forms::FormSession& s) {
   if (s.name == "RIDE" && forms::ShowGeneralScreen(s, "RIDEKEY")) return;
-  forms::ShowGeneralScreen(s, "FUNKEY");
+  (void)forms::ShowGeneralScreen(s, "FUNKEY");
 }
 
 // The ride form's percentages, by the names of their fields.
@@ -90,7 +90,7 @@ void Show(forms::FormSession& s, int r) {
 // A limit screen of the general library: one key, then the session ends.
 void LimitNotice(const forms::FormSession& s, const char* screen) {
   console::ClearKeyQueue();
-  forms::ShowGeneralScreen(s, screen);
+  (void)forms::ShowGeneralScreen(s, screen);
   console::WaitAnyKey();
 }
 
@@ -133,9 +133,8 @@ std::optional<ridestudy::Threshold> ThresholdsBeforeStoring(const forms::FormSes
 
 // A changed threshold of the Personal file's record 1 (the one the suite reads) is kept with
 // the day from which it holds, so that older rides keep theirs.
-void KeepThresholds(forms::FormSession& s, int record, const std::optional<ridestudy::Threshold>& before) {
+void KeepThresholds(int record, const std::optional<ridestudy::Threshold>& before) {
   if (!before || record != 1) return;
-  if (auto flushed = s.file[1].Flush(); !flushed) return services::TellAndWait(flushed.message() + "  Press a key.");
   if (auto kept = ridestudy::KeepThresholdsChange(services::DateToSerial(services::TodayText()), *before); !kept)
     services::TellAndWait(kept.message() + "  Press a key.");
 }
@@ -153,7 +152,7 @@ bool StoreForm(forms::FormSession& s) {
   if (isNew) {
     const int r = s.recordCount + 1;
     if (!Stored(forms::StoreRecord(s, r))) return false;
-    KeepThresholds(s, r, thresholds);
+    KeepThresholds(r, thresholds);
     s.recordCount = r;
     s.currentRecord = r;
     s.indexesChanged = true;  // the new key is in the index: saved at the end in any case
@@ -167,7 +166,7 @@ bool StoreForm(forms::FormSession& s) {
     return false;
   }
   if (Stored(forms::StoreRecord(s, s.currentRecord))) {
-    KeepThresholds(s, s.currentRecord, thresholds);
+    KeepThresholds(s.currentRecord, thresholds);
     s.indexesChanged = true;
     TellSaved(s, "Saved.");
   }
@@ -307,8 +306,7 @@ constexpr int kRideListKey = scan::kAltL, kRideViewKey = scan::kAltV;
 // Alt-L: the list of rides; the ride chosen is shown in the form.
 void OpenRideList(Vltrlog& p) {
   forms::FormSession& s = p.forms;
-  // What this session stored is read back from the file.
-  if (auto flushed = s.file[1].Flush(); !flushed) return services::TellAndWait(flushed.message() + "  Press a key.");
+  // The session writes its records straight into the file: the list reads them there.
   auto rides = records::ReadWholeFile("RIDE.DAT", records::ride::kLength);
   if (!rides) return services::TellAndWait(rides.message() + "  Press a key.");
   auto thresholds = ridestudy::LoadThresholds();

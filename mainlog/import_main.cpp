@@ -1,19 +1,21 @@
 // vltrlog-import: the import of vltrlog --import, started by vltrlog once it has read the
 // command line: [--all-sports] [--quiet] -- PATH...
-#include <string_view>
+#include <cstdint>
 
 #include "import/commands.h"
+#include "services/command_line.h"
 
 int main(int argc, char** argv) {
-  rideimport::ImportOptions options;
-  bool paths = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (paths) options.paths.emplace_back(a);
-    else if (a == "--") paths = true;
-    else if (a == "--all-sports") options.allSports = true;
-    else if (a == "--quiet") options.quiet = true;
-    else options.paths.emplace_back(a);
-  }
-  return rideimport::RunImport(options);
+  const services::CommandLineOutcome read = services::ReadCommandLine(
+      argc, argv,
+      {.program = "vltrlog",
+       .usage = "Usage: vltrlog --import [--all-sports] [--quiet] PATH...\n",
+       .options = {{"--all-sports"}, {"--quiet"}},
+       .minOperands = 1,
+       .maxOperands = SIZE_MAX,
+       .monochromeOption = false});
+  if (!read.run) return read.exitStatus;
+  return rideimport::RunImport({.allSports = read.run->Has("--all-sports"),
+                                .quiet = read.run->Has("--quiet"),
+                                .paths = read.run->operands});
 }

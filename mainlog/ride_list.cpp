@@ -22,11 +22,11 @@ constexpr int kTop = 3;                       // the first row of rides
 constexpr int kBottom = console::kRows - 2;   // the last; row 24 tells the letters, 25 the keys
 constexpr int kPage = kBottom - kTop + 1;
 constexpr const char* kHeading =
-    " Date       Start Miles     Time  mph Load  Route        Type       Bike      * ";
+    " Date       Start  Miles    Time  mph Load  Route        Type       Bike      * ";
 constexpr const char* kKeys =
     " \x18\x19 PgUp PgDn Home End   a date + Enter: go to it   Enter: show it   Esc: back";
 // Below the list: what the letter after a load says.
-constexpr const char* kLoadLetters = "Load from P power, H heart rate, h average heart rate, E ride time and effort";
+constexpr const char* kLoadLetters = "Load from P power, H heart rate, h average heart rate, Z heart zones, E effort";
 
 std::string Cut(std::string text, size_t width) {
   text.resize(width, ' ');

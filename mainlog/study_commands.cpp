@@ -1,6 +1,10 @@
 #include "mainlog/study_commands.h"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 
 #include "import/kept_shelf.h"
 #include "mainlog/ride_rows.h"
@@ -112,6 +116,9 @@ int RunRideCommand(const std::vector<std::string>& days, bool csv) {
   if (!day) return Fail("\"" + days[0] + "\" is not a day.\n" + kRideUsage, 2);
   auto book = OpenLogbook();
   if (!book) return Fail(book.message());
+  // Braille dots where the locale's characters are UTF-8, else plain ones.
+  std::setlocale(LC_CTYPE, "");
+  const auto dots = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? ridestudy::Dots::kBraille : ridestudy::Dots::kAscii;
   const auto names = ReadRideNames();
   auto rows = RideRows(book->rides, names, book->shelf.get());
   std::erase_if(rows, [&](const RideRow& r) { return r.serial != *day; });
@@ -144,7 +151,7 @@ int RunRideCommand(const std::vector<std::string>& days, bool csv) {
     if (n > 1) out += "\n";
     out += RideHeading(row) + "\n";
     if (!trouble.empty()) out += "The kept recording cannot be read: " + trouble + "\n";
-    for (const std::string& line : ridestudy::RideViewLines(study, {})) out += line + "\n";
+    for (const std::string& line : ridestudy::RideViewLines(study, {.dots = dots})) out += line + "\n";
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
     return Fail("the view could not be written to standard output");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "console/cp437.h"
+#include "console/terminal/narrow_glyphs.h"
 #include "ridestudy/geo.h"
 #include "ridestudy/ride_summary.h"
 
@@ -26,19 +28,6 @@ std::optional<double> Value(const TrackSample& s, Profile p) {
       return std::nullopt;
   }
   return std::nullopt;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // A round length of at most `most` miles: 1, 2 or 5 times a power of ten.
@@ -162,7 +151,15 @@ std::optional<Plot> DrawMap(const Track& t, int cols, int rows) {
 std::vector<std::string> BrailleLines(const charts::DotCanvas& c) {
   std::vector<std::string> lines(static_cast<size_t>(c.Rows()));
   for (int r = 0; r < c.Rows(); ++r)
-    for (int col = 0; col < c.Cols(); ++col) AppendUtf8(lines[static_cast<size_t>(r)], c.Bits(r, col) ? c.Braille(r, col) : U' ');
+    for (int col = 0; col < c.Cols(); ++col) console::AppendUtf8(lines[static_cast<size_t>(r)], c.Bits(r, col) ? c.Braille(r, col) : U' ');
+  return lines;
+}
+
+std::vector<std::string> AsciiLines(const charts::DotCanvas& c) {
+  std::vector<std::string> lines(static_cast<size_t>(c.Rows()));
+  for (int r = 0; r < c.Rows(); ++r)
+    for (int col = 0; col < c.Cols(); ++col)
+      lines[static_cast<size_t>(r)] += c.Bits(r, col) ? console::AsciiOfCodePoint(c.Braille(r, col)) : ' ';
   return lines;
 }
 

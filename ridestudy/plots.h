@@ -37,5 +37,7 @@ std::optional<Plot> DrawMap(const Track& track, int cols, int rows);
 // (a cell is two dots high and one wide: a dot of either half column marks it).
 std::vector<std::string> BrailleLines(const charts::DotCanvas& c);
 std::vector<std::string> HalfBlockLines(const charts::DotCanvas& c);
+// Plain ASCII, for a terminal whose locale is not UTF-8: a cell with dots is a ".".
+std::vector<std::string> AsciiLines(const charts::DotCanvas& c);
 
 }  // namespace ridestudy

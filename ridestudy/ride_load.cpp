@@ -28,6 +28,7 @@ std::string_view LoadSourceName(LoadSource source) {
     case LoadSource::kPower: return "power";
     case LoadSource::kHeartRatePoints: return "heart rate";
     case LoadSource::kHeartRateAverage: return "average heart rate";
+    case LoadSource::kHeartZones: return "heart zone times";
     case LoadSource::kEffort: return "ride time and effort";
     case LoadSource::kNone: break;
   }
@@ -39,6 +40,7 @@ char LoadSourceLetter(LoadSource source) {
     case LoadSource::kPower: return 'P';
     case LoadSource::kHeartRatePoints: return 'H';
     case LoadSource::kHeartRateAverage: return 'h';
+    case LoadSource::kHeartZones: return 'Z';
     case LoadSource::kEffort: return 'E';
     case LoadSource::kNone: break;
   }
@@ -52,6 +54,13 @@ RideFields ReadRideFields(const records::RecordView& v) {
   const int h = v.Int(ride::kHours), m = v.Int(ride::kMinutes), s = v.Int(ride::kSeconds);
   if (h >= 0 && m >= 0 && s >= 0) f.hours = h + m / 60.0 + s / 3600.0;
   if (const int hr = v.Int(ride::kAvghr); hr > 0) f.avgHeartRate = hr;
+  const records::Field zones[3][3] = {{ride::kZ1hours, ride::kZ1min, ride::kZ1sec},
+                                      {ride::kZ2hours, ride::kZ2min, ride::kZ2sec},
+                                      {ride::kZ3hours, ride::kZ3min, ride::kZ3sec}};
+  for (int z = 0; z < 3; ++z) {
+    const int zh = v.Int(zones[z][0]), zm = v.Int(zones[z][1]), zs = v.Int(zones[z][2]);
+    if (zh >= 0 && zm >= 0 && zs >= 0) f.zoneHours[z] = zh + zm / 60.0 + zs / 3600.0;
+  }
   const std::string_view effort = v.Text(ride::kEffort);
   if (!effort.empty() && effort[0] >= '1' && effort[0] <= '9') f.effort = effort[0] - '0';
   return f;
@@ -66,6 +75,12 @@ RideLoad WorkOutLoad(const RideFields& ride, const Threshold& t, const SecondGri
   if (ride.avgHeartRate && t.heartRate)
     return {ride.hours * Squared(static_cast<double>(*ride.avgHeartRate) / *t.heartRate) * 100,
             LoadSource::kHeartRateAverage};
+  const double zoned = ride.zoneHours[0] + ride.zoneHours[1] + ride.zoneHours[2];
+  if (t.heartRate && zoned > 0) {
+    double load = 0;
+    for (int z = 0; z < 3; ++z) load += ride.zoneHours[z] * Squared(kZoneIntensity[z]) * 100;
+    return {load, LoadSource::kHeartZones};
+  }
   const double effort = ride.effort.value_or(kUnstatedEffort);
   return {ride.hours * Squared(effort / kThresholdEffort) * 100, LoadSource::kEffort};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A ride's training load, worked out the best way its data allows: from power where its
 // recording has power and a threshold power holds on its day; else from heart rate against
-// the threshold heart rate (the recording's points, or the ride's average heart rate);
+// the threshold heart rate (the recording's points, the ride's average heart rate, or its
+// times in the easy, aerobic and hard heart zones);
 // else from its ride time and effort, scaled so that an hour at threshold effort is 100.
 #include <optional>
 #include <string_view>
@@ -12,11 +13,11 @@
 
 namespace ridestudy {
 
-enum class LoadSource { kNone, kPower, kHeartRatePoints, kHeartRateAverage, kEffort };
+enum class LoadSource { kNone, kPower, kHeartRatePoints, kHeartRateAverage, kHeartZones, kEffort };
 
 // How the load was worked out, in the view's and the list's words.
 std::string_view LoadSourceName(LoadSource source);
-// The same in one letter for the list's narrow column ("P", "H", "h", "E", blank).
+// The same in one letter for the list's narrow column ("P", "H", "h", "Z", "E", blank).
 char LoadSourceLetter(LoadSource source);
 
 struct RideLoad {
@@ -30,7 +31,12 @@ struct RideFields {
   double hours = 0;        // ride time
   std::optional<int> avgHeartRate;
   std::optional<int> effort;  // 1 to 9
+  double zoneHours[3] = {0, 0, 0};  // easy, aerobic, hard
 };
+
+// The heart rate of each zone against the threshold heart rate, for a ride that has its
+// zone times but no average: easy, aerobic and hard.
+inline constexpr double kZoneIntensity[3] = {0.65, 0.8, 0.95};
 RideFields ReadRideFields(const records::RecordView& ride);
 
 // Effort 7 of 9 is riding at threshold; a ride without an effort counts as 5 (steady).

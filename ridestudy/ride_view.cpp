@@ -40,7 +40,9 @@ std::string StartText(double utc) {
 }
 
 void AddPlot(std::vector<std::string>& out, const Plot& plot, Dots dots) {
-  const auto lines = dots == Dots::kBraille ? BrailleLines(plot.canvas) : HalfBlockLines(plot.canvas);
+  const auto lines = dots == Dots::kBraille      ? BrailleLines(plot.canvas)
+                     : dots == Dots::kHalfBlocks ? HalfBlockLines(plot.canvas)
+                                                 : AsciiLines(plot.canvas);
   for (const std::string& l : lines) out.push_back("  " + l);
 }
 

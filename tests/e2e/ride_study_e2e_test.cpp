@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/harness/pty_session.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,8 +32,10 @@ class RideStudyScreens : public ::testing::Test {
     ASSERT_EQ(std::system(import.c_str()), 0);
   }
 
-  std::unique_ptr<PtySession> RideForm() {
+  std::unique_ptr<PtySession> RideForm(int rows = 25, int cols = 80) {
     e2e::Options o;
+    o.rows = rows;
+    o.cols = cols;
     o.program = "vltrlog";
     o.cwd = log_.string();
     o.env = {{"VLTR_TODAY", kToday}, {"VLTR_SOUND", "off"}, {"TZ", "UTC"}};
@@ -40,8 +43,9 @@ class RideStudyScreens : public ::testing::Test {
     EXPECT_TRUE(s->WaitForText("Miscellaneous"));
     s->Send(keys::kHome);
     s->Send(keys::kEnter);  // Ride File
-    EXPECT_TRUE(s->WaitForRow(25, "AltL-List"));
-    EXPECT_TRUE(s->WaitForRow(1, "Ride Log"));
+    // A larger terminal shows the screen in its middle.
+    EXPECT_TRUE(s->WaitForText("AltL-List"));
+    EXPECT_TRUE(s->WaitForText("Ride Log"));
     return s;
   }
 
@@ -105,6 +109,41 @@ TEST_F(RideStudyScreens, ARideWithoutARecordingSaysSoAndTakesItsLoadFromItsField
   s->Send(keys::kF6);
   s->Send(kAltV);
   EXPECT_TRUE(s->WaitForRow(25, "not stored yet"));
+}
+
+// The threshold power changed in the Personal file holds from today; the older rides keep the
+// one before.
+TEST_F(RideStudyScreens, AThresholdChangedInThePersonalFileKeepsItsDay) {
+  e2e::Options o;
+  o.program = "vltrlog";
+  o.cwd = log_.string();
+  o.env = {{"VLTR_TODAY", kToday}, {"VLTR_SOUND", "off"}};
+  auto s = std::make_unique<PtySession>(o);
+  ASSERT_TRUE(s->WaitForText("Miscellaneous"));
+  s->Send(keys::kHome);
+  for (int i = 0; i < 6; ++i) s->Send(keys::kDown);
+  s->Send(keys::kEnter);  // Personal File
+  ASSERT_TRUE(s->WaitForText("Threshold W"));
+  for (int i = 0; i < 12; ++i) s->Send(keys::kTab);  // on to the threshold power
+  s->Send("260");
+  s->Send(keys::kF2);
+  ASSERT_TRUE(s->WaitForRow(25, "Saved"));
+  EXPECT_EQ(testdir::ReadFile(log_ / "THRESHLD.TXT"), "01-01-1900 245 168\r\n12-22-2026 260 168\r\n");
+}
+
+TEST_F(RideStudyScreens, ALargerTerminalShowsTheWholeListAndView) {
+  auto s = RideForm(40, 120);
+  s->Send(kAltL);
+  ASSERT_TRUE(s->WaitForText("Rides, newest first"));
+  EXPECT_TRUE(s->WaitForText("Load from P power"));
+  EXPECT_TRUE(s->WaitForText("Esc: back"));
+  s->Send(keys::kEnd);  // the oldest: the imported ride of 2013
+  s->Send(keys::kEnter);
+  ASSERT_TRUE(s->WaitForText("08-16-2013"));
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
+  s->Send(keys::kEsc);
+  EXPECT_TRUE(s->WaitForText("AltL-List"));
 }
 
 }  // namespace

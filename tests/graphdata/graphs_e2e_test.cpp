@@ -78,11 +78,8 @@ TEST(GraphsE2e, MilesRiddenOnTheSampleLogbookDrawnPrintedAndBack) {
 
   // vlgrph shows the chart and writes its picture.
   const fs::path png = dir / "VLGRPH.PNG";
-  for (int i = 0; i < 100 && !fs::exists(png); ++i) {
-    ASSERT_TRUE(s.WaitStable(100, 2000));
-  }
-  ASSERT_TRUE(fs::exists(png));
-  ASSERT_TRUE(s.WaitStable());
+  // The picture is written beside its place and renamed into it: whole once it is there.
+  ASSERT_TRUE(s.WaitUntil([&] { return fs::exists(png); }, 20000)) << "no VLGRPH.PNG";
   EXPECT_GT(fs::file_size(png), 0u);
   for (int m = 1; m <= 12; ++m) {
     char name[16];
@@ -121,9 +118,9 @@ TEST(GraphsE2e, MilesRiddenOnTheSampleLogbookDrawnPrintedAndBack) {
 
   // P prints it (the sample's printer type is E), then any key returns to vltrlog.
   s.Send("P");
-  for (int i = 0; i < 50 && !fs::exists(dir / "printed.prn"); ++i) ASSERT_TRUE(s.WaitStable(100, 2000));
-  ASSERT_TRUE(s.WaitStable());
-  const std::string printed = ReadFile(dir / "printed.prn");
+  const fs::path prn = dir / "printed.prn";
+  ASSERT_TRUE(s.WaitUntil([&] { return fs::exists(prn) && fs::file_size(prn) > 1000; }, 20000)) << "nothing printed";
+  const std::string printed = ReadFile(prn);
   ASSERT_GT(printed.size(), 1000u);
   EXPECT_EQ(printed.substr(0, 3), "\x1b" "3\x18");
   s.Send(keys::kEnter);

@@ -16,7 +16,7 @@ for lib in libc6 libstdc++6 libncursesw6 libpng16-16 libsixel1; do
   grep -qE "(^|, )${lib//+/\\+}( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/share/vltr/VLTRLIB.VLL ./usr/share/man/man7/vltr.7.gz ./usr/share/doc/vltr/copyright \
+for f in ./usr/libexec/vltr/vltrlog-import ./usr/share/vltr/VLTRLIB.VLL ./usr/share/man/man7/vltr.7.gz ./usr/share/doc/vltr/copyright \
          ./usr/share/doc/vltr/changelog.gz; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
@@ -29,8 +29,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work"
-for p in "${programs[@]}"; do
-  exe=$work/usr/bin/$p
+for exe in "$work"/usr/bin/* "$work"/usr/libexec/vltr/*; do
+  p=${exe#"$work"/usr/}
   [ -x "$exe" ] || continue
   # The system's libstdc++, not a copy of it inside the program.
   readelf -d "$exe" | grep -q 'NEEDED.*libstdc++' || fail "$p does not link the shared libstdc++"

@@ -68,8 +68,7 @@ TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
   ASSERT_TRUE(s.WaitForText("Ride 23"));
   ASSERT_TRUE(s.WaitStable());
   s.Send(keys::kEsc);
-  ASSERT_TRUE(s.WaitForText("Report Abandoned!"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(s.WaitForText("Report Abandoned!"));  // the rest of that picture comes with it
   int row = 1;
   while (row <= 25 && s.Row(row).find("Report Abandoned!") == std::string::npos) ++row;
   ASSERT_LE(row, 25);

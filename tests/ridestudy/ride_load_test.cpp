@@ -32,6 +32,9 @@ TEST(WorkOutLoad, TheBestWayTheDataAllows) {
       {"no threshold at all: effort", hour, none, &powerAndHr, LoadSource::kEffort, 100},
       {"effort 5 without effort", {.serial = 1, .hours = 2, .avgHeartRate = {}, .effort = {}}, none, nullptr, LoadSource::kEffort, 2 * 100.0 * 25 / 49},
       {"no time, no load", {.serial = 1, .hours = 0, .avgHeartRate = {}, .effort = 9}, none, nullptr, LoadSource::kNone, 0},
+      {"no average heart rate: the zone times",
+       {.serial = 1, .hours = 2, .avgHeartRate = {}, .effort = 7, .zoneHours = {1, 0.5, 0.5}}, both, nullptr,
+       LoadSource::kHeartZones, (0.65 * 0.65 + 0.5 * 0.8 * 0.8 + 0.5 * 0.95 * 0.95) * 100},
   };
   for (const Case& c : cases) {
     const RideLoad l = WorkOutLoad(c.ride, c.t, c.grid);

@@ -12,7 +12,7 @@
 // of a file not made here may end with "tail" and the bytes of a last partial record.
 #include <algorithm>
 
-#include "graphdata/definition.h"
+#include "exchange/graph_definition.h"
 #include "tools/mkdata/common.h"
 #include "tools/mkdata/formats.h"
 
@@ -25,11 +25,11 @@ struct FieldPlace {
 };
 
 constexpr FieldPlace kFields[] = {
-    {"key", graphdata::dta::kKeyAt, graphdata::dta::kKeyWidth},
-    {"options", graphdata::dta::kOptionsAt, graphdata::dta::kOptionsWidth},
-    {"title", graphdata::dta::kTitleAt, graphdata::dta::kTitleWidth},
-    {"legend", graphdata::dta::kLegendAt, graphdata::dta::kLegendWidth},
-    {"category", graphdata::dta::kCategoryAt, graphdata::dta::kCategoryWidth},
+    {"key", exchange::dta::kKeyAt, exchange::dta::kKeyWidth},
+    {"options", exchange::dta::kOptionsAt, exchange::dta::kOptionsWidth},
+    {"title", exchange::dta::kTitleAt, exchange::dta::kTitleWidth},
+    {"legend", exchange::dta::kLegendAt, exchange::dta::kLegendWidth},
+    {"category", exchange::dta::kCategoryAt, exchange::dta::kCategoryWidth},
 };
 
 const FieldPlace* FieldNamed(const std::string& name) {
@@ -39,8 +39,8 @@ const FieldPlace* FieldNamed(const std::string& name) {
 }
 
 void CheckKey(const std::vector<uint8_t>& record, int graph, int line) {
-  const auto first = record.begin() + graphdata::dta::kKeyAt;
-  if (std::all_of(first, first + graphdata::dta::kKeyWidth, [](uint8_t c) { return c == ' '; }))
+  const auto first = record.begin() + exchange::dta::kKeyAt;
+  if (std::all_of(first, first + exchange::dta::kKeyWidth, [](uint8_t c) { return c == ' '; }))
     throw Error(line, "graph " + std::to_string(graph) + " has no key text");
 }
 
@@ -48,7 +48,7 @@ void CheckKey(const std::vector<uint8_t>& record, int graph, int line) {
 
 std::vector<uint8_t> CompileDta(std::string_view text) {
   const auto lines = SplitLines(text);
-  const size_t length = graphdata::kDefinitionRecordLength;
+  const size_t length = exchange::kDefinitionRecordLength;
   std::vector<uint8_t> out;
   std::vector<uint8_t> record;  // the graph being read; empty between graphs
   int graph = 0, graphLine = 0;
@@ -95,7 +95,7 @@ std::vector<uint8_t> CompileDta(std::string_view text) {
 }
 
 std::string DumpDta(std::span<const uint8_t> bytes) {
-  const size_t length = graphdata::kDefinitionRecordLength;
+  const size_t length = exchange::kDefinitionRecordLength;
   std::string out = "# Graph definitions: one block a graph, record n being graph n.\n";
   size_t at = 0;
   for (int graph = 1; at + length <= bytes.size(); ++graph, at += length) {

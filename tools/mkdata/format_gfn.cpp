@@ -1,20 +1,20 @@
 #include "tools/mkdata/format_gfn.h"
 
-#include "charts/graphics/font.h"
+#include "exchange/font_file.h"
 #include "tools/mkdata/common.h"
 
 namespace mkdata {
 
 services::Result<std::vector<uint8_t>> CompileFont(std::string_view text) {
-  auto font = charts::CompileFontText(text);
+  auto font = exchange::CompileFontText(text);
   if (!font) return font.failure();
-  return charts::FontImage(*font);
+  return exchange::FontImage(*font);
 }
 
 services::Result<std::string> DumpFont(std::span<const uint8_t> bytes) {
-  auto font = charts::ParseFont(bytes);
+  auto font = exchange::ParseFont(bytes);
   if (!font) return font.failure();
-  return charts::FontText(*font);
+  return exchange::FontText(*font);
 }
 
 }  // namespace mkdata

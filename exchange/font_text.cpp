@@ -4,10 +4,10 @@
 #include <charconv>
 #include <sstream>
 
-#include "charts/graphics/font.h"
+#include "exchange/font_file.h"
 #include "services/text.h"
 
-namespace charts {
+namespace exchange {
 namespace {
 
 using Bitmap = std::array<std::array<bool, 16>, 16>;
@@ -168,4 +168,4 @@ std::string FontText(const Font& font) {
   return out.str();
 }
 
-}  // namespace charts
+}  // namespace exchange
