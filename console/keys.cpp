@@ -12,7 +12,15 @@ const std::string_view kAltLetters = "QWERTYUIOP    ASDFGHJKL     ZXCVBNM";
 
 namespace {
 std::deque<KeyEvent> g_queue;
+KeyEvent g_lastClick;
+
+KeyEvent Noted(KeyEvent k) {
+  if (k.IsClick()) g_lastClick = k;
+  return k;
+}
 }  // namespace
+
+KeyEvent LastClick() { return g_lastClick; }
 
 char AltLetter(int scanCode) {
   int i = scanCode - 15;
@@ -32,10 +40,10 @@ KeyEvent ReadKey() {
   if (!g_queue.empty()) {
     KeyEvent k = g_queue.front();
     g_queue.pop_front();
-    return k;
+    return Noted(k);
   }
   if (auto* t = ActiveTerminal()) {
-    if (auto k = t->PollKey(0)) return *k;
+    if (auto k = t->PollKey(0)) return Noted(*k);
   }
   return KeyEvent::None();
 }
@@ -46,7 +54,7 @@ KeyEvent WaitKey() {
   if (!t) return KeyEvent::Char(ch::kEsc);
   t->Show(Screen());
   for (;;) {
-    if (auto k = t->PollKey(-1)) return *k;
+    if (auto k = t->PollKey(-1)) return Noted(*k);
   }
 }
 

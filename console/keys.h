@@ -78,6 +78,9 @@ int AltScanCode(char letter);
 
 // One key without waiting: the keyboard queue first, then the terminal.
 KeyEvent ReadKey();
+// The last click ReadKey or WaitKey gave (its cell), for code that learns of a click by its
+// scan code alone; empty before the first.
+KeyEvent LastClick();
 // Blocks until a key arrives; the screen is shown first. Never spins.
 KeyEvent WaitKey();
 // A wait for any key that discards it.

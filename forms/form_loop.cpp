@@ -65,6 +65,12 @@ int MoveTarget(const FormSession& s, int f, const EditExit& exit, int col) {
         if (first(h) <= col && (best == 0 || first(h) > first(best))) best = h;
       return best ? best : g;
     }
+    case scan::kClick: {  // the field under the click; elsewhere the cursor stays
+      const KeyEvent click = LastClick();
+      for (int g = 1; g <= n; ++g)
+        if (row(g) == click.clickRow && first(g) <= click.clickCol && click.clickCol <= last(g)) return g;
+      return f;
+    }
     default: return 0;
   }
 }

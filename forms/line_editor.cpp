@@ -39,6 +39,7 @@ bool Accepted(int c, int lowest, int highest) {
 }
 
 bool IsExitKey(const ExitKeys& keys, const KeyEvent& k) {
+  if (k.IsClick()) return true;  // the form moves to the field clicked
   for (size_t row = 1; row < keys.size(); ++row) {
     if (k.IsExtended()) {
       if (keys[row][1] != 0 && k.Code() == keys[row][1]) return true;

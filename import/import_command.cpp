@@ -87,7 +87,7 @@ struct Job {
 };
 
 void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
-  if (j.file.kind != SourceFile::Kind::kRecording) return;
+  if (j.file.kind != SourceFile::Kind::kRecording || !UnpackRecording(j.file)) return;
   j.rec = ReadRecording(j.file.format, j.file.bytes);
   if (keep && !j.rec.activities.empty()) j.packed = KeptRecordings::Pack(j.file.bytes, j.file.format);
   // A listed activity is one ride, however many tracks its GPX file splits it into.
@@ -274,9 +274,11 @@ int RunImport(const ImportOptions& options) {
   Importer importer(store, kept ? &*kept : nullptr, options);
   importer.status_ = StatusLine(!options.quiet && isatty(2));
   Sources sources(options.paths);
+  // What the decoding threads read: fixed before they start.
   const std::optional<HeartZones> zones = store.Zones();
+  const bool keep = kept.ok();
   OrderedWork<Job> work(
-      CoresAvailable(), [&](Job& j) { Decode(j, zones, kept.ok()); },
+      CoresAvailable(), [&zones, keep](Job& j) { Decode(j, zones, keep); },
       [&](Job& j) {
         importer.Store(j);
         importer.tally.filesKnown = std::max(sources.Known(), importer.tally.filesRead);

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -47,6 +48,14 @@ RideKey KeyOf(const RideRef& r) {
 // A name this store made: hex digits and dashes, then .fit.gz, .tcx.gz or .gpx.gz. A
 // catalogue line naming anything else (a path, a link out of the folder) is not followed.
 bool KeptName(std::string_view name) {
+  // In a sub-folder of the hash's first two digits ("1f/1f3a...c2.fit.gz"), or (as the
+  // first catalogues wrote them) in the folder itself.
+  if (name.size() > 3 && name[2] == '/') {
+    if (!std::isxdigit(static_cast<unsigned char>(name[0])) || !std::isxdigit(static_cast<unsigned char>(name[1])) ||
+        name.substr(3, 2) != name.substr(0, 2))
+      return false;
+    name.remove_prefix(3);
+  }
   for (const char* ext : {".fit.gz", ".tcx.gz", ".gpx.gz"}) {
     if (!name.ends_with(ext)) continue;
     const std::string_view stem = name.substr(0, name.size() - std::strlen(ext));
@@ -123,13 +132,39 @@ services::Result<void> NeedWriteLock() {
   return {};
 }
 
-services::Result<void> MakeFolder() {
-  if (::mkdir(kTracksFolder, 0777) == 0 || errno == EEXIST) {
+services::Result<void> MakeFolder(const std::string& folder = kTracksFolder) {
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) {
     struct stat st {};
-    if (::stat(kTracksFolder, &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    return services::Fail(std::string(kTracksFolder) + " is not a folder: the recordings cannot be kept");
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return services::Fail(folder + " is not a folder: the recordings cannot be kept");
   }
-  return services::Fail(std::string(kTracksFolder) + " cannot be made: " + std::strerror(errno), errno);
+  return services::Fail(folder + " cannot be made: " + std::strerror(errno), errno);
+}
+
+// The bytes of a kept file under its exact name (the store makes every name itself), or
+// nothing when there is none; at most cap bytes.
+services::Result<std::optional<std::string>> ReadKept(const std::string& path, size_t cap) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return services::Fail(path + " cannot be read: " + std::strerror(errno), errno);
+  }
+  std::string out;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= cap;
+  if (ok) {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (ok && got < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) got += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (!ok) return services::Fail(path + " cannot be read whole");
+  return std::optional<std::string>(std::move(out));
 }
 
 }  // namespace
@@ -206,19 +241,21 @@ services::Result<std::string> KeptRecordings::Keep(std::span<const uint8_t> byte
 services::Result<std::string> KeptRecordings::Keep(std::span<const uint8_t> bytes, const Packed& packed) {
   if (services::Result<void> locked = NeedWriteLock(); !locked) return locked.failure();
   if (services::Result<void> made = MakeFolder(); !made) return made.failure();
+  // A sub-folder for each first two digits of the hash: no folder grows to thousands.
+  const std::string shelf = packed.stem.substr(0, 2);
+  if (services::Result<void> made = MakeFolder(PathOf(shelf)); !made) return made.failure();
   for (int n = 0; n < kMostSuffixes; ++n) {
-    const std::string name = packed.stem + (n == 0 ? "" : "-" + std::to_string(n)) + "." + packed.format + ".gz";
+    const std::string name = shelf + "/" + packed.stem + (n == 0 ? "" : "-" + std::to_string(n)) + "." + packed.format + ".gz";
     const std::string path = PathOf(name);
-    services::Result<std::string> there = services::ReadWholeFile(path, kLargestRecording);
-    if (there) {
+    services::Result<std::optional<std::string>> read = ReadKept(path, kLargestRecording);
+    if (!read) return read.failure();
+    if (const std::optional<std::string>& there = *read) {
       const std::span<const uint8_t> got(reinterpret_cast<const uint8_t*>(there->data()), there->size());
       if (std::equal(got.begin(), got.end(), packed.gzipped.begin(), packed.gzipped.end())) return name;
       services::Result<std::vector<uint8_t>> raw = GunzipBytes(got, kLargestRecording);
       if (raw && std::equal(raw->begin(), raw->end(), bytes.begin(), bytes.end())) return name;
       if (raw) continue;  // another recording of the same hash
       // A damaged copy (cut short by a crash) is written again.
-    } else if (there.failure().number != 53) {
-      return there.failure();
     }
     const std::string_view data(reinterpret_cast<const char*>(packed.gzipped.data()), packed.gzipped.size());
     // Synced once for all before the catalogue that names them is saved.

@@ -63,7 +63,7 @@ std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"
 
 // The data of the entry just read, whole, or why not; budget is what the archive may still
 // inflate to.
-bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error, size_t& budget) {
+bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error, std::atomic<long long>& budget) {
   out.clear();
   uint8_t buf[64 * 1024];
   for (;;) {
@@ -74,7 +74,7 @@ bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error, si
       return false;
     }
     const size_t got = static_cast<size_t>(n);
-    if (got > budget) {
+    if (static_cast<long long>(got) > budget.load()) {
       budget = 0;
       error = "refused: its archive inflates to more than " + Megabytes(kLargestArchive);
       return false;
@@ -83,14 +83,15 @@ bool ReadEntryData(archive* a, std::vector<uint8_t>& out, std::string& error, si
       error = "refused: it inflates to more than " + Megabytes(kLargestMember) + ", more than any recording";
       return false;
     }
-    budget -= got;
+    budget -= static_cast<long long>(got);
     out.insert(out.end(), buf, buf + n);
   }
 }
 
-// A gzip stream's content, read whole.
-bool Gunzip(std::vector<uint8_t>& bytes, std::string& error, size_t& budget) {
-  const size_t cap = std::min(kLargestMember, budget);
+// A gzip stream's content, read whole, within the budget of its path.
+bool Gunzip(std::vector<uint8_t>& bytes, std::string& error, std::atomic<long long>& budget) {
+  const long long left = std::max(0LL, budget.load());
+  const size_t cap = std::min<size_t>(kLargestMember, static_cast<size_t>(left));
   services::Result<std::vector<uint8_t>> out = GunzipBytes(bytes, cap);
   if (!out) {
     if (out.message().starts_with("unpacks to more")) {
@@ -102,7 +103,7 @@ bool Gunzip(std::vector<uint8_t>& bytes, std::string& error, size_t& budget) {
     }
     return false;
   }
-  budget -= out->size();
+  budget -= static_cast<long long>(out->size());
   bytes = std::move(*out);
   return true;
 }
@@ -248,7 +249,7 @@ Sources::Sources(std::vector<std::string> paths) {
 
 void Sources::ForEach(const Visitor& visit) {
   for (const Entry& e : files_) {
-    budget_ = kLargestArchive;
+    budget_ = std::make_shared<std::atomic<long long>>(kLargestArchive);
     SourceFile f;
     f.named = e.named;
     f.path = e.path;
@@ -272,10 +273,33 @@ void Sources::ForEach(const Visitor& visit) {
   }
 }
 
+bool UnpackRecording(SourceFile& f) {
+  if (!f.gzipped) return true;
+  f.gzipped = false;
+  if (Gunzip(f.bytes, f.error, *f.budget)) return true;
+  f.kind = SourceFile::Kind::kFailed;
+  f.bytes = {};
+  return false;
+}
+
 void Sources::Visit(SourceFile& f, int depth, const Visitor& visit) {
+  // A recording by its name ("1234.fit.gz") is unpacked where it is decoded, on any core.
+  if (IsGzip(f.bytes) && Extension(f.fileName) == "gz") {
+    const std::string inner = f.fileName.substr(0, f.fileName.size() - 3);
+    const std::string ext = Extension(inner);
+    if (ext == "fit" || ext == "tcx" || ext == "gpx") {
+      f.fileName = inner;
+      f.format = ext;
+      f.kind = SourceFile::Kind::kRecording;
+      f.gzipped = true;
+      f.budget = budget_;
+      visit(f);
+      return;
+    }
+  }
   // A gzip file is its content under its name without ".gz".
   for (int unwrapped = 0; IsGzip(f.bytes); ++unwrapped) {
-    if (unwrapped == kDeepestArchive || !Gunzip(f.bytes, f.error, budget_)) {
+    if (unwrapped == kDeepestArchive || !Gunzip(f.bytes, f.error, *budget_)) {
       if (f.error.empty()) f.error = "gzip inside gzip too deep";
       f.kind = SourceFile::Kind::kFailed;
       visit(f);
@@ -329,7 +353,7 @@ Survey SurveyOf(const SourceFile& f) {
     else if (s.list.empty()) {
       std::vector<uint8_t> csv;
       std::string ignored;
-      size_t budget = kLargestMember;
+      std::atomic<long long> budget = kLargestMember;
       if (ReadEntryData(a, csv, ignored, budget))
         s.list = ActivityList::Parse(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()));
     }
@@ -370,7 +394,7 @@ void Sources::ReadArchive(SourceFile& f, int depth, const Visitor& visit) {
     if (services::Lower(m.fileName) == "activities.csv") continue;  // read already, as the archive's list
     ++seen;
     paths.insert(m.innerPath);
-    if (ReadEntryData(a, m.bytes, m.error, budget_)) {
+    if (ReadEntryData(a, m.bytes, m.error, *budget_)) {
       Visit(m, depth, visit);
     } else {
       m.kind = SourceFile::Kind::kFailed;

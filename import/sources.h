@@ -3,8 +3,10 @@
 // of the folder not followed), .gz files and .zip (or tar) archives, archives inside
 // archives, all read in memory and never unpacked to disk. Each file met is handed on
 // whole, decompressed, with the list of the archive it came from.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct SourceFile {
   std::vector<uint8_t> bytes;
   std::string error;
   bool named = false;     // named on the command line rather than found inside something
+  // A recording still in its gzip stream (a training site's "123.fit.gz"), unpacked by
+  // UnpackRecording where it is decoded, within what its path may still inflate to.
+  bool gzipped = false;
+  std::shared_ptr<std::atomic<long long>> budget;
   const ActivityList* list = nullptr;  // the enclosing archive's activities.csv
 };
 
@@ -52,8 +58,12 @@ class Sources {
 
   std::vector<Entry> files_;  // the paths with the folders walked
   size_t known_ = 0;
-  size_t budget_ = 0;  // what the path being read may still inflate to
+  std::shared_ptr<std::atomic<long long>> budget_;  // what the path being read may still inflate to
 };
+
+// Unpacks a gzipped recording (on any thread); false, with the file failed and why, when
+// it is damaged or would inflate past what a recording or its archive may.
+bool UnpackRecording(SourceFile& f);
 
 // The recording format of a file by its name's ending, else by its content; empty when
 // it is none.

@@ -328,6 +328,31 @@ TEST_F(FormEditor, ChoiceListsStayOnEscAndFindMarkedEntriesByTheirLetter) {
   EXPECT_EQ(CellInt(s, 1, 1), 2);
 }
 
+// A click ends the field's editing; the form goes to the field under it, and stays where
+// the click is on no field.
+TEST_F(FormEditor, AClickMovesToTheFieldUnderIt) {
+  Open("K", 9, {{3, 2, 10, 2, 3}, {3, 20, 40, 2, 3}, {5, 25, 35, 2, 3}, {7, 1, 5, 2, 3}});
+  console::StartHeadlessConsole("");
+  console::QueueTypedKey(console::KeyEvent::Click(5, 30));
+  const Visit v = VisitField(s, 1, Visit{});
+  EXPECT_EQ(v.exit.code, console::scan::kClick);
+  EXPECT_EQ(NextField(s, 1, v.exit, v.cursorColumn), 3);
+  struct Case {
+    int row, col, from, to;
+  } cases[] = {
+      {3, 10, 3, 1},  // the field's last column
+      {3, 20, 1, 2},  // its first
+      {7, 3, 2, 4},
+      {3, 15, 2, 2},  // between two fields: stays
+      {25, 2, 4, 4},  // the key line is no field
+  };
+  for (const Case& c : cases) {
+    console::QueueTypedKey(console::KeyEvent::Click(c.row, c.col));
+    ASSERT_TRUE(console::ReadKey().IsClick());
+    EXPECT_EQ(NextField(s, c.from, v.exit, 1), c.to) << c.row << "," << c.col;
+  }
+}
+
 TEST_F(FormEditor, UpAndDownFollowScreenPositions) {
   Open("U", 9, {{3, 2, 10, 2, 3}, {3, 20, 40, 2, 3}, {5, 25, 35, 2, 3}, {7, 1, 5, 2, 3}});
   EditExit up{console::scan::kUp, ""}, down{console::scan::kDown, ""};

@@ -232,7 +232,7 @@ class ImportingAgain(unittest.TestCase):
         tracks = os.path.join(self.book.dir, "TRACKS")
 
         def kept():
-            names = sorted(os.listdir(tracks))
+            names = sorted(os.path.relpath(os.path.join(d, n), tracks) for d, _, ns in os.walk(tracks) for n in ns)
             return names, read(os.path.join(tracks, "CATALOG.TXT"))
 
         self.assertEqual(self.book.run("--import", *files).returncode, 0)

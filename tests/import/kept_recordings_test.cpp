@@ -38,7 +38,7 @@ std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 size_t FilesIn(const char* folder) {
   size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.is_regular_file();
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) n += e.is_regular_file();
   return n;
 }
 
