@@ -122,7 +122,9 @@ EditExit EditNumber(FormSession& s, int f, const FieldInfoData& i, bool& changed
       TakeBackLastCharacter(i, changed);
       continue;
     }
-    StuffKeys(k.bytes + QueuedKeys());  // the key goes to the field as typed
+    // The key goes to the field as typed, ahead of any typed after it (a click keeps its cell).
+    if (QueuedKeyCount() == 0) QueueTypedKey(k);
+    else StuffKeys(k.bytes + QueuedKeys());
   }
 }
 

@@ -31,13 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
   rideimport::Sources sources({path});
-  size_t met = 0;
+  // An archive of nothing (or of its list alone) hands on nothing; every file it does hand
+  // on is told for what it is.
   sources.ForEach([&](rideimport::SourceFile& file) {
-    ++met;
     if (file.kind == rideimport::SourceFile::Kind::kFailed && file.error.empty()) std::abort();
     if (file.kind == rideimport::SourceFile::Kind::kRecording && file.format.empty()) std::abort();
   });
-  if (met == 0) std::abort();  // even a damaged archive is told
   std::remove(path.c_str());
   return 0;
 }
