@@ -169,7 +169,7 @@ constexpr Name kMakers[] = {
     {68, "Cateye"},
     {69, "Stages Cycling"},
     {70, "Sigmasport"},
-    {71, "Tomtom"},
+    {71, "TomTom"},
     {72, "Peripedal"},
     {73, "Wattbike"},
     {76, "Moxy"},

@@ -327,13 +327,14 @@ TEST(FitActivities, AGenericActivityIsARideOnlyWhenABikeRecordedIt) {
     double speed;  // metres per second
     int cadence, power;
     rideimport::Sport sport;
+    const char* device;  // by its product name where the profile lists it
   } cases[] = {
-      {"a bike computer", 1, 1036, 7, 0, 0, rideimport::Sport::kRide},
-      {"another maker's bike computer", 267, 0, 7, 0, 0, rideimport::Sport::kRide},
-      {"a watch at a walk", 1, 2697, 2.1, 0, 0, rideimport::Sport::kOther},
-      {"a rowing coach's strokes", 71, 0, 4, 24, 0, rideimport::Sport::kOther},
-      {"a watch, pedalled", 1, 2697, 7, 85, 0, rideimport::Sport::kRide},
-      {"a watch with power", 1, 2697, 8, 0, 190, rideimport::Sport::kRide},
+      {"a bike computer", 1, 1036, 7, 0, 0, rideimport::Sport::kRide, "Edge 500"},
+      {"another maker's bike computer", 267, 0, 7, 0, 0, rideimport::Sport::kRide, "Bryton"},
+      {"a watch at a walk", 1, 2697, 2.1, 0, 0, rideimport::Sport::kOther, "Fenix 5"},
+      {"a rowing coach's strokes", 4000, 0, 4, 24, 0, rideimport::Sport::kOther, "a device of maker 4000"},
+      {"a watch, pedalled", 1, 2697, 7, 85, 0, rideimport::Sport::kRide, "Fenix 5"},
+      {"a watch with power", 1, 2697, 8, 0, 190, rideimport::Sport::kRide, "Fenix 5"},
   };
   for (const Case& c : cases) {
     FitBuilder b;
@@ -351,6 +352,7 @@ TEST(FitActivities, AGenericActivityIsARideOnlyWhenABikeRecordedIt) {
     ASSERT_EQ(r.activities.size(), 1u) << c.name << ": " << r.error;
     EXPECT_EQ(r.activities[0].sport, c.sport) << c.name;
     EXPECT_EQ(r.activities[0].sportName, "generic") << c.name;
+    EXPECT_EQ(r.activities[0].device, c.device) << c.name;
   }
 }
 

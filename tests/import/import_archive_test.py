@@ -294,17 +294,20 @@ class AStrangersFiles(unittest.TestCase):
         with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
             z.writestr("one-line.gpx", b"<gpx><trk><trkseg>" + b" " * (40 << 20) + b"</trkseg></trk></gpx>")
             z.writestr("activities/ride.gpx", read(os.path.join(DATA, "run.gpx")))
-            for i in range(40):
-                z.writestr("zeros/%02d.fit" % i, bytes(31 << 20))
+            for i in range(34):
+                z.writestr("zeros/%02d.bin" % i, bytes(31 << 20))
+            z.writestr("late.gpx", read(os.path.join(DATA, "run.gpx")))
         r = self.book.run("--import", "--all-sports", bomb)
         self.assertEqual(r.returncode, 1)
         self.assertIn("bomb.zip/one-line.gpx: not imported: refused: it inflates to more than 32 MB, more than any "
                       "recording", r.stderr)
-        # 40 members of 31 MB of zeros: what fits in 1 GB is read (and is no recording), the
-        # rest refused unread; the first 20 failures are named, the others counted.
-        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 41))
-        self.assertIn("zeros/00.fit: not imported: not a FIT file", r.stderr)
-        self.assertIn("and 21 more files not imported", r.stderr)
+        # 34 members of 31 MB of zeros: what fits in 1 GB is read (and passed over as no
+        # recording), the rest refused unread, as is all that follows them.
+        self.assertIn("bomb.zip/zeros/33.bin: not imported: refused: its archive inflates to more than 1024 MB",
+                      r.stderr)
+        self.assertIn("bomb.zip/late.gpx: not imported: refused: its archive inflates to more than 1024 MB",
+                      r.stderr)
+        self.assertEqual((counts(r.stdout)["Rides added"], counts(r.stdout)["Files not imported"]), (1, 5))
 
     def test_names_reach_the_terminal_without_their_controls(self):
         archive = os.path.join(self.book.dir, "names.zip")
