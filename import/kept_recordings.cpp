@@ -18,6 +18,7 @@
 #include "import/recording.h"
 #include "import/same_ride.h"
 #include "import/track_of.h"
+#include "ridestudy/load_figures_text.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
 #include "services/output_file.h"
@@ -96,7 +97,7 @@ std::string_view Word(std::string_view& rest) {
   return w;
 }
 
-// "serial hour A|P miles seconds activity startUtc|- file"
+// "serial hour A|P miles seconds activity startUtc|- file [figures]"
 std::optional<Entry> ParseLine(std::string_view line) {
   Entry e;
   std::string_view rest = line;
@@ -114,6 +115,8 @@ std::optional<Entry> ParseLine(std::string_view line) {
   }
   e.file = std::string(Word(rest));
   if (!KeptName(e.file) || e.activity < 0) return std::nullopt;
+  // Figures of another kind, or damaged, leave the recording to be read.
+  e.figures = ridestudy::ParseLoadFigures(rest);
   return e;
 }
 
@@ -123,7 +126,7 @@ std::string LineOf(const Entry& e) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "%d %d %c %.2f %d %d %s ", e.ride.dateSerial, e.ride.startHour, e.ride.amPm,
                 e.ride.miles, e.ride.rideSeconds, e.activity, start);
-  return buf + e.file + "\r\n";
+  return buf + e.file + (e.figures ? " " + ridestudy::LoadFiguresText(*e.figures) : "") + "\r\n";
 }
 
 services::Result<void> NeedWriteLock() {
@@ -210,6 +213,21 @@ bool KeptRecordings::Has(const RideRef& ride) const { return Find(ride) != nullp
 std::optional<double> KeptRecordings::StartOf(const RideRef& ride) const {
   const Entry* e = Find(ride);
   return e ? e->startUtc : std::nullopt;
+}
+
+std::optional<ridestudy::LoadFigures> KeptRecordings::FiguresOf(const RideRef& ride) const {
+  const Entry* e = Find(ride);
+  return e ? e->figures : std::nullopt;
+}
+
+void KeptRecordings::GiveFigures(const RideRef& ride, const Packed& recording, const ridestudy::LoadFigures& figures) {
+  Entry* e = Find(ride);
+  if (!e || e->figures == figures) return;
+  // Only the figures of the very recording kept (another file of the ride may differ).
+  const std::string name = recording.stem + "." + recording.format + ".gz";
+  if (e->file != name && e->file != recording.stem.substr(0, 2) + "/" + name) return;
+  e->figures = figures;
+  unsaved_ = true;
 }
 
 services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) const {
