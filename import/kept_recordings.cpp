@@ -234,17 +234,21 @@ services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) con
   const Entry* e = Find(ride);
   if (!e) return services::Fail("this ride has no kept recording");
   const std::string path = PathOf(e->file);
-  services::Result<std::string> packed = services::ReadWholeFile(path, kLargestRecording);
-  if (!packed) return packed.failure();
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(packed->data()), packed->size());
-  services::Result<std::vector<uint8_t>> raw = GunzipBytes(bytes, kLargestRecording);
+  services::Result<std::vector<uint8_t>> raw = [&]() -> services::Result<std::vector<uint8_t>> {
+    services::Result<std::string> packed = services::ReadWholeFile(path, kLargestRecording);
+    if (!packed) return packed.failure();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(packed->data()), packed->size());
+    return GunzipBytes(bytes, kLargestRecording);
+  }();
   if (!raw) return services::Fail(path + " is damaged: " + raw.message());
-  const Recording rec = ReadRecording(FormatOf(e->file), *raw);
+  Recording rec = ReadRecordingInPlace(FormatOf(e->file), *raw);
+  raw->clear();
+  raw->shrink_to_fit();
   if (rec.activities.empty()) return services::Fail(path + " is damaged: " + rec.error);
   // The activity that started when the ride did; the place in the file where no start is kept.
-  for (const Activity& a : rec.activities)
-    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) return TrackOf(a);
-  if (static_cast<size_t>(e->activity) < rec.activities.size()) return TrackOf(rec.activities[e->activity]);
+  for (Activity& a : rec.activities)
+    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) return TrackOf(std::move(a));
+  if (static_cast<size_t>(e->activity) < rec.activities.size()) return TrackOf(std::move(rec.activities[e->activity]));
   return services::Fail(path + " no longer holds the ride's activity");
 }
 
