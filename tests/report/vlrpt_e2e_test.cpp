@@ -51,6 +51,41 @@ TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
   EXPECT_TRUE(book.Returned());
 }
 
+// A terminal of 40 rows: the pages take all of it, the pager's prompt its last row; the
+// exit prompt then stands on the 80 x 25 screen in the middle, under the report's end.
+TEST(VlrptTerminal, ATallTerminalShowsTallerPages) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    std::vector<rpt::Record> rides;
+    for (int i = 1; i <= 60; ++i)
+      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
+    rpt::WriteRecords("RIDE", rides);
+    std::filesystem::current_path(old);
+  }
+  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
+                                  "@@@@@@@@@@@@"}));
+  e2e::Options o = At(book, "SCR");
+  o.rows = 40;
+  o.cols = 120;
+  e2e::PtySession s(o);
+  // The header and 38 rides fill 39 lines.
+  ASSERT_TRUE(s.WaitForRow(40, "Press any key to see more, [Esc] to stop."));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_EQ(s.Row(1).substr(20, 5), "Rides");
+  EXPECT_EQ(s.Row(39).substr(20, 7), "Ride 38");
+  EXPECT_EQ(s.ScreenText().find("Ride 39"), std::string::npos);
+  s.Send(keys::kSpace);
+  ASSERT_TRUE(s.WaitForText("Press [Esc] to return to the shell."));
+  ASSERT_TRUE(s.WaitStable());
+  const int top = (40 - 25) / 2;
+  EXPECT_NE(s.Row(top + 25).find("Press [Esc] to return to the shell."), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.ScreenText().find("Ride 60"), std::string::npos) << s.ScreenText();
+  s.Send(keys::kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
   ReportBook book;
   {
