@@ -86,6 +86,25 @@ TEST(VlrptTerminal, ATallTerminalShowsTallerPages) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+// The list of report files on a terminal of 40 rows: 30 names under row 4 need rows 5 to 34,
+// past the 80 x 25 screen, and get them; Esc gives the 80 x 25 screen back, in the middle.
+TEST(VlrptTerminal, ATallTerminalShowsTheWholeListOfReports) {
+  ReportBook book;
+  for (int i = 1; i <= 30; ++i) book.Put("R" + std::to_string(100 + i) + ".RPT", RideList("OUT.TXT"));
+  e2e::Options o = At(book, "*.RPT");
+  o.rows = 40;
+  e2e::PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("R130.RPT"));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_NE(s.Row(5).find("R101.RPT"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.Row(34).find("R130.RPT"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.Row(35).find("\u255A"), std::string::npos) << s.ScreenText();  // the frame under it
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForTextGone("R130.RPT"));
+  // Back at the name, on the 80 x 25 screen in the middle of the terminal.
+  EXPECT_TRUE(s.WaitForRow((40 - 25) / 2 + 2, "Report Specification:"));
+}
+
 TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
   ReportBook book;
   {
