@@ -2,6 +2,7 @@
 // A backend that shows the screen buffer and delivers keys: a real terminal through
 // ncursesw, or the headless key script used by tests, scripts and benchmarks.
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "console/keys.h"
@@ -33,6 +34,8 @@ class Terminal {
 };
 
 std::unique_ptr<Terminal> MakeNcursesTerminal();
-std::unique_ptr<Terminal> MakeHeadlessTerminal();
+// The headless backend on the key script of VLTR_KEYS; nothing, with the reason in error
+// ("VLTR_KEYS: ..."), when the script cannot be read or names an unknown key.
+std::unique_ptr<Terminal> MakeHeadlessTerminal(std::string* error);
 
 }  // namespace console
