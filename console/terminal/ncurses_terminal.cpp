@@ -159,6 +159,12 @@ class NcursesTerminal final : public Terminal {
     painter_.UseColours(false, false);
   }
 
+  void Repaint() override {
+    if (!active_) return;
+    shadow_.fill(kUnknown);
+    clearok(curscr, TRUE);
+  }
+
   bool PictureStaysAfterExit() const override {
     std::string leave;
     AppendCap(leave, "rmcup");

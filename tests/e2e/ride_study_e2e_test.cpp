@@ -2,9 +2,12 @@
 // logbook with one imported recording kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/files.h"
@@ -32,13 +35,14 @@ class RideStudyScreens : public ::testing::Test {
     ASSERT_EQ(std::system(import.c_str()), 0);
   }
 
-  std::unique_ptr<PtySession> RideForm(int rows = 25, int cols = 80) {
+  std::unique_ptr<PtySession> RideForm(int rows = 25, int cols = 80, const char* image = nullptr) {
     e2e::Options o;
     o.rows = rows;
     o.cols = cols;
     o.program = "vltrlog";
     o.cwd = log_.string();
     o.env = {{"VLTR_TODAY", kToday}, {"VLTR_SOUND", "off"}, {"TZ", "UTC"}};
+    if (image) o.env["VLTR_IMAGE"] = image;
     auto s = std::make_unique<PtySession>(o);
     EXPECT_TRUE(s->WaitForText("Miscellaneous"));
     s->Send(keys::kHome);
@@ -144,6 +148,77 @@ TEST_F(RideStudyScreens, ALargerTerminalShowsTheWholeListAndView) {
   ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
   s->Send(keys::kEsc);
   EXPECT_TRUE(s->WaitForText("AltL-List"));
+}
+
+// The sixel images of bytes: each one's size from its raster attributes.
+std::vector<std::pair<int, int>> SixelSizes(const std::string& bytes) {
+  std::vector<std::pair<int, int>> sizes;
+  for (size_t p = bytes.find("\x1bP"); p != std::string::npos; p = bytes.find("\x1bP", p + 1)) {
+    int w = 0, h = 0;
+    const size_t raster = bytes.find("\"1;1;", p);
+    if (raster != std::string::npos && std::sscanf(bytes.c_str() + raster, "\"1;1;%d;%d", &w, &h) == 2)
+      sizes.emplace_back(w, h);
+    else
+      sizes.emplace_back(0, 0);
+  }
+  return sizes;
+}
+
+// Where the terminal shows sixel images, the profiles and the map are one image each, over
+// the view's rows; leaving a picture gives back the text screen exactly.
+TEST_F(RideStudyScreens, TheProfilesAndTheMapAreImagesOnASixelTerminal) {
+  auto s = RideForm(25, 80, "sixel");
+  s->Send(keys::kF3);  // the imported ride, the last record
+  ASSERT_TRUE(s->WaitForRow(2, "08-16-2013"));
+  ASSERT_TRUE(s->WaitStable());
+  const std::string form = s->ScreenText();
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
+  ASSERT_TRUE(s->WaitForRow(25, "Tab: profiles, map"));
+  ASSERT_TRUE(s->WaitStable());
+  const std::string view = s->ScreenText();
+  EXPECT_EQ(view.find("Map, north up"), std::string::npos) << "the map is a picture, not text";
+  EXPECT_TRUE(SixelSizes(s->Output()).empty());
+
+  struct Step {
+    std::string_view key;
+    size_t images;  // sent so far
+  } steps[] = {{keys::kTab, 1}, {keys::kPgDn, 2}, {keys::kTab, 2}};
+  for (const Step& step : steps) {
+    s->Send(step.key);
+    ASSERT_TRUE(s->WaitUntil([&] { return SixelSizes(s->Output()).size() == step.images; })) << step.images;
+    ASSERT_TRUE(s->WaitStable());
+  }
+  // One picture of the profiles, one of the map, each the width of the screen and its rows
+  // 2 to 24 (480 pixels of 25 rows).
+  EXPECT_EQ(SixelSizes(s->Output()), (std::vector<std::pair<int, int>>{{640, 441}, {640, 441}}));
+  // Tab from the map turns back to the text, drawn again in full.
+  EXPECT_EQ(s->ScreenText(), view);
+  // Esc from a picture takes it off and gives the form back as it was.
+  s->Send(keys::kTab);
+  ASSERT_TRUE(s->WaitUntil([&] { return SixelSizes(s->Output()).size() == 3; }));
+  s->Send(keys::kEsc);
+  ASSERT_TRUE(s->WaitForRow(25, "AltL-List"));
+  ASSERT_TRUE(s->WaitStable());
+  EXPECT_EQ(s->ScreenText(), form);
+  const std::string& out = s->Output();
+  EXPECT_GT(out.rfind("\x1b[2J"), out.rfind("\x1bP")) << "the last picture is taken off";
+}
+
+// A plain terminal (or VLTR_IMAGE=text) keeps the text view: half-block profiles and map.
+TEST_F(RideStudyScreens, TheTextViewStaysUnderTextImages) {
+  auto s = RideForm(25, 80, "text");
+  s->Send(keys::kF3);
+  ASSERT_TRUE(s->WaitForRow(2, "08-16-2013"));
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
+  EXPECT_TRUE(s->WaitForRow(25, "Esc: back to the Ride form"));
+  s->Send(keys::kTab);  // no picture pages
+  s->Send(keys::kEnd);
+  ASSERT_TRUE(s->WaitForText("Map, north up"));
+  const std::string screen = s->ScreenText();
+  EXPECT_TRUE(screen.find("\u2580") != std::string::npos || screen.find("\u2584") != std::string::npos) << screen;
+  EXPECT_TRUE(SixelSizes(s->Output()).empty());
 }
 
 }  // namespace
