@@ -2,6 +2,9 @@
 // logbook with one imported recording kept.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +222,34 @@ TEST_F(RideStudyScreens, TheTextViewStaysUnderTextImages) {
   const std::string screen = s->ScreenText();
   EXPECT_TRUE(screen.find("\u2580") != std::string::npos || screen.find("\u2584") != std::string::npos) << screen;
   EXPECT_TRUE(SixelSizes(s->Output()).empty());
+}
+
+// vltrlog --ride DATE --png FILE: the profiles above the map in one picture, written as every
+// output is, never onto a file of the logbook.
+TEST_F(RideStudyScreens, TheRidesPicturesGoToAPngButNeverOntoTheLogbook) {
+  const std::string rides = testdir::ReadFile(log_ / "RIDE.DAT");
+  struct Case {
+    const char* file;
+    int status;
+  } cases[] = {{"ride.png", 0}, {"RIDE.DAT", 1}, {"ride.dat", 1}};
+  for (const Case& c : cases) {
+    const std::string cmd = "cd " + log_.string() + " && TZ=UTC " + VLTR_BIN_DIR + "/vltrlog --ride 08-16-2013 --png " +
+                            c.file + " >/dev/null 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.file;
+  }
+  EXPECT_EQ(testdir::ReadFile(log_ / "RIDE.DAT"), rides);
+  EXPECT_NE(testdir::ReadFile(log_ / "err.txt").find("one of the logbook's own files"), std::string::npos)
+      << testdir::ReadFile(log_ / "err.txt");
+  // The PNG's own header: its width and height, big-endian, after the signature.
+  const std::string png = testdir::ReadFile(log_ / "ride.png");
+  ASSERT_GT(png.size(), 24u);
+  auto word = [&](size_t at) {
+    return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+  };
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(word(16), 640u);
+  EXPECT_EQ(word(20), 2u * 441u);
 }
 
 }  // namespace
