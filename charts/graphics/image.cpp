@@ -351,6 +351,8 @@ void ShowImageInCells(const Framebuffer& fb, ImageKind kind, int row, int col, i
   console::Refresh();
   winsize ws{};
   if (console::Headless() || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  // A window too small for the screen shows the request to enlarge it, not a picture.
+  if (ws.ws_col > 0 && (ws.ws_col < console::kCols || ws.ws_row < console::kRows)) return;
   // The screen stands in the middle of a larger window, as the terminal layer draws it.
   const int top = ws.ws_row > console::kRows ? (ws.ws_row - console::kRows) / 2 : 0;
   const int left = ws.ws_col > console::kCols ? (ws.ws_col - console::kCols) / 2 : 0;
