@@ -2,7 +2,9 @@
 // rides, the file limit), in the library and as vltrlog --load whole, beside sqlite3 summing
 // the same rows by day; and the view of a six-hour recording at one point a second (figures,
 // laps, profiles, map; in text, and as the images a sixel or kitty terminal is sent), beside
-// sqlite3 finding the same best efforts over the same points with window functions.
+// sqlite3 finding the same best efforts over the same points with window functions; and
+// --load over a full file of which 1,000 rides have kept recordings, with and without the
+// load figures kept beside them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -23,6 +25,7 @@
 #include "records/record_file.h"
 #include "ridestudy/fitness.h"
 #include "ridestudy/logbook_loads.h"
+#include "ridestudy/recording_shelf.h"
 #include "ridestudy/ride_view.h"
 
 namespace {
@@ -214,22 +217,14 @@ void BM_Sqlite3BestEffortsOfTheSamePoints(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite3BestEffortsOfTheSamePoints)->Unit(benchmark::kMillisecond);
 
-// The same six hours as a recording of the format ("tcx", written here; "fit", written by
-// bench/ridestudy_bench.mjs with the FIT SDK), imported into a logbook of its own (outside
-// the timing): the logbook's folder.
-fs::path SixHourLogbook(const std::string& format) {
-  char tmpl[] = "/tmp/vltr-bench-six-XXXXXX";
-  const fs::path d = mkdtemp(tmpl);
-  const std::string bin = VLTR_BIN_DIR;
-  long peak = 0;
-  benchbook::RunProcess({.dir = d, .argv = {bin + "/vltrlog", "--init", (d / "log").string()}, .input = {},
-                         .output = {}, .errors = {}, .env = {}}, peak);
+// The first `hours` of the six as a TCX recording.
+std::string TcxOf(int hours) {
   std::string tcx =
       "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
       "<Activities><Activity Sport=\"Biking\"><Id>2026-06-01T08:00:00Z</Id>";
   const ridestudy::Track& t = SixHours();
   char line[512];
-  for (int h = 0; h < 6; ++h) {
+  for (int h = 0; h < hours; ++h) {
     std::snprintf(line, sizeof line, "<Lap StartTime=\"2026-06-01T%02d:00:00Z\"><TotalTimeSeconds>3600</TotalTimeSeconds><Track>", 8 + h);
     tcx += line;
     for (int s = h * 3600; s < (h + 1) * 3600; ++s) {
@@ -247,7 +242,20 @@ fs::path SixHourLogbook(const std::string& format) {
     tcx += "</Track></Lap>";
   }
   tcx += "</Activity></Activities></TrainingCenterDatabase>\n";
-  std::ofstream(d / "six.tcx") << tcx;
+  return tcx;
+}
+
+// The first `hours` of the six as a recording of the format ("tcx", written here; "fit",
+// written by bench/ridestudy_bench.mjs with the FIT SDK, six hours), imported into a logbook
+// of its own (outside the timing): the logbook's folder.
+fs::path KeptRecordingLogbook(const std::string& format, int hours = 6) {
+  char tmpl[] = "/tmp/vltr-bench-six-XXXXXX";
+  const fs::path d = mkdtemp(tmpl);
+  const std::string bin = VLTR_BIN_DIR;
+  long peak = 0;
+  benchbook::RunProcess({.dir = d, .argv = {bin + "/vltrlog", "--init", (d / "log").string()}, .input = {},
+                         .output = {}, .errors = {}, .env = {}}, peak);
+  std::ofstream(d / "six.tcx") << TcxOf(hours);
   if (format == "fit") {
     const std::string source = VLTR_SOURCE_DIR;
     const std::string make = "node '" + source + "/bench/ridestudy_bench.mjs' '" + source +
@@ -262,7 +270,7 @@ fs::path SixHourLogbook(const std::string& format) {
 // vltrlog --ride of that day as the rider runs it: the kept recording found, decompressed and
 // decoded, studied and printed; with its peak memory.
 void VltrlogRideOfAKeptSixHourRecording(benchmark::State& state, const std::string& format) {
-  const fs::path log = SixHourLogbook(format);
+  const fs::path log = KeptRecordingLogbook(format);
   if (log.empty()) return state.SkipWithError("the recording could not be made (node)");
   const std::string out = (log / "view.txt").string();
   long peak = 0;
@@ -282,6 +290,70 @@ void VltrlogRideOfAKeptSixHourRecording(benchmark::State& state, const std::stri
 }
 BENCHMARK_CAPTURE(VltrlogRideOfAKeptSixHourRecording, fit, "fit")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(VltrlogRideOfAKeptSixHourRecording, tcx, "tcx")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+constexpr int kKeptRides = 1000;
+
+// The full ride file of which 1,000 rides (every 32nd) have a kept recording of an hour at
+// one point a second with power and heart rate: one recording, imported by vltrlog, kept
+// once (the import keeps the same bytes once) and named by each ride's catalogue entry,
+// with the load figures the import kept beside it or (as a logbook kept before them) without.
+fs::path KeptRidesLogbook(bool figures) {
+  const fs::path one = KeptRecordingLogbook("tcx", 1);
+  std::ifstream in(one / "TRACKS" / "CATALOG.TXT", std::ios::binary);
+  std::string header, entry;
+  std::getline(in, header);
+  std::getline(in, entry);
+  if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+  // "serial hour A|P miles seconds" of the ride, then "activity start file [figures]".
+  size_t at = 0;
+  for (int w = 0; w < 5 && at != std::string::npos; ++w) at = entry.find(' ', at + 1);
+  if (at == std::string::npos) return {};
+  std::string recording = entry.substr(at);
+  if (const size_t mark = recording.find(" L"); !figures && mark != std::string::npos) recording.resize(mark);
+  const fs::path dir = benchbook::MakeRideLogbook(kRides);
+  fs::copy(one / "TRACKS", dir / "TRACKS", fs::copy_options::recursive);
+  std::error_code ec;
+  fs::remove_all(one.parent_path(), ec);
+  const auto rides = records::ReadWholeFile((dir / "RIDE.DAT").string(), records::ride::kLength);
+  std::string catalogue = header + "\n";
+  char line[96];
+  for (int k = 1; k <= kKeptRides; ++k) {
+    const ridestudy::RideKey key = ridestudy::KeyOfRide(rides->Record(32L * k));
+    std::snprintf(line, sizeof line, "%d %d %c %.2f %d", key.dateSerial, key.startHour, key.amPm, key.miles, key.rideSeconds);
+    catalogue += line + recording + "\r\n";
+  }
+  std::ofstream(dir / "TRACKS" / "CATALOG.TXT", std::ios::binary) << catalogue;
+  // Thresholds, so that the recordings' power gives the kept rides their loads.
+  std::ofstream(dir / "THRESHLD.TXT", std::ios::binary) << "01-01-1900 250 165\r\n";
+  return dir;
+}
+
+// vltrlog --load --csv over that logbook: each kept ride's load from its kept figures, or
+// (without them) from its recording read and decoded.
+void VltrlogLoadOverKeptRecordings(benchmark::State& state, bool figures) {
+  const fs::path dir = KeptRidesLogbook(figures);
+  if (dir.empty()) return state.SkipWithError("the recording was not kept");
+  const std::string out = (dir / "load.csv").string();
+  long peak = 0;
+  for (auto _ : state) {
+    const int status = benchbook::RunProcess(
+        {.dir = dir, .argv = {std::string(VLTR_BIN_DIR) + "/vltrlog", "--load", "--csv"}, .input = {}, .output = out, .errors = {},
+         .env = {{"VLTR_TODAY", "12-31-2019"}, {"TZ", "UTC"}}},
+        peak);
+    if (status != 0) state.SkipWithError("vltrlog --load failed");
+  }
+  state.counters["peak_kB"] = static_cast<double>(peak);
+  // Both ways give the same loads (the first run's kept for the second).
+  static std::string first;
+  std::ifstream csv(out);
+  const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  if (first.empty()) first = text;
+  else if (text != first) state.SkipWithError("the loads from the kept figures and from the recordings differ");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK_CAPTURE(VltrlogLoadOverKeptRecordings, figures_kept, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(VltrlogLoadOverKeptRecordings, recordings_read, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,11 @@ bool ConsoleStarted() { return g_terminal != nullptr && !g_stopped; }
 bool Headless() { return g_headless; }
 Terminal* ActiveTerminal() { return g_stopped ? nullptr : g_terminal.get(); }
 const std::string& ProgramName() { return g_program; }
+
+int TerminalRows() {
+  const Terminal* t = ActiveTerminal();
+  return t ? std::clamp(t->Rows(), kRows, kMaxRows) : kRows;
+}
 
 void Refresh() {
   if (auto* t = ActiveTerminal()) t->Show(Screen());

@@ -21,6 +21,10 @@ bool Headless();
 Terminal* ActiveTerminal();
 const std::string& ProgramName();
 
+// The rows of the terminal a listing may use (console/tall_screen.h): at least 25, at most
+// kMaxRows; 25 without a terminal.
+int TerminalRows();
+
 // Shows the buffer now (the backends also do so whenever a key is awaited).
 void Refresh();
 // Draws the whole buffer again on the terminal, after something written to it directly (an

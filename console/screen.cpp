@@ -12,8 +12,15 @@ ScreenBuffer g_screen;
 
 int Index(int row, int col) { return (row - 1) * kCols + (col - 1); }
 
+int AllCells() { return g_screen.Rows() * kCols; }
+
+// A cell by its index over every row, the rows below the picture included.
+CellWord& Cell(int index) {
+  return index < kCells ? g_screen.cells[index] : g_screen.below[index - kCells];
+}
+
 bool InRect(int top, int left, int bottom, int right) {
-  return top >= 1 && left >= 1 && bottom <= kRows && right <= kCols && top <= bottom &&
+  return top >= 1 && left >= 1 && bottom <= g_screen.Rows() && right <= kCols && top <= bottom &&
          left <= right;
 }
 
@@ -21,13 +28,15 @@ bool InRect(int top, int left, int bottom, int right) {
 
 ScreenBuffer& Screen() { return g_screen; }
 
-CellWord& CellAt(int row, int col) { return g_screen.cells[Index(row, col)]; }
+int ScreenRows() { return g_screen.Rows(); }
+
+CellWord& CellAt(int row, int col) { return Cell(Index(row, col)); }
 
 void Locate(int row, int col) {
-  g_screen.row = std::clamp(row, 1, kRows);
+  g_screen.row = std::clamp(row, 1, g_screen.Rows());
   g_screen.col = std::clamp(col, 1, kCols);
 }
-void LocateRow(int row) { g_screen.row = std::clamp(row, 1, kRows); }
+void LocateRow(int row) { g_screen.row = std::clamp(row, 1, g_screen.Rows()); }
 void LocateColumn(int col) { g_screen.col = std::clamp(col, 1, kCols); }
 int CursorRow() { return g_screen.row; }
 int CursorColumn() { return g_screen.col; }
@@ -47,20 +56,22 @@ void SetColour(int foreground, int background) {
 }
 
 void ClearScreen() {
-  g_screen.cells.fill(MakeCell(' ', static_cast<uint8_t>(g_screen.colour)));
+  const CellWord blank = MakeCell(' ', static_cast<uint8_t>(g_screen.colour));
+  g_screen.cells.fill(blank);
+  std::fill(g_screen.below.begin(), g_screen.below.end(), blank);
   g_screen.row = 1;
   g_screen.col = 1;
 }
 
 namespace {
 void ScrollUpOne() {
-  std::move(g_screen.cells.begin() + kCols, g_screen.cells.end(), g_screen.cells.begin());
-  std::fill(g_screen.cells.end() - kCols, g_screen.cells.end(),
-            MakeCell(' ', static_cast<uint8_t>(g_screen.colour)));
+  const int all = AllCells();
+  for (int i = kCols; i < all; ++i) Cell(i - kCols) = Cell(i);
+  for (int i = all - kCols; i < all; ++i) Cell(i) = MakeCell(' ', static_cast<uint8_t>(g_screen.colour));
 }
 void NextLine() {
   g_screen.col = 1;
-  if (g_screen.row == kRows) ScrollUpOne();
+  if (g_screen.row >= g_screen.Rows()) ScrollUpOne();
   else ++g_screen.row;
 }
 }  // namespace
@@ -79,9 +90,10 @@ void PrintText(std::string_view text, bool newline) {
 void PrintColored(std::string_view text, int colour) {
   int i = Index(g_screen.row, g_screen.col);
   const bool keep = (colour & 0xFF) == 0xFF;
+  const int all = AllCells();
   for (unsigned char c : text) {
-    if (i >= kCells) break;  // text past the last cell is dropped
-    CellWord& w = g_screen.cells[i++];
+    if (i >= all) break;  // text past the last cell is dropped
+    CellWord& w = Cell(i++);
     w = MakeCell(c, keep ? CellAttr(w) : static_cast<uint8_t>(colour));
   }
 }
@@ -119,9 +131,10 @@ void RestoreBox(int top, int left, int bottom, int right, std::span<const CellWo
 
 void ReadScreenText(int row, int col, std::string& text) {
   int i = Index(row, col);
+  const int all = AllCells();
   for (char& ch : text) {
-    if (i < 0 || i >= kCells) break;
-    ch = static_cast<char>(CellChar(g_screen.cells[i++]));
+    if (i < 0 || i >= all) break;
+    ch = static_cast<char>(CellChar(Cell(i++)));
   }
 }
 
@@ -196,7 +209,7 @@ std::string RowText(int row) {
 
 std::string ScreenText() {
   std::string out;
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= g_screen.Rows(); ++r) {
     out += RowText(r);
     out += '\n';
   }

@@ -1,18 +1,21 @@
 #pragma once
-// The program's one 80 x 25 text screen and the cell-level operations on it.
-// Rows and columns are 1-based. A cell word holds the code page 437 character in its
+// The program's one 80 x 25 text screen and the cell-level operations on it. While a
+// listing is shown on a taller terminal the screen has more rows (console/tall_screen.h);
+// every operation below works on all of them. Rows and columns are 1-based. A cell word holds the code page 437 character in its
 // low byte and the attribute (foreground bits 0-3, background 4-6, blink 7) in its high byte.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kCells = kRows * kCols;
+constexpr int kMaxRows = 250;  // the most rows a taller terminal lends a listing
 constexpr int kKeepColour = -1;  // a colour of -1 keeps each cell's attribute
 
 using CellWord = uint16_t;
@@ -27,7 +30,8 @@ inline constexpr uint8_t CellAttr(CellWord w) { return static_cast<uint8_t>(w >>
 inline constexpr int ScreenOffset(int row, int col) { return ((row - 1) * kCols + (col - 1)) * 2; }
 
 struct ScreenBuffer {
-  std::array<CellWord, kCells> cells{};
+  std::array<CellWord, kCells> cells{};  // the 80 x 25 picture
+  std::vector<CellWord> below;           // rows 26 and on while a listing is shown tall
   int row = 1;
   int col = 1;
   bool cursorVisible = true;
@@ -35,10 +39,17 @@ struct ScreenBuffer {
   int cursorStop = 7;
   int colour = 7;  // attribute used by PrintText and ClearScreen
   ScreenBuffer() { cells.fill(MakeCell(' ', 7)); }
+  int Rows() const { return kRows + static_cast<int>(below.size()) / kCols; }
+  CellWord Cell(int index) const {  // 0-based, row by row over every row
+    return index < kCells ? cells[index] : below[index - kCells];
+  }
 };
 
 // The program's screen. Every operation below works on it; the terminal shows it.
 ScreenBuffer& Screen();
+
+// The rows the screen has now: 25, or more while a listing is shown tall.
+int ScreenRows();
 
 CellWord& CellAt(int row, int col);
 
@@ -66,7 +77,8 @@ void ReadScreenText(int row, int col, std::string& text);
 std::string ReadScreenText(int row, int col, int length);
 
 // Word copies between memory and consecutive cells. With backwards set the copy runs from
-// the given positions towards lower addresses. Offsets are byte offsets (two per cell).
+// the given positions towards lower addresses. Offsets are byte offsets (two per cell) into
+// the 80 x 25 picture.
 void CopyToScreen(std::span<const CellWord> source, int sourceIndex, int screenOffset, int words,
                   bool backwards);
 void CopyFromScreen(int screenOffset, std::span<CellWord> dest, int destIndex, int words,
@@ -84,7 +96,7 @@ inline void MouseShow() {}
 // A terminal cannot report a held Alt key; Alt-letters choose at once.
 inline bool AltHeld() { return false; }
 
-// The whole screen as 25 lines of UTF-8 text (for dumps and tests).
+// The whole screen as lines of UTF-8 text, one a row (for dumps and tests).
 std::string ScreenText();
 std::string RowText(int row);
 

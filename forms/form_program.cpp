@@ -8,7 +8,7 @@
 namespace forms {
 
 void TellFailure(const services::Failure& failure) {
-  if (failure.number == kShownByTrap) return;
+  if (failure.shown) return;
   services::TellAndWait(failure.message + "  Press a key.");
 }
 

@@ -44,7 +44,7 @@ services::Result<void> OpenRecordFile(FormSession& s, int slot, std::string_view
   // A fault opening the file went to the error trap first, which told it.
   if (auto opened = s.file[slot].Open(file, len); !opened) {
     s.fileName[slot].clear();
-    return services::Fail(opened.message(), opened.failure().number != 0 ? kShownByTrap : 0);
+    return opened.failure().number != 0 ? services::ShownByTrap(opened.failure()) : opened.failure();
   }
   s.fileName[slot] = std::string(name);
   s.record[slot].assign(len, ' ');
@@ -162,7 +162,7 @@ services::Result<void> WriteRecord(FormSession& s, int slot, int r) {
   auto written = s.file[slot].Write(r, s.record[slot]);
   // A fault of the system went to the error trap, which told it before it gave up.
   if (!written && written.failure().number != 0)
-    return services::Fail(written.message(), kShownByTrap);
+    return services::ShownByTrap(written.failure());
   return written;
 }
 

@@ -10,9 +10,6 @@
 
 namespace forms {
 
-// A failure that the error trap has already shown (a file fault during the operation).
-constexpr int kShownByTrap = -1;
-
 struct OpenedForm {
   int records = 0;
   // What the rider must be told though the form opened (a record file that ends in part of
@@ -24,7 +21,8 @@ struct OpenedForm {
 
 // Loads NAME.FRM into column 1, opens NAME.DAT as slot 1, links the look-up files and
 // builds the choice lists. Fails when the form is missing (the trap's "file not found"
-// number), cannot be used, or its record file cannot be opened (kShownByTrap).
+// number), cannot be used, or its record file cannot be opened (a fault the trap has shown:
+// Failure::shown).
 services::Result<OpenedForm> OpenForm(FormSession& s, std::string_view name);
 services::Result<void> OpenRecordFile(FormSession& s, int slot, std::string_view name);
 void LinkLookups(FormSession& s);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,11 @@ services::Result<std::vector<uint8_t>> GunzipBytes(std::span<const uint8_t> byte
   z_stream z{};
   if (inflateInit2(&z, kAnyWindow) != Z_OK) return services::Fail("not enough memory to unpack");
   std::vector<uint8_t> out;
+  // The size the gzip trailer gives (of its last member): the buffer made once, not grown.
+  if (bytes.size() >= 18) {
+    const uint8_t* t = bytes.data() + bytes.size() - 4;
+    out.reserve(std::min<size_t>(cap, t[0] | t[1] << 8 | t[2] << 16 | static_cast<size_t>(t[3]) << 24));
+  }
   uint8_t buf[64 * 1024];
   z.next_in = const_cast<Bytef*>(bytes.data());
   z.avail_in = static_cast<uInt>(bytes.size());

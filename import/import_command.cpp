@@ -20,6 +20,8 @@
 #include "import/sources.h"
 #include "import/sport.h"
 #include "import/track_figures.h"
+#include "import/track_of.h"
+#include "ridestudy/power_figures.h"
 #include "services/logbook.h"
 #include "services/errortrap.h"
 #include "services/program.h"
@@ -84,6 +86,7 @@ struct Job {
   Recording rec;
   std::vector<RideEntry> entries;  // one per activity
   std::optional<KeptRecordings::Packed> packed;  // the recording compressed, to be kept
+  std::vector<ridestudy::LoadFigures> figures;   // of each activity, kept with it
 };
 
 void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
@@ -97,6 +100,8 @@ void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
     j.rec.activities.push_back(std::move(joined));
   }
   for (Activity& a : j.rec.activities) {
+    // Worked out here, on the decoding threads, so no reader of the log decodes it again.
+    if (j.packed) j.figures.push_back(ridestudy::LoadFiguresOf(ridestudy::MakeSecondGrid(TrackOf(a))));
     TakeListed(a, j.listed);
     RideEntry e = MakeRideEntry(a, j.file.fileName, zones);
     if (j.listed) {
@@ -105,6 +110,11 @@ void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
     }
     j.entries.push_back(std::move(e));
   }
+}
+
+std::optional<ridestudy::LoadFigures> FiguresOf(const Job& j, size_t activity) {
+  if (activity < j.figures.size()) return j.figures[activity];
+  return std::nullopt;
 }
 
 // What the list calls another sport is passed over even when its file cannot be read.
@@ -174,10 +184,12 @@ class Importer {
         lines.push_back(shown + ": " + Describe(e) + ": already in the log, not added again");
         ++logged;
         // A ride logged before its recording was kept gets it now.
-        if (before && kept_ && !kept_->Has(RefOf(*before))) toKeep.push_back({RefOf(*before), a.start, static_cast<int>(i), {}});
+        if (before && kept_ && !kept_->Has(RefOf(*before))) toKeep.push_back({RefOf(*before), a.start, static_cast<int>(i), {}, FiguresOf(j, i)});
+        // One kept before its load figures were gets them.
+        else if (before && kept_ && j.packed && FiguresOf(j, i)) kept_->GiveFigures(RefOf(*before), *j.packed, *FiguresOf(j, i));
       } else {
         lines.push_back(shown + ": " + Describe(e) + ": added" + (e.told.empty() ? "" : "; " + e.told));
-        toKeep.push_back({RefOf(RideStore::KeyOf(e)), a.start, static_cast<int>(i), {}});
+        toKeep.push_back({RefOf(RideStore::KeyOf(e)), a.start, static_cast<int>(i), {}, FiguresOf(j, i)});
         rides.push_back(std::move(e));
       }
     }

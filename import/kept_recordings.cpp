@@ -18,6 +18,7 @@
 #include "import/recording.h"
 #include "import/same_ride.h"
 #include "import/track_of.h"
+#include "ridestudy/load_figures_text.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
 #include "services/output_file.h"
@@ -96,7 +97,7 @@ std::string_view Word(std::string_view& rest) {
   return w;
 }
 
-// "serial hour A|P miles seconds activity startUtc|- file"
+// "serial hour A|P miles seconds activity startUtc|- file [figures]"
 std::optional<Entry> ParseLine(std::string_view line) {
   Entry e;
   std::string_view rest = line;
@@ -114,6 +115,8 @@ std::optional<Entry> ParseLine(std::string_view line) {
   }
   e.file = std::string(Word(rest));
   if (!KeptName(e.file) || e.activity < 0) return std::nullopt;
+  // Figures of another kind, or damaged, leave the recording to be read.
+  e.figures = ridestudy::ParseLoadFigures(rest);
   return e;
 }
 
@@ -123,7 +126,7 @@ std::string LineOf(const Entry& e) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "%d %d %c %.2f %d %d %s ", e.ride.dateSerial, e.ride.startHour, e.ride.amPm,
                 e.ride.miles, e.ride.rideSeconds, e.activity, start);
-  return buf + e.file + "\r\n";
+  return buf + e.file + (e.figures ? " " + ridestudy::LoadFiguresText(*e.figures) : "") + "\r\n";
 }
 
 services::Result<void> NeedWriteLock() {
@@ -212,21 +215,40 @@ std::optional<double> KeptRecordings::StartOf(const RideRef& ride) const {
   return e ? e->startUtc : std::nullopt;
 }
 
+std::optional<ridestudy::LoadFigures> KeptRecordings::FiguresOf(const RideRef& ride) const {
+  const Entry* e = Find(ride);
+  return e ? e->figures : std::nullopt;
+}
+
+void KeptRecordings::GiveFigures(const RideRef& ride, const Packed& recording, const ridestudy::LoadFigures& figures) {
+  Entry* e = Find(ride);
+  if (!e || e->figures == figures) return;
+  // Only the figures of the very recording kept (another file of the ride may differ).
+  const std::string name = recording.stem + "." + recording.format + ".gz";
+  if (e->file != name && e->file != recording.stem.substr(0, 2) + "/" + name) return;
+  e->figures = figures;
+  unsaved_ = true;
+}
+
 services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) const {
   const Entry* e = Find(ride);
   if (!e) return services::Fail("this ride has no kept recording");
   const std::string path = PathOf(e->file);
-  services::Result<std::string> packed = services::ReadWholeFile(path, kLargestRecording);
-  if (!packed) return packed.failure();
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(packed->data()), packed->size());
-  services::Result<std::vector<uint8_t>> raw = GunzipBytes(bytes, kLargestRecording);
+  services::Result<std::vector<uint8_t>> raw = [&]() -> services::Result<std::vector<uint8_t>> {
+    services::Result<std::string> packed = services::ReadWholeFile(path, kLargestRecording);
+    if (!packed) return packed.failure();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(packed->data()), packed->size());
+    return GunzipBytes(bytes, kLargestRecording);
+  }();
   if (!raw) return services::Fail(path + " is damaged: " + raw.message());
-  const Recording rec = ReadRecording(FormatOf(e->file), *raw);
+  Recording rec = ReadRecordingInPlace(FormatOf(e->file), *raw);
+  raw->clear();
+  raw->shrink_to_fit();
   if (rec.activities.empty()) return services::Fail(path + " is damaged: " + rec.error);
   // The activity that started when the ride did; the place in the file where no start is kept.
-  for (const Activity& a : rec.activities)
-    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) return TrackOf(a);
-  if (static_cast<size_t>(e->activity) < rec.activities.size()) return TrackOf(rec.activities[e->activity]);
+  for (Activity& a : rec.activities)
+    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) return TrackOf(std::move(a));
+  if (static_cast<size_t>(e->activity) < rec.activities.size()) return TrackOf(std::move(rec.activities[e->activity]));
   return services::Fail(path + " no longer holds the ride's activity");
 }
 

@@ -10,8 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "ridestudy/ride_load.h"
 #include "ridestudy/track.h"
 #include "services/result.h"
 
@@ -36,6 +38,8 @@ class KeptRecordings {
   bool Has(const RideRef& ride) const;
   // When the ride's kept recording started (seconds since 1970 UTC), where it is known.
   std::optional<double> StartOf(const RideRef& ride) const;
+  // The load figures kept with the ride's recording, where this program's kind is kept.
+  std::optional<ridestudy::LoadFigures> FiguresOf(const RideRef& ride) const;
   // The ride's recording, decompressed and decoded.
   services::Result<ridestudy::Track> Read(const RideRef& ride) const;
 
@@ -45,6 +49,7 @@ class KeptRecordings {
     std::optional<double> startUtc;  // the activity's start, seconds since 1970 UTC
     int activity = 0;                // which activity of the recording, in file order
     std::string file;                // the recording's name in TRACKS ("1f3a...c2.fit.gz")
+    std::optional<ridestudy::LoadFigures> figures;  // of the activity, for the loads of the log
   };
   // A recording made ready to keep (named by its hash, compressed), on any thread.
   struct Packed {
@@ -58,6 +63,9 @@ class KeptRecordings {
   services::Result<std::string> Keep(std::span<const uint8_t> bytes, const Packed& packed);
   // A ride's entry, written with the next Save.
   void Add(Entry e);
+  // Figures for a ride kept before they were (or of another kind), when its kept recording
+  // is this one; written with the next Save.
+  void GiveFigures(const RideRef& ride, const Packed& recording, const ridestudy::LoadFigures& figures);
   // The catalogue written anew when it has changed.
   services::Result<void> Save();
   bool Unsaved() const { return unsaved_; }
@@ -65,6 +73,7 @@ class KeptRecordings {
 
  private:
   const Entry* Find(const RideRef& ride) const;
+  Entry* Find(const RideRef& ride) { return const_cast<Entry*>(std::as_const(*this).Find(ride)); }
   std::vector<Entry> entries_;  // in date order, so a ride's look-up reads only its day
   bool unsaved_ = false;
   bool recordingsUnsynced_ = false;

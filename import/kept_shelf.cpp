@@ -16,6 +16,9 @@ class KeptShelf : public ridestudy::RecordingShelf {
   services::Result<ridestudy::Track> Read(const ridestudy::RideKey& ride) const override {
     return kept_.Read(RefOf(ride));
   }
+  std::optional<ridestudy::LoadFigures> KeptFigures(const ridestudy::RideKey& ride) const override {
+    return kept_.FiguresOf(RefOf(ride));
+  }
 
  private:
   rideimport::KeptRecordings kept_;

@@ -15,4 +15,11 @@ Recording ReadRecording(const std::string& format, const std::vector<uint8_t>& b
   return rec;
 }
 
+Recording ReadRecordingInPlace(const std::string& format, std::vector<uint8_t>& bytes) {
+  const std::span<char> text(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  if (format == "tcx") return ReadTcxInPlace(text);
+  if (format == "gpx") return ReadGpxInPlace(text);
+  return ReadRecording(format, bytes);
+}
+
 }  // namespace rideimport

@@ -6,5 +6,7 @@
 namespace rideimport {
 
 ridestudy::Track TrackOf(const Activity& a);
+// The same, taking the activity's points and laps instead of a copy.
+ridestudy::Track TrackOf(Activity&& a);
 
 }  // namespace rideimport

@@ -25,9 +25,15 @@ std::optional<int> Rounded(std::optional<double> v) {
   return static_cast<int>(std::lround(std::clamp(*v, -1e6, 1e6)));
 }
 
-// A document parsed whole, or the parser's reason.
-bool Parse(pugi::xml_document& doc, std::string_view text, Recording& rec) {
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
+// A text's value kept in its element, not a node of its own: a long recording's
+// document in about half the memory.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+// A document parsed whole, or the parser's reason: from a copy of text, or (inPlace) in
+// text itself.
+bool Parse(pugi::xml_document& doc, std::string_view text, Recording& rec, char* inPlace = nullptr) {
+  pugi::xml_parse_result r = inPlace ? doc.load_buffer_inplace(inPlace, text.size(), kParseOptions)
+                                     : doc.load_buffer(text.data(), text.size(), kParseOptions);
   if (!r) {
     rec.error = std::string("not readable XML: ") + r.description() + " at byte " +
                 std::to_string(r.offset);
@@ -119,8 +125,19 @@ TrackPoint TcxPoint(const pugi::xml_node& tp, double time) {
   return p;
 }
 
+// The points of an activity's laps, counted first so that a long ride's are made in one
+// allocation rather than grown (and copied) through twice their size.
+size_t TrackpointsOf(const pugi::xml_node& act) {
+  size_t n = 0;
+  for (pugi::xml_node lap = act.first_child(); lap; lap = lap.next_sibling())
+    for (pugi::xml_node track = lap.first_child(); track; track = track.next_sibling())
+      for (pugi::xml_node tp = track.first_child(); tp; tp = tp.next_sibling()) ++n;
+  return n;
+}
+
 Activity TcxActivity(const pugi::xml_node& act) {
   Activity a;
+  a.points.reserve(TrackpointsOf(act));
   LapSums sums;
   for (pugi::xml_node lap = act.first_child(); lap; lap = lap.next_sibling()) {
     if (LocalName(lap) != "Lap") continue;
@@ -162,12 +179,22 @@ std::optional<double> ExtensionNumber(const pugi::xml_node& ext, std::initialize
   return std::nullopt;
 }
 
+Recording ReadTcx(std::string_view text, char* inPlace);
+Recording ReadGpx(std::string_view text, char* inPlace);
+
 }  // namespace
 
-Recording ReadTcx(std::string_view text) {
+Recording ReadTcx(std::string_view text) { return ReadTcx(text, nullptr); }
+Recording ReadGpx(std::string_view text) { return ReadGpx(text, nullptr); }
+Recording ReadTcxInPlace(std::span<char> text) { return ReadTcx({text.data(), text.size()}, text.data()); }
+Recording ReadGpxInPlace(std::span<char> text) { return ReadGpx({text.data(), text.size()}, text.data()); }
+
+namespace {
+
+Recording ReadTcx(std::string_view text, char* inPlace) {
   Recording rec;
   pugi::xml_document doc;
-  if (!Parse(doc, text, rec)) return rec;
+  if (!Parse(doc, text, rec, inPlace)) return rec;
   const pugi::xml_node root = doc.document_element();
   if (LocalName(root) != "TrainingCenterDatabase") {
     rec.error = "not a TCX file (no TrainingCenterDatabase)";
@@ -183,10 +210,10 @@ Recording ReadTcx(std::string_view text) {
   return rec;
 }
 
-Recording ReadGpx(std::string_view text) {
+Recording ReadGpx(std::string_view text, char* inPlace) {
   Recording rec;
   pugi::xml_document doc;
-  if (!Parse(doc, text, rec)) return rec;
+  if (!Parse(doc, text, rec, inPlace)) return rec;
   const pugi::xml_node root = doc.document_element();
   if (LocalName(root) != "gpx") {
     rec.error = "not a GPX file (no gpx element)";
@@ -236,5 +263,7 @@ Recording ReadGpx(std::string_view text) {
   }
   return rec;
 }
+
+}  // namespace
 
 }  // namespace rideimport

@@ -448,7 +448,7 @@ void RunDataFile(Vltrlog& p, std::string_view base) {
   const auto opened = forms::OpenForm(s, name);
   if (!opened) {
     // A missing form goes to the error trap, as every missing file of a session does.
-    if (opened.failure().number == services::kFileNotFoundError)
+    if (!opened.failure().shown && opened.failure().number == services::kFileNotFoundError)
       services::TrapError(services::kFileNotFoundError, name + ".FRM");
     else
       forms::TellFailure(opened.failure());

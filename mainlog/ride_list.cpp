@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/tall_screen.h"
 #include "console/tones.h"
 #include "ridestudy/ride_study.h"
 #include "services/calendar.h"
@@ -18,9 +19,10 @@ namespace {
 namespace scan = console::scan;
 namespace ch = console::ch;
 
-constexpr int kTop = 3;                       // the first row of rides
-constexpr int kBottom = console::kRows - 2;   // the last; row 24 tells the letters, 25 the keys
-constexpr int kPage = kBottom - kTop + 1;
+constexpr int kTop = 3;  // the first row of rides; under the last, a row tells the letters, then the keys
+
+// Rides a screen shows: every row of the screen but the two above and the two below.
+int PageOf(int screenRows) { return screenRows - kTop - 1; }
 constexpr const char* kHeading =
     " Date       Start  Miles    Time  mph Load  Route        Type       Bike      * ";
 constexpr const char* kKeys =
@@ -37,12 +39,13 @@ void Draw(const std::vector<RideRow>& rows, size_t first, size_t chosen, const s
           std::vector<std::optional<ridestudy::RideLoad>>& loads, const LoadOfRow& loadOf,
           const console::ColourSet& colours) {
   const int normal = colours[console::slot::kItem], bar = colours[console::slot::kSelected];
+  const int rowsShown = console::ScreenRows(), page = PageOf(rowsShown);
   console::Locate(1, 1);
   console::PrintColored(Cut(" Rides, newest first: " + std::to_string(rows.size()) +
                                 (typed.empty() ? "" : "      date: " + typed + "_"), 80), 112);
   console::Locate(2, 1);
   console::PrintColored(kHeading, 15);
-  for (int r = 0; r < kPage; ++r) {
+  for (int r = 0; r < page; ++r) {
     const size_t i = first + static_cast<size_t>(r);
     console::Locate(kTop + r, 1);
     if (i >= rows.size()) {
@@ -52,9 +55,9 @@ void Draw(const std::vector<RideRow>& rows, size_t first, size_t chosen, const s
     if (!loads[i]) loads[i] = loadOf(rows[i]);
     console::PrintColored(" " + Cut(RideListLine(rows[i], *loads[i]), 79), i == chosen ? bar : normal);
   }
-  console::Locate(24, 1);
+  console::Locate(rowsShown - 1, 1);
   console::PrintColored(Cut(std::string(" ") + kLoadLetters, 80), 7);
-  console::Locate(25, 1);
+  console::Locate(rowsShown, 1);
   console::PrintColored(Cut(kKeys, 80), 112);
 }
 
@@ -86,19 +89,30 @@ std::optional<size_t> RowOfDay(const std::vector<RideRow>& rows, int serial) {
 std::optional<long> ChooseRideFromList(const std::vector<RideRow>& rows, long currentRecord,
                                        const LoadOfRow& loadOf, const console::ColourSet& colours) {
   std::vector<std::optional<ridestudy::RideLoad>> loads(rows.size());
-  std::vector<console::CellWord> under(static_cast<size_t>(console::kCells));
-  console::SaveBox(1, 1, console::kRows, console::kCols, under);
+  console::TallScreen tall;  // every row of a taller terminal; the form comes back as it was
   console::ShowCursor(false);
   size_t chosen = RowOfRecord(rows, currentRecord), first = 0;
   std::string typed;
   std::optional<long> result;
   for (;;) {
+    const auto page = static_cast<size_t>(PageOf(tall.Rows()));
     if (chosen < first) first = chosen;
-    if (chosen >= first + kPage) first = chosen + 1 - kPage;
+    if (chosen >= first + page) first = chosen + 1 - page;
     Draw(rows, first, chosen, typed, loads, loadOf, colours);
     const console::KeyEvent k = console::WaitKey();
     const size_t last = rows.empty() ? 0 : rows.size() - 1;
-    if (k.IsChar(ch::kEsc)) {
+    if (k.IsScan(scan::kResize)) {
+      tall.Fit();
+    } else if (k.IsClick()) {
+      // A click on a ride moves the bar there; on the ride under the bar it shows that ride.
+      const size_t i = first + static_cast<size_t>(k.clickRow - kTop);
+      if (k.clickRow < kTop || k.clickRow >= kTop + static_cast<int>(page) || i >= rows.size()) continue;
+      if (i == chosen) {
+        result = rows[chosen].record;
+        break;
+      }
+      chosen = i;
+    } else if (k.IsChar(ch::kEsc)) {
       if (typed.empty()) break;
       typed.clear();
     } else if (k.IsChar(ch::kEnter)) {
@@ -122,18 +136,17 @@ std::optional<long> ChooseRideFromList(const std::vector<RideRow>& rows, long cu
     } else if (k.IsScan(scan::kDown)) {
       if (chosen < last) ++chosen;
     } else if (k.IsScan(scan::kPgUp)) {
-      chosen = chosen > static_cast<size_t>(kPage) ? chosen - kPage : 0;
-      first = first > static_cast<size_t>(kPage) ? first - kPage : 0;
+      chosen = chosen > page ? chosen - page : 0;
+      first = first > page ? first - page : 0;
     } else if (k.IsScan(scan::kPgDn)) {
-      chosen = std::min(last, chosen + kPage);
-      first = std::min(first + kPage, last);
+      chosen = std::min(last, chosen + page);
+      first = std::min(first + page, last);
     } else if (k.IsScan(scan::kHome)) {
       chosen = 0;
     } else if (k.IsScan(scan::kEnd)) {
       chosen = last;
     }
   }
-  console::RestoreBox(1, 1, console::kRows, console::kCols, under);
   return result;
 }
 

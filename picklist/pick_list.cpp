@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/tall_screen.h"
 
 namespace picklist {
 namespace {
@@ -12,15 +14,16 @@ namespace {
 using console::CellAt;
 using console::kCols;
 using console::kRows;
+using console::ScreenRows;
 
 constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8',
                kBottomRight = '\xBC', kHorizontal = '\xCD', kVertical = '\xBA';
 constexpr char kUpArrow = 24, kDownArrow = 25, kTrack = '\xB2', kThumb = 4;
 
 // Writes text at row, col in attr; whatever falls outside the screen is not drawn (a list
-// reaching row 25 has its bottom frame and shadow below the screen).
+// reaching the last row has its bottom frame and shadow below the screen).
 void Put(int row, int col, std::string_view text, int attr) {
-  if (row < 1 || row > kRows) return;
+  if (row < 1 || row > ScreenRows()) return;
   for (size_t i = 0; i < text.size(); ++i) {
     int c = col + static_cast<int>(i);
     if (c < 1) continue;
@@ -32,7 +35,7 @@ void Put(int row, int col, std::string_view text, int attr) {
 void Paint(int top, int left, int bottom, int right, int attr) {
   top = std::max(top, 1);
   left = std::max(left, 1);
-  bottom = std::min(bottom, kRows);
+  bottom = std::min(bottom, ScreenRows());
   right = std::min(right, kCols);
   if (top <= bottom && left <= right) console::PaintBox(top, left, bottom, right, attr);
 }
@@ -84,14 +87,20 @@ void DrawBarAndThumb(VertMenuState& s, int choice) {
   s.thumbRow = row;
 }
 
+// Whether the items need more rows than there are from below the cursor to lastRow.
+bool Scrolls(const std::vector<std::string>& items, int lastRow) {
+  const int top = std::min(console::CursorRow() + 1, ScreenRows());
+  return top + ItemCount(items) - 1 > std::max(std::min(lastRow, ScreenRows()), top);
+}
+
 void Open(VertMenuState& s, const std::vector<std::string>& items, int& choice, int width,
           int lastRow, const console::ColourSet& colours) {
   VertMenuState n;
   n.count = ItemCount(items);
   n.width = std::max(width, 0);
-  n.top = std::min(console::CursorRow() + 1, kRows);
+  n.top = std::min(console::CursorRow() + 1, ScreenRows());
   n.left = console::CursorColumn();
-  lastRow = std::min(lastRow, kRows);
+  lastRow = std::min(lastRow, ScreenRows());
   n.bottom = n.top + n.count - 1;
   if (lastRow < n.bottom) {
     n.bottom = std::max(lastRow, n.top);
@@ -102,7 +111,7 @@ void Open(VertMenuState& s, const std::vector<std::string>& items, int& choice, 
   n.trackAttr = SwappedTrackColour(colours);
   n.saveTop = std::max(n.top - 1, 1);
   n.saveLeft = std::max(n.left, 1);
-  n.saveBottom = std::min(n.bottom + 2, kRows);
+  n.saveBottom = std::min(n.bottom + 2, ScreenRows());
   n.saveRight = std::min(n.right + 2, kCols);
 
   // A list still on the screen (re-opened after a choice) first gives back what was under
@@ -157,7 +166,7 @@ bool HandleKey(VertMenuState& s, const std::vector<std::string>& items, int& cho
                const console::KeyEvent& k) {
   namespace sc = console::scan;
   const int before = s.offset;
-  const bool wraps = s.bottom < 23;
+  const bool wraps = s.bottom < ScreenRows() - 2;
   if (!k.IsExtended() && k.Code() >= 33 && k.Code() <= 122) {
     const int want = std::toupper(k.Code());
     for (int i = 1; i <= s.count; ++i) {
@@ -278,9 +287,17 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
   }
 
   if (mode == ListMode::kModal) {
+    // A list too long for the 80 x 25 screen takes the rows of a taller terminal, keeping
+    // as many rows free below it; the screen under it comes back when it closes.
+    std::optional<console::TallScreen> tall;
+    if (Scrolls(items, lastRow) && console::TerminalRows() > kRows) {
+      tall.emplace();
+      lastRow += ScreenRows() - kRows;
+    }
     Open(state, items, choice, width, lastRow, colours);
     for (;;) {
       console::KeyEvent k = console::WaitKey();
+      if (k.IsScan(console::scan::kResize)) continue;  // the list keeps its rows
       if (IsEnd(k)) {
         key = k.bytes;
         break;

@@ -8,13 +8,16 @@ namespace ridestudy {
 RideLoad LoadOfRide(const records::RecordView& v, const Thresholds& thresholds,
                     const RecordingShelf* shelf) {
   const RideFields fields = ReadRideFields(v);
-  std::optional<SecondGrid> grid;
+  std::optional<LoadFigures> figures;
   if (shelf) {
     const RideKey key = KeyOfRide(v);
-    if (shelf->Has(key))
-      if (auto track = shelf->Read(key)) grid = MakeSecondGrid(*track);
+    if (shelf->Has(key)) {
+      figures = shelf->KeptFigures(key);
+      if (!figures)
+        if (auto track = shelf->Read(key)) figures = LoadFiguresOf(MakeSecondGrid(*track));
+    }
   }
-  return WorkOutLoad(fields, thresholds.On(fields.serial), grid ? &*grid : nullptr);
+  return WorkOutLoad(fields, thresholds.On(fields.serial), figures ? &*figures : nullptr);
 }
 
 std::vector<LoggedLoad> LoadsOfRides(const records::FileView& rides, const Thresholds& thresholds,

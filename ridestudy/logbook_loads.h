@@ -16,8 +16,8 @@ struct LoggedLoad {
   RideLoad load;
 };
 
-// One ride's load, from its kept recording where the shelf has one that can be read, else
-// from its fields (shelf may be null: no recordings).
+// One ride's load, from its kept recording where the shelf has one (its kept figures, else
+// the recording read), else from its fields (shelf may be null: no recordings).
 RideLoad LoadOfRide(const records::RecordView& ride, const Thresholds& thresholds,
                     const RecordingShelf* shelf);
 

@@ -1,7 +1,10 @@
 #pragma once
 // Where the study finds a ride's kept recording: the logbook keeps them, the program that
 // shows the study hands them in (tests hand in their own).
+#include <optional>
+
 #include "records/codec.h"
+#include "ridestudy/ride_load.h"
 #include "ridestudy/track.h"
 #include "services/result.h"
 
@@ -23,6 +26,9 @@ class RecordingShelf {
   // Cheap: asked for every ride of the log.
   virtual bool Has(const RideKey& ride) const = 0;
   virtual services::Result<Track> Read(const RideKey& ride) const = 0;
+  // The load figures kept with the ride's recording, when this program's kind of them is
+  // kept; else the recording is to be read. Cheap.
+  virtual std::optional<LoadFigures> KeptFigures(const RideKey&) const { return std::nullopt; }
 };
 
 }  // namespace ridestudy

@@ -7,18 +7,17 @@ namespace {
 
 double Squared(double x) { return x * x; }
 
-std::optional<double> PowerLoad(const SecondGrid& grid, const Threshold& t) {
-  if (grid.power.empty() || !t.power) return std::nullopt;
-  return WorkOutPowerFigures(grid, t.power).trainingStress;
+// The training stress of the ride's figures (as WorkOutPowerFigures works it out).
+std::optional<double> PowerLoad(const LoadFigures& f, const Threshold& t) {
+  if (!f.normalizedPower || !t.power || *t.power <= 0) return std::nullopt;
+  const double hours = f.seconds / 3600.0, intensity = *f.normalizedPower / *t.power;
+  return hours * intensity * intensity * 100;
 }
 
 // Each second with a heart rate adds its share of an hour at threshold.
-std::optional<double> HeartRatePointsLoad(const SecondGrid& grid, const Threshold& t) {
-  if (grid.heartRate.empty() || !t.heartRate) return std::nullopt;
-  double sum = 0;
-  for (const auto& hr : grid.heartRate)
-    if (hr) sum += Squared(static_cast<double>(*hr) / *t.heartRate);
-  return sum / 3600 * 100;
+std::optional<double> HeartRatePointsLoad(const LoadFigures& f, const Threshold& t) {
+  if (!f.heartRateSquares || !t.heartRate) return std::nullopt;
+  return static_cast<double>(*f.heartRateSquares) / Squared(*t.heartRate) / 3600 * 100;
 }
 
 }  // namespace
@@ -66,10 +65,33 @@ RideFields ReadRideFields(const records::RecordView& v) {
   return f;
 }
 
+LoadFigures LoadFiguresOf(const SecondGrid& grid) {
+  LoadFigures f;
+  f.seconds = grid.seconds;
+  f.normalizedPower = NormalizedPower(grid.power);
+  if (!grid.heartRate.empty()) {
+    long long sum = 0;
+    for (const auto& hr : grid.heartRate)
+      if (hr) sum += static_cast<long long>(*hr) * *hr;
+    f.heartRateSquares = sum;
+  }
+  return f;
+}
+
 RideLoad WorkOutLoad(const RideFields& ride, const Threshold& t, const SecondGrid* grid) {
-  if (grid && grid->seconds > 0) {
-    if (auto p = PowerLoad(*grid, t)) return {*p, LoadSource::kPower};
-    if (auto h = HeartRatePointsLoad(*grid, t)) return {*h, LoadSource::kHeartRatePoints};
+  if (!grid) return WorkOutLoad(ride, t);
+  const LoadFigures figures = LoadFiguresOf(*grid);
+  return WorkOutLoad(ride, t, &figures);
+}
+
+RideLoad WorkOutLoad(const RideFields& ride, const Threshold& t) {
+  return WorkOutLoad(ride, t, static_cast<const LoadFigures*>(nullptr));
+}
+
+RideLoad WorkOutLoad(const RideFields& ride, const Threshold& t, const LoadFigures* figures) {
+  if (figures && figures->seconds > 0) {
+    if (auto p = PowerLoad(*figures, t)) return {*p, LoadSource::kPower};
+    if (auto h = HeartRatePointsLoad(*figures, t)) return {*h, LoadSource::kHeartRatePoints};
   }
   if (ride.hours <= 0) return {};
   if (ride.avgHeartRate && t.heartRate)

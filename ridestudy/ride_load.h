@@ -42,7 +42,21 @@ RideFields ReadRideFields(const records::RecordView& ride);
 // Effort 7 of 9 is riding at threshold; a ride without an effort counts as 5 (steady).
 inline constexpr int kThresholdEffort = 7, kUnstatedEffort = 5;
 
-// A ride with no time has no load. grid is the ride's recording when one is kept.
+// What the load needs of a ride's recording, before any threshold (thresholds change with
+// their days): worked out once when the recording is kept, so the loads of a long log read
+// no recording.
+struct LoadFigures {
+  int seconds = 0;                             // of the one-second grid
+  std::optional<double> normalizedPower;       // none without power or under 30 s of it
+  std::optional<long long> heartRateSquares;   // bpm squared over the seconds with one
+  bool operator==(const LoadFigures&) const = default;
+};
+LoadFigures LoadFiguresOf(const SecondGrid& grid);
+
+// A ride with no time has no load. figures are the ride's recording's when one is kept.
+RideLoad WorkOutLoad(const RideFields& ride, const Threshold& threshold, const LoadFigures* figures);
 RideLoad WorkOutLoad(const RideFields& ride, const Threshold& threshold, const SecondGrid* grid);
+// A ride without a kept recording.
+RideLoad WorkOutLoad(const RideFields& ride, const Threshold& threshold);
 
 }  // namespace ridestudy

@@ -27,7 +27,7 @@ RideStudy StudyRide(const RideFields& fields, const Threshold& threshold, std::o
     s.load = WorkOutLoad(fields, threshold, &grid);
     s.track = std::move(track);
   } else {
-    s.load = WorkOutLoad(fields, threshold, nullptr);
+    s.load = WorkOutLoad(fields, threshold);
   }
   return s;
 }

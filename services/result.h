@@ -10,6 +10,7 @@ namespace services {
 struct Failure {
   std::string message;  // says what is wrong and names the file where there is one
   int number = 0;       // the error trap's number where the failure has one, else 0
+  bool shown = false;   // the error trap has told it already: the caller tells nothing more
 };
 
 template <class T>
@@ -50,5 +51,10 @@ class [[nodiscard]] Result<void> {
 };
 
 inline Failure Fail(std::string message, int number = 0) { return {std::move(message), number}; }
+// The failure of an operation the error trap took first and told on row 25.
+inline Failure ShownByTrap(Failure failure) {
+  failure.shown = true;
+  return failure;
+}
 
 }  // namespace services

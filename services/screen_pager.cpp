@@ -24,16 +24,24 @@ int ScreenLines(std::string_view text) {
 }
 
 bool ScreenPager::WaitForKey() {
-  // Row 25 may hold text of the page when it did not start at the top: kept and put back.
-  std::vector<console::CellWord> row(console::kCols);
-  console::SaveBox(25, 1, 25, console::kCols, row);
-  const int cursorRow = console::CursorRow(), cursorCol = console::CursorColumn();
-  console::Locate(25, 1);
-  console::PrintColored(PadRight(std::string(kPagerPrompt), console::kCols), 15);
-  const console::KeyEvent k = console::WaitKey();
-  console::RestoreBox(25, 1, 25, console::kCols, row);
-  console::Locate(cursorRow, cursorCol);
-  return !k.IsChar(console::ch::kEsc);
+  for (;;) {
+    // The last row may hold text of the page when it did not start at the top: kept and put back.
+    const int bottom = console::ScreenRows();
+    std::vector<console::CellWord> row(console::kCols);
+    console::SaveBox(bottom, 1, bottom, console::kCols, row);
+    const int cursorRow = console::CursorRow(), cursorCol = console::CursorColumn();
+    console::Locate(bottom, 1);
+    console::PrintColored(PadRight(std::string(kPagerPrompt), console::kCols), 15);
+    const console::KeyEvent k = console::WaitKey();
+    console::RestoreBox(bottom, 1, bottom, console::kCols, row);
+    console::Locate(cursorRow, cursorCol);
+    // A new size of the terminal turns no page: the same page, fitted, waits again.
+    if (k.IsScan(console::scan::kResize) && tall_) {
+      tall_->Fit();
+      continue;
+    }
+    return !k.IsChar(console::ch::kEsc);
+  }
 }
 
 bool ScreenPager::End() {
@@ -45,8 +53,9 @@ bool ScreenPager::End() {
 
 bool ScreenPager::Write(std::string_view text) {
   if (stopped_) return false;
+  if (!tall_) tall_.emplace(console::TallScreen::Leave::kKeepEnd);
   const int lines = ScreenLines(text);
-  if (shown_ + lines > 24) {
+  if (shown_ + lines > console::ScreenRows() - 1) {
     if (!WaitForKey()) {
       stopped_ = true;
       return false;

@@ -1,8 +1,13 @@
 #pragma once
 // The screen pager: text shown as it comes, a screenful at a time. Before a piece of text
 // that would take the screen past 24 lines, row 25 says that any key goes on and Esc stops,
-// and one key is awaited. Used for reports to "Scrn:" and for a summary read on screen.
+// and one key is awaited. On a taller terminal the pages take all its rows, the prompt its
+// last one; when the pager is done, the end of the text stays on the 80 x 25 screen. Used
+// for reports to "Scrn:" and for a summary read on screen.
+#include <optional>
 #include <string_view>
+
+#include "console/tall_screen.h"
 
 namespace services {
 
@@ -26,8 +31,9 @@ class ScreenPager {
   bool End();
 
  private:
-  // Waits on the full screen with the prompt on row 25; false for Esc.
+  // Waits on the full screen with the prompt on its last row; false for Esc.
   bool WaitForKey();
+  std::optional<console::TallScreen> tall_;  // from the first text shown
   int shown_ = 0;
   bool stopped_ = false;
 };

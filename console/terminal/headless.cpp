@@ -1,5 +1,6 @@
 #include "console/terminal/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,16 @@ namespace {
 
 class HeadlessTerminal;
 HeadlessTerminal* g_active = nullptr;
+
+// VLTR_ROWS: the height of the terminal a key script stands for (a listing uses it all).
+int RowsFromEnvironment() {
+  const char* v = std::getenv("VLTR_ROWS");
+  if (!v || !*v) return kRows;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < kRows) return kRows;
+  return static_cast<int>(std::min<long>(n, kMaxRows));
+}
 
 class HeadlessTerminal final : public Terminal {
  public:
@@ -39,6 +50,7 @@ class HeadlessTerminal final : public Terminal {
   }
 
   void Bell() override { ++bells_; }
+  int Rows() const override { return rows_; }
   bool HasColour() const override { return std::getenv("NO_COLOR") == nullptr; }
 
   void Restore() override {
@@ -57,6 +69,7 @@ class HeadlessTerminal final : public Terminal {
   std::function<void()> usedUp_;
   bool restored_ = false;
   int bells_ = 0;
+  int rows_ = RowsFromEnvironment();
 };
 
 std::vector<ScriptItem> ScriptFromEnvironment() {

@@ -21,7 +21,8 @@ std::string HeadlessRemainingScript();
 // How many times a tone was asked for (headless only).
 int HeadlessBellCount();
 
-// Appends the current screen to the dump file: 25 lines of UTF-8 and a line "--".
+// Appends the current screen to the dump file: a line of UTF-8 a row (25, more while a
+// listing is shown tall) and a line "--".
 void WriteScreenDump();
 
 }  // namespace console

@@ -1,4 +1,4 @@
-// The real-terminal backend: the 80 x 25 buffer drawn with ncursesw (cell_painter), keys
+// The real-terminal backend: the screen buffer drawn with ncursesw (cell_painter), keys
 // read from stdin (terminal_input), the terminal given back on every way out of the program
 // (terminal_signals) and the window size followed.
 #include <langinfo.h>
@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/tall_screen.h"
 #include "console/terminal/cell_painter.h"
 #include "console/terminal/key_line.h"
 #include "console/terminal/terminal.h"
@@ -102,7 +104,6 @@ class NcursesTerminal final : public Terminal {
     const char* mouse = std::getenv("VLTR_MOUSE");
     mouse_ = TerminalCap("kmous") != nullptr && !(mouse && std::strcmp(mouse, "off") == 0);
     if (mouse_) WriteOut(kMouseOn);
-    shadow_.fill(kUnknown);
     UpdateEmergencyBytes();
     ArmEmergencyRestore(true);
     active_ = true;
@@ -120,16 +121,23 @@ class NcursesTerminal final : public Terminal {
     last_ = s;
     haveLast_ = true;
     if (tooSmall_) return;
-    for (int r = 0; r < kRows; ++r)
+    const int rows = s.Rows();
+    if (rows != shownRows_) {  // the picture moves between the middle and the top: all anew
+      shownRows_ = rows;
+      shadow_.assign(static_cast<size_t>(rows) * kCols, kUnknown);
+      erase();
+    }
+    const int top = ShownTop(), visible = std::min(rows, LINES - top);
+    for (int r = 0; r < visible; ++r)
       for (int c = 0; c < kCols; ++c) {
         const int i = r * kCols + c;
-        const CellWord w = s.cells[i];
+        const CellWord w = s.Cell(i);
         if (shadow_[i] == w) continue;
         shadow_[i] = w;
-        painter_.Draw(top_ + r, left_ + c, w);
+        painter_.Draw(top + r, left_ + c, w);
       }
-    if (s.cursorVisible && s.row >= 1 && s.row <= kRows && s.col >= 1 && s.col <= kCols) {
-      move(top_ + s.row - 1, left_ + s.col - 1);
+    if (s.cursorVisible && s.row >= 1 && s.row <= visible && s.col >= 1 && s.col <= kCols) {
+      move(top + s.row - 1, left_ + s.col - 1);
       curs_set(1);
     } else {
       curs_set(0);
@@ -152,6 +160,7 @@ class NcursesTerminal final : public Terminal {
     if (active_ && !(sound && std::strcmp(sound, "off") == 0)) beep();
   }
 
+  int Rows() const override { return tooSmall_ ? kRows : LINES; }
   bool HasColour() const override { return colour_; }
   bool ShowsUnicode() const override { return utf8_; }
   void UseMonochrome() override {
@@ -196,15 +205,20 @@ class NcursesTerminal final : public Terminal {
   // A click as the programs see it: in the screen's own rows and columns, and on the key
   // line as the key its label names; nothing beside the screen.
   std::optional<KeyEvent> OnScreen(const KeyEvent& click) const {
-    const int row = click.clickRow - top_, col = click.clickCol - left_;
-    if (tooSmall_ || row < 1 || row > kRows || col < 1 || col > kCols) return std::nullopt;
-    if (row == kRows && haveLast_) {
+    const int rows = haveLast_ ? last_.Rows() : kRows;
+    const int row = click.clickRow - ShownTop(), col = click.clickCol - left_;
+    if (tooSmall_ || row < 1 || row > rows || col < 1 || col > kCols) return std::nullopt;
+    if (row == rows && haveLast_) {
       std::string line;
-      for (int c = 0; c < kCols; ++c) line += static_cast<char>(CellChar(last_.cells[(kRows - 1) * kCols + c]));
+      for (int c = 0; c < kCols; ++c) line += static_cast<char>(CellChar(last_.Cell((rows - 1) * kCols + c)));
       if (KeyEvent k = KeyOfLabelAt(line, col); !k.Empty()) return k;
     }
     return KeyEvent::Click(row, col);
   }
+  // The 80 x 25 picture stands in the middle of a larger window; a listing shown tall
+  // starts at its top.
+  int ShownTop() const { return shownRows_ > kRows ? 0 : top_; }
+
   // What ends full-screen mode, for the signal handlers; refreshed on every size change.
   void UpdateEmergencyBytes() {
     std::string out;
@@ -234,9 +248,11 @@ class NcursesTerminal final : public Terminal {
   void OnResize() {
     CheckSize();
     // Everything is drawn again: the terminal may have lost or shifted any part of it.
-    shadow_.fill(kUnknown);
+    // A listing shown tall is told, to fit itself to the new height.
+    shownRows_ = 0;
     erase();
     clearok(curscr, TRUE);
+    if (TallScreenShown()) input_.Inject(KeyEvent::Extended(scan::kResize));
     if (tooSmall_) {
       WaitWhileTooSmall();
       return;
@@ -261,7 +277,7 @@ class NcursesTerminal final : public Terminal {
       DrainResizePipe();
       CheckSize();
     }
-    shadow_.fill(kUnknown);
+    shownRows_ = 0;
     erase();
     clearok(curscr, TRUE);
     if (haveLast_) Show(last_);
@@ -313,7 +329,8 @@ class NcursesTerminal final : public Terminal {
   int top_ = 0, left_ = 0;  // where the 80 x 25 screen begins in a larger window
   CellPainter painter_;
   TerminalInput input_{[this] { OnResize(); }, [this] { Restore(); }};
-  std::array<uint32_t, kCells> shadow_{};
+  std::vector<uint32_t> shadow_;  // what each shown cell holds; kUnknown: draw it
+  int shownRows_ = 0;              // rows of the picture last drawn; 0: none yet
   ScreenBuffer last_;
   bool haveLast_ = false;
 };

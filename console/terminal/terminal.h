@@ -17,6 +17,8 @@ class Terminal {
   // A key within timeoutMs milliseconds (-1 waits as long as it takes, 0 only looks).
   virtual std::optional<KeyEvent> PollKey(int timeoutMs) = 0;
   virtual void Bell() = 0;
+  // The rows the terminal has for a listing shown tall (console/tall_screen.h).
+  virtual int Rows() const { return kRows; }
   // Whether the display shows colours (decides the colour or the monochrome values).
   virtual bool HasColour() const = 0;
   // Whether text written to the terminal may be UTF-8 (its locale's character set is).

@@ -54,6 +54,11 @@ void TerminalInput::SetUpDecoder() {
 std::optional<KeyEvent> TerminalInput::Poll(int timeoutMs) {
   const auto start = Clock::now();
   for (;;) {
+    if (injected_) {
+      const KeyEvent k = *injected_;
+      injected_.reset();
+      return k;
+    }
     KeyEvent k = decoder_.Next();
     if (!k.Empty()) return k;
     int wait = -1;

@@ -24,6 +24,9 @@ class TerminalInput {
   // A key within timeoutMs milliseconds (-1 waits as long as it takes, 0 only looks).
   std::optional<KeyEvent> Poll(int timeoutMs);
 
+  // A key Poll gives before any other (the terminal's own news, such as a size change).
+  void Inject(const KeyEvent& key) { injected_ = key; }
+
   // Reads what the keyboard sent; discard drops it.
   void Read(bool discard);
   // A key already read and decoded (a lone Esc once its delay is over), or none; and the
@@ -42,6 +45,7 @@ class TerminalInput {
   int escDelayMs_ = 50;
   KeyDecoder decoder_;
   Clock::time_point escDeadline_{};
+  std::optional<KeyEvent> injected_;
 };
 
 }  // namespace console

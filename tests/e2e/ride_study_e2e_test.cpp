@@ -23,6 +23,22 @@ namespace keys = e2e::keys;
 using e2e::PtySession;
 
 constexpr const char* kToday = "12-22-2026";
+
+// A left click at a cell of the terminal (1-based), as SGR mouse reports.
+std::string Click(int row, int col) {
+  const std::string at = std::to_string(col) + ";" + std::to_string(row);
+  return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+// How many rows of the terminal show a ride of the list (a date in the list's columns).
+int RideRowsShown(const PtySession& s, int left) {
+  int n = 0;
+  for (int r = 1; r <= s.Rows(); ++r) {
+    const std::string row = s.Row(r).substr(static_cast<size_t>(left));
+    if (row.size() > 11 && row[3] == '-' && row[6] == '-' && row[1] != ' ') ++n;
+  }
+  return n;
+}
 constexpr std::string_view kAltL = "\x1bl", kAltV = "\x1bv";
 
 class RideStudyScreens : public ::testing::Test {
@@ -250,6 +266,52 @@ TEST_F(RideStudyScreens, TheRidesPicturesGoToAPngButNeverOntoTheLogbook) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_EQ(word(16), 640u);
   EXPECT_EQ(word(20), 2u * 441u);
+}
+
+TEST_F(RideStudyScreens, TheListTakesEveryRowOfTheTerminalAndGivesTheFormBack) {
+  struct Case {
+    int rows, cols, rides;  // rides shown: every row but the heading's two and the last two
+  } cases[] = {{25, 80, 21}, {40, 120, 36}, {40, 80, 36}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    auto s = RideForm(c.rows, c.cols);
+    // The form as the session shows it after a list (its worked-out fields filled in).
+    s->Send(kAltL);
+    ASSERT_TRUE(s->WaitForText("Rides, newest first"));
+    s->Send(keys::kEsc);
+    ASSERT_TRUE(s->WaitForTextGone("Rides, newest first"));
+    ASSERT_TRUE(s->WaitStable());
+    const std::string form = s->ScreenText();
+    s->Send(kAltL);
+    ASSERT_TRUE(s->WaitForRow(c.rows, "Esc: back"));
+    EXPECT_TRUE(s->WaitForRow(c.rows - 1, "Load from P power"));
+    EXPECT_EQ(RideRowsShown(*s, (c.cols - 80) / 2), c.rides) << s->ScreenText();
+    s->Send(keys::kEsc);
+    ASSERT_TRUE(s->WaitForTextGone("Rides, newest first"));
+    ASSERT_TRUE(s->WaitStable());
+    EXPECT_EQ(s->ScreenText(), form);
+  }
+}
+
+TEST_F(RideStudyScreens, TheTallListFollowsTheTerminalsSizeAndTakesClicksOnItsRows) {
+  auto s = RideForm(40, 120);
+  s->Send(kAltL);
+  ASSERT_TRUE(s->WaitForRow(40, "Esc: back"));
+  s->Resize(30, 120);
+  ASSERT_TRUE(s->WaitForRow(30, "Esc: back"));
+  EXPECT_TRUE(s->WaitForRow(29, "Load from P power"));
+  EXPECT_EQ(RideRowsShown(*s, 20), 26);
+  s->Resize(44, 100);
+  ASSERT_TRUE(s->WaitForRow(44, "Esc: back"));
+  EXPECT_EQ(RideRowsShown(*s, 10), 40);
+  // The ride on row 35, below where an 80 x 25 screen ends: a click moves the bar there, a
+  // second click shows it in the form.
+  const std::string date = s->Row(35).substr(11, 10);
+  s->Send(Click(35, 20));
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Cell(35, 20).Attr() != s->Cell(36, 20).Attr(); }));
+  s->Send(Click(35, 20));
+  ASSERT_TRUE(s->WaitForTextGone("Rides, newest first"));
+  EXPECT_TRUE(s->WaitForText("Date   " + date)) << date;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "forms/forms.h"
 #include "forms/editor.h"
+#include "forms/form_program.h"
 #include "forms/index.h"
 #include "tests/support/other_user.h"
 #include "tests/forms/opened.h"
@@ -398,6 +399,15 @@ TEST_F(RecordFiles, AMissingFormFailsWithTheTrapsNumberAndDrawsNothing) {
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.failure().number, services::kFileNotFoundError);
   EXPECT_EQ(console::RowText(25), std::string(80, ' '));
+}
+
+// A failure the error trap told already is not told a second time; any other is, with a key.
+TEST_F(RecordFiles, AFailureIsToldOnceOnly) {
+  Keys("");
+  TellFailure(services::ShownByTrap(services::Fail("RIDE.DAT: DISK FULL", 61)));
+  EXPECT_EQ(console::RowText(25), std::string(80, ' '));
+  EXPECT_THROW(TellFailure(services::Fail("RIDE.DAT is read-only")), console::ScriptExhausted);
+  EXPECT_NE(console::RowText(25).find("RIDE.DAT is read-only  Press a key."), std::string::npos);
 }
 
 TEST_F(RecordFiles, ShowNumberRefusalBeepsAndLeavesTheField) {

@@ -52,7 +52,7 @@ class KeptStore : public ::testing::Test {
     KeptRecordings k = *KeptRecordings::Load();
     services::Result<std::string> file = k.Keep(Bytes(kTcx), "tcx");
     EXPECT_TRUE(file.ok()) << (file ? "" : file.message());
-    k.Add({kRide, 1622530800, 0, *file});
+    k.Add({kRide, 1622530800, 0, *file, {}});
     EXPECT_TRUE(k.Save().ok());
     return *file;
   }
@@ -120,7 +120,7 @@ TEST_F(KeptStore, OnlyTheWriterOfTheLogbookChangesIt) {
   services::ReleaseLogbookLock();
   KeptRecordings k = *KeptRecordings::Load();
   EXPECT_FALSE(k.Keep(Bytes(kTcx), "tcx").ok());
-  k.Add({kRide, std::nullopt, 0, "00.tcx.gz"});
+  k.Add({kRide, std::nullopt, 0, "00.tcx.gz", {}});
   EXPECT_FALSE(k.Save().ok());
   EXPECT_FALSE(std::filesystem::exists("TRACKS"));
 }

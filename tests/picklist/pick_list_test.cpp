@@ -388,5 +388,41 @@ TEST_F(VertMenuTest, AClickOnAnItemChoosesIt) {
   }
 }
 
+// On a terminal of 40 rows a list too long for the 80 x 25 screen takes the rows below it,
+// keeping as many rows free at the bottom as the caller asked (lastRow 24: one); a list
+// that fits stays as it is. Opened under row 5: items from row 6.
+TEST_F(VertMenuTest, ATallerTerminalLendsItsRowsToAListTooLongForTheScreen) {
+  using console::KeyEvent;
+  struct Case {
+    const char* what;
+    const char* rows;  // VLTR_ROWS
+    int items;
+    std::vector<KeyEvent> keys;  // then Enter
+    int choice;
+  } cases[] = {
+      // Rows 6-24 show 19 items at 25 rows: a page down. Rows 6-39 show 34 at 40, and a page
+      // down goes to the last page, items 27-60.
+      {"a page at 25 rows", nullptr, 60, {KeyEvent::Extended(console::scan::kPgDn)}, 20},
+      {"a page at 40 rows", "40", 60, {KeyEvent::Extended(console::scan::kPgDn)}, 27},
+      {"a click on row 35, below the 80 x 25 screen", "40", 60, {KeyEvent::Click(35, 14)}, 30},
+      {"a list of 30 fits whole: no track, its last item on row 35", "40", 30, {KeyEvent::Click(35, 21)}, 30},
+      {"a list that fits the 80 x 25 screen", "40", 5, {KeyEvent::Click(35, 14), KeyEvent::Click(8, 14)}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rows) setenv("VLTR_ROWS", c.rows, 1);
+    Start("Enter");
+    unsetenv("VLTR_ROWS");
+    for (const KeyEvent& k : c.keys) console::QueueTypedKey(k);
+    console::Locate(5, 10);
+    choice_ = 1;
+    ListMode mode = ListMode::kModal;
+    VertMenu(Numbered(c.items), choice_, 8, 24, key_, mode, colours_, state_);
+    EXPECT_EQ(choice_, c.choice);
+    EXPECT_EQ(console::ScreenRows(), console::kRows);
+    EXPECT_EQ(console::Screen().cells, before_) << "screen not restored";
+  }
+}
+
 }  // namespace
 }  // namespace picklist

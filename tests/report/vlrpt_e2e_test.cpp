@@ -51,6 +51,60 @@ TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
   EXPECT_TRUE(book.Returned());
 }
 
+// A terminal of 40 rows: the pages take all of it, the pager's prompt its last row; the
+// exit prompt then stands on the 80 x 25 screen in the middle, under the report's end.
+TEST(VlrptTerminal, ATallTerminalShowsTallerPages) {
+  ReportBook book;
+  {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(book.Dir());
+    std::vector<rpt::Record> rides;
+    for (int i = 1; i <= 60; ++i)
+      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
+    rpt::WriteRecords("RIDE", rides);
+    std::filesystem::current_path(old);
+  }
+  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
+                                  "@@@@@@@@@@@@"}));
+  e2e::Options o = At(book, "SCR");
+  o.rows = 40;
+  o.cols = 120;
+  e2e::PtySession s(o);
+  // The header and 38 rides fill 39 lines.
+  ASSERT_TRUE(s.WaitForRow(40, "Press any key to see more, [Esc] to stop."));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_EQ(s.Row(1).substr(20, 5), "Rides");
+  EXPECT_EQ(s.Row(39).substr(20, 7), "Ride 38");
+  EXPECT_EQ(s.ScreenText().find("Ride 39"), std::string::npos);
+  s.Send(keys::kSpace);
+  ASSERT_TRUE(s.WaitForText("Press [Esc] to return to the shell."));
+  ASSERT_TRUE(s.WaitStable());
+  const int top = (40 - 25) / 2;
+  EXPECT_NE(s.Row(top + 25).find("Press [Esc] to return to the shell."), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.ScreenText().find("Ride 60"), std::string::npos) << s.ScreenText();
+  s.Send(keys::kEsc);
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// The list of report files on a terminal of 40 rows: 30 names under row 4 need rows 5 to 34,
+// past the 80 x 25 screen, and get them; Esc gives the 80 x 25 screen back, in the middle.
+TEST(VlrptTerminal, ATallTerminalShowsTheWholeListOfReports) {
+  ReportBook book;
+  for (int i = 1; i <= 30; ++i) book.Put("R" + std::to_string(100 + i) + ".RPT", RideList("OUT.TXT"));
+  e2e::Options o = At(book, "*.RPT");
+  o.rows = 40;
+  e2e::PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("R130.RPT"));
+  ASSERT_TRUE(s.WaitStable());
+  EXPECT_NE(s.Row(5).find("R101.RPT"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.Row(34).find("R130.RPT"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.Row(35).find("\u255A"), std::string::npos) << s.ScreenText();  // the frame under it
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForTextGone("R130.RPT"));
+  // Back at the name, on the 80 x 25 screen in the middle of the terminal.
+  EXPECT_TRUE(s.WaitForRow((40 - 25) / 2 + 2, "Report Specification:"));
+}
+
 TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
   ReportBook book;
   {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "ridestudy/load_figures_text.h"
+
 namespace ridestudy {
 namespace {
 
@@ -42,6 +46,20 @@ TEST(WorkOutLoad, TheBestWayTheDataAllows) {
     EXPECT_NEAR(l.load, c.load, 1e-6) << c.what;
   }
   EXPECT_EQ(LoadSourceName(LoadSource::kEffort), "ride time and effort");
+}
+
+// The kept figures read back as the very doubles written, so a kept load is the read one.
+TEST(LoadFiguresText, ReadsBackWhatItWrote) {
+  const LoadFigures cases[] = {
+      {21600, 231.0 / 3 + 1e-9, 123456789012LL},
+      {45, std::nextafter(200.0, 300.0), std::nullopt},
+      {7200, std::nullopt, 0},
+      {0, std::nullopt, std::nullopt},
+  };
+  for (const LoadFigures& f : cases) {
+    const std::string text = LoadFiguresText(f);
+    EXPECT_EQ(ParseLoadFigures(text), f) << text;
+  }
 }
 
 }  // namespace

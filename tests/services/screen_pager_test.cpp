@@ -83,5 +83,26 @@ TEST_F(ScreenPagerTest, TextOnRow25IsPutBackAfterTheWait) {
   EXPECT_EQ(Row(24).substr(0, 11), "moreline 25");
 }
 
+// A terminal of 40 rows: pages of 39 lines, the prompt on row 40; when the pager is done
+// the 80 x 25 screen keeps the end of the text, under which the next question goes.
+TEST_F(ScreenPagerTest, ATallerTerminalTakesLongerPagesAndKeepsTheirEnd) {
+  setenv("VLTR_ROWS", "40", 1);
+  console::StartHeadlessConsole("Space");
+  unsetenv("VLTR_ROWS");
+  {
+    ScreenPager pager;
+    EXPECT_TRUE(pager.Write(Lines(1, 39)));
+    EXPECT_EQ(console::ScreenRows(), 40);
+    EXPECT_EQ(Row(39).substr(0, 7), "line 39");
+    EXPECT_TRUE(pager.Write(Lines(40, 45)));  // waits once (Space), then goes on
+    EXPECT_EQ(Row(39).substr(0, 7), "line 45");
+    EXPECT_THROW(pager.End(), console::ScriptExhausted);
+    EXPECT_NE(Row(40).find("Press any key to see more"), std::string::npos) << Row(40);
+  }
+  EXPECT_EQ(console::ScreenRows(), 25);
+  EXPECT_EQ(Row(1).substr(0, 7), "line 22");
+  EXPECT_EQ(Row(24).substr(0, 7), "line 45");
+}
+
 }  // namespace
 }  // namespace services

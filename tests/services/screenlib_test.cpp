@@ -11,6 +11,7 @@
 #include "services/files.h"
 #include "console/screen.h"
 #include "tests/services/fixtures.h"
+#include "tests/support/temp_dir.h"
 
 namespace services {
 using namespace console;
@@ -194,7 +195,8 @@ TEST_F(ScreenLibTest, GeneralBufferCutsALongerFile) {
                                                  {"LINE", 3840, Cells(80, 'L', 0x70)},
                                                  {"THREE", 0, Cells(2000, '3', 0x17)},
                                                  {"FOUR", 0, Cells(2000, '4', 0x17)}});
-  const std::string path = ::testing::TempDir() + "LONG.VLL";
+  const testdir::TempDir temp(false);  // not a fixed name in /tmp, which other runs share
+  const std::string path = (temp.path() / "LONG.VLL").string();
   std::vector<uint8_t> image = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(block.size() & 0xFF),
                                 static_cast<uint8_t>(block.size() >> 8)};
   image.insert(image.end(), block.begin(), block.end());

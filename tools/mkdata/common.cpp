@@ -1,11 +1,14 @@
 #include "tools/mkdata/common.h"
 
+#include <unistd.h>
+
 #include "console/cp437.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,11 +21,20 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // Written beside and renamed into place: a program or test reading the installed file
+  // while a build remakes it sees the old file or the new one, never one cut short.
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
   if (!out) throw Error(0, "cannot write " + path + ": " + std::strerror(errno));
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw Error(0, "cannot write " + path + ": " + std::strerror(errno));
+  std::error_code ec;
+  if (out) std::filesystem::rename(temp, path, ec);
+  if (!out || ec) {
+    const std::string why = ec ? ec.message() : std::strerror(errno);
+    std::filesystem::remove(temp, ec);
+    throw Error(0, "cannot write " + path + ": " + why);
+  }
 }
 
 std::vector<uint8_t> MakeImage(std::span<const uint8_t> block) {

@@ -15,6 +15,7 @@
 #include "tools/mkdata/formats.h"
 #include "tools/mkdata/vll_text.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace mkdata::vll {
 namespace {
@@ -176,8 +177,9 @@ int Mkdata(const std::string& args) {
 }
 
 TEST(MkdataVll, CommandLineChoosesTheFormatByExtension) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "mkdata-cli";
-  fs::create_directories(dir);
+  // A fresh directory: a fixed name in /tmp is shared with every other run on the machine.
+  const testdir::TempDir temp(false);
+  const fs::path& dir = temp.path();
   const std::string src = std::string(VLTR_SOURCE_DIR) + "/data/screens/VLTRLIB.VLL.txt";
   const std::string out = (dir / "lib.vll").string(), back = (dir / "lib.txt").string();
   EXPECT_EQ(Mkdata("compile " + src + " " + out), 0);
@@ -189,7 +191,6 @@ TEST(MkdataVll, CommandLineChoosesTheFormatByExtension) {
   EXPECT_FALSE(fs::exists(dir / "bad.VLL"));
   EXPECT_NE(mkdata::FormatForFile("a/b/VLTRLIB.vll"), nullptr);
   EXPECT_EQ(mkdata::FormatForFile("VLTRLIB.VLL.txt"), nullptr);
-  fs::remove_all(dir);
 }
 
 }  // namespace
