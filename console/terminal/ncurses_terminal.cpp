@@ -170,7 +170,7 @@ class NcursesTerminal final : public Terminal {
 
   void Repaint() override {
     if (!active_) return;
-    shadow_.fill(kUnknown);
+    std::fill(shadow_.begin(), shadow_.end(), kUnknown);
     clearok(curscr, TRUE);
   }
 
