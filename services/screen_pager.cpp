@@ -43,9 +43,10 @@ bool ScreenPager::WaitForKey() {
 }
 
 bool ScreenPager::End() {
-  if (stopped_ || shown_ == 0) return !stopped_;
-  if (!WaitForKey()) stopped_ = true;
+  if (!stopped_ && shown_ > 0 && !WaitForKey()) stopped_ = true;
   shown_ = 0;
+  // What follows (a question, a word) goes on the 80 x 25 screen, under the text's end.
+  tall_.reset();
   return !stopped_;
 }
 
@@ -57,6 +58,7 @@ bool ScreenPager::Write(std::string_view text) {
   if (shown_ + lines > console::ScreenRows() - 1) {
     if (!WaitForKey()) {
       stopped_ = true;
+      tall_.reset();
       return false;
     }
     shown_ = 0;
