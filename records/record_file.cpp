@@ -55,20 +55,16 @@ RecordView FileView::Record(long n) const {
 
 RecordFile::~RecordFile() { Close(); }
 
-RecordFile::RecordFile(RecordFile&& o) noexcept
-    : fd_(o.fd_), length_(o.length_), readOnly_(o.readOnly_), faults_(o.faults_), path_(std::move(o.path_)) {
-  o.fd_ = -1;
-}
+RecordFile::RecordFile(RecordFile&& o) noexcept = default;
 
 RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   if (this != &o) {
-    Close();
-    fd_ = o.fd_;
+    Close();  // pushed to the disk first, as at the end
+    fd_ = std::move(o.fd_);
     length_ = o.length_;
     readOnly_ = o.readOnly_;
     faults_ = o.faults_;
     path_ = std::move(o.path_);
-    o.fd_ = -1;
   }
   return *this;
 }
@@ -106,68 +102,65 @@ services::Result<void> RecordFile::Open(std::string_view name, int recordLength,
   readOnly_ = readOnly;
   const int flags = (readOnly ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC;
   for (;;) {
-    fd_ = ::open(path_.c_str(), flags, 0644);
-    if (fd_ >= 0) return {};
+    fd_.Reset(::open(path_.c_str(), flags, 0644));
+    if (fd_.IsOpen()) return {};
     const int err = errno;
     if (!Retry(err)) return Fault(err, "opened");
   }
 }
 
 void RecordFile::Close() {
-  if (fd_ >= 0) {
-    // A file only read has nothing to push to the disk.
-    if (!readOnly_) ::fsync(fd_);
-    ::close(fd_);
-    fd_ = -1;
-  }
+  // A file only read has nothing to push to the disk.
+  if (fd_.IsOpen() && !readOnly_) ::fsync(fd_.Get());
+  fd_.Reset();
 }
 
 long RecordFile::Count() const {
   struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  if (!fd_.IsOpen() || ::fstat(fd_.Get(), &st) != 0) return 0;
   return static_cast<long>(st.st_size / length_);
 }
 
 long RecordFile::PartialBytes() const {
   struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  if (!fd_.IsOpen() || ::fstat(fd_.Get(), &st) != 0) return 0;
   return static_cast<long>(st.st_size % length_);
 }
 
 services::Result<void> RecordFile::Read(long n, std::span<uint8_t> out) const { return ReadMany(n, 1, out); }
 
 services::Result<void> RecordFile::ReadMany(long first, long count, std::span<uint8_t> out) const {
-  if (fd_ < 0) return services::Fail(ShownName(path_) + " is not open");
+  if (!fd_.IsOpen()) return services::Fail(ShownName(path_) + " is not open");
   if (first < 1 || count < 0) return services::Fail(ShownName(path_) + " has no record " + std::to_string(first));
   const size_t want = std::min(static_cast<size_t>(count) * static_cast<size_t>(length_), out.size());
   std::fill(out.begin(), out.begin() + static_cast<long>(want), 0);
   const off_t at = static_cast<off_t>(first - 1) * length_;
   for (;;) {
     size_t got = 0;
-    const int err = ReadFully(fd_, out.data(), want, at, got);
+    const int err = ReadFully(fd_.Get(), out.data(), want, at, got);
     if (err == 0) return {};
     if (!Retry(err)) return Fault(err, "read");
   }
 }
 
 services::Result<FileView> RecordFile::ReadAll() const {
-  if (fd_ < 0) return services::Fail(ShownName(path_) + " is not open");
+  if (!fd_.IsOpen()) return services::Fail(ShownName(path_) + " is not open");
   FileView view;
   view.name_ = ShownName(path_);
   view.length_ = length_;
   for (;;) {
     struct stat st;
-    int err = ::fstat(fd_, &st) == 0 ? 0 : errno;
+    int err = ::fstat(fd_.Get(), &st) == 0 ? 0 : errno;
     if (err == 0) {
       const long whole = static_cast<long>(st.st_size / length_);
       const long usable = std::min(whole, kMaxRecordNumber);
       const size_t want = static_cast<size_t>(usable) * static_cast<size_t>(length_);
       size_t got = want;
-      if (auto mapped = MapRecordBytes(fd_, want)) {
+      if (auto mapped = MapRecordBytes(fd_.Get(), want)) {
         view.bytes_ = std::move(mapped);
       } else {
         auto bytes = std::make_shared_for_overwrite<uint8_t[]>(want + 1);
-        err = ReadFully(fd_, bytes.get(), want, 0, got);
+        err = ReadFully(fd_.Get(), bytes.get(), want, 0, got);
         view.bytes_ = std::move(bytes);
       }
       if (err == 0) {
@@ -184,7 +177,7 @@ services::Result<FileView> RecordFile::ReadAll() const {
 
 services::Result<void> RecordFile::Write(long n, std::span<const uint8_t> record) {
   const std::string name = ShownName(path_);
-  if (fd_ < 0) return services::Fail(name + " is not open");
+  if (!fd_.IsOpen()) return services::Fail(name + " is not open");
   if (readOnly_) return services::Fail(name + " is open only for reading");
   if (n < 1 || n > kMaxRecordNumber)
     return services::Fail(name + " cannot take record " + std::to_string(n) + ": record numbers run from 1 to " +
@@ -197,23 +190,23 @@ services::Result<void> RecordFile::Write(long n, std::span<const uint8_t> record
   const off_t at = static_cast<off_t>(n - 1) * length_;
   for (;;) {
     struct stat st;
-    const off_t oldSize = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
-    if (services::WriteAll(fd_, record.data(), len, at)) return {};
+    const off_t oldSize = ::fstat(fd_.Get(), &st) == 0 ? st.st_size : -1;
+    if (services::WriteAll(fd_.Get(), record.data(), len, at)) return {};
     int err = errno;
     // An append that failed half-way must not leave a partial record behind. The write's
     // own error is the one reported, even when the cut fails too.
-    if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_, oldSize) != 0 && err == 0) err = errno;
+    if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_.Get(), oldSize) != 0 && err == 0) err = errno;
     if (!Retry(err)) return Fault(err, "written");
   }
 }
 
 services::Result<std::string> RecordFile::SetAsideUnfinished() {
   const long tail = PartialBytes();
-  if (fd_ < 0 || readOnly_ || tail <= 0) return std::string();
+  if (!fd_.IsOpen() || readOnly_ || tail <= 0) return std::string();
   const off_t whole = static_cast<off_t>(Count()) * length_;
   std::vector<uint8_t> bytes(static_cast<size_t>(tail));
   size_t got = 0;
-  if (const int err = ReadFully(fd_, bytes.data(), bytes.size(), whole, got); err != 0)
+  if (const int err = ReadFully(fd_.Get(), bytes.data(), bytes.size(), whole, got); err != 0)
     return Fault(err, "read");
   bytes.resize(got);
   // Beside the record file, under a name of its own that no other file has: RIDE.UNF, then
@@ -240,7 +233,7 @@ services::Result<std::string> RecordFile::SetAsideUnfinished() {
     return services::Fail(ShownName(path_) + " ends in part of a record that cannot be set aside: " +
                           std::strerror(err ? err : EIO));
   }
-  if (::ftruncate(fd_, whole) != 0 || ::fsync(fd_) != 0) return Fault(errno, "cut back to its whole records");
+  if (::ftruncate(fd_.Get(), whole) != 0 || ::fsync(fd_.Get()) != 0) return Fault(errno, "cut back to its whole records");
   return sideName;
 }
 
@@ -251,9 +244,9 @@ services::Result<long> RecordFile::Append(std::span<const uint8_t> record) {
 }
 
 services::Result<void> RecordFile::Flush() {
-  if (fd_ < 0) return {};
+  if (!fd_.IsOpen()) return {};
   for (;;) {
-    if (::fsync(fd_) == 0 || errno == EINVAL) return {};
+    if (::fsync(fd_.Get()) == 0 || errno == EINVAL) return {};
     const int err = errno;
     if (!Retry(err)) return Fault(err, "written to the disk");
   }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "records/codec.h"
+#include "services/owned_fd.h"
 #include "services/result.h"
 
 namespace records {
@@ -80,7 +81,7 @@ class RecordFile {
   services::Result<void> Open(std::string_view name, int recordLength, bool readOnly = false,
                               Faults faults = Faults::kTrap);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   int RecordLength() const { return length_; }
   const std::string& Path() const { return path_; }
 
@@ -115,7 +116,7 @@ class RecordFile {
   bool Retry(int err) const;
   services::Failure Fault(int err, std::string_view doing) const;
 
-  int fd_ = -1;
+  services::OwnedFd fd_;
   int length_ = 0;
   bool readOnly_ = false;
   Faults faults_ = Faults::kTrap;

@@ -209,16 +209,16 @@ Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode,
   if (exists && S_ISREG(st.st_mode) && ReadOnlyMode(st)) return OpenFailure(path, EACCES);
 
   if (mode == OutputMode::kAppend || (exists && !S_ISREG(st.st_mode))) {
-    out.fd_ = OpenDirect(path, mode == OutputMode::kAppend ? O_APPEND | O_CREAT : 0);
-    if (out.fd_ < 0) return OpenFailure(path, errno);
+    out.fd_.Reset(OpenDirect(path, mode == OutputMode::kAppend ? O_APPEND | O_CREAT : 0));
+    if (!out.fd_.IsOpen()) return OpenFailure(path, errno);
     // What was opened is checked again: the name may have changed under us.
     struct stat opened;
-    if (::fstat(out.fd_, &opened) == 0) {
+    if (::fstat(out.fd_.Get(), &opened) == 0) {
       if (auto ok = CheckStat(path, opened); !ok) return ok.failure();
       // A file added to is plainly an output: a second name or a mount could lead into a
       // record file of some other logbook, which no look at the folders here can find.
       if (S_ISREG(opened.st_mode)) {
-        if (auto own = CheckOwnFile(out.fd_, path); !own)
+        if (auto own = CheckOwnFile(out.fd_.Get(), path); !own)
           return Fail(own.message() + ": choose another file for the output");
         out.keep_ = opened.st_size;
       }
@@ -230,35 +230,30 @@ Result<OutputFile> OutputFile::Open(std::string_view pathView, OutputMode mode,
   const std::string folder = ParentOf(out.target_);
   auto temp = MakeTemporaryFile(folder, BaseOf(out.target_), out.temp_);
   if (!temp) return OpenFailure(path, errno);
-  out.fd_ = *temp;
+  out.fd_.Reset(*temp);
   out.kept_ = exists ? Kept::kOldFile : Kept::kNothing;
-  if (exists) (void)::fchmod(out.fd_, st.st_mode & 07777);
+  if (exists) (void)::fchmod(out.fd_.Get(), st.st_mode & 07777);
   return out;
 }
 
 OutputFile::~OutputFile() { Abandon(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), error_(other.error_), kept_(other.kept_), sync_(other.sync_), keep_(other.keep_),
-      shown_(std::move(other.shown_)),
-      target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
-  other.fd_ = -1;
-  other.temp_.clear();
-}
+    : fd_(std::move(other.fd_)), error_(other.error_), kept_(other.kept_), sync_(other.sync_), keep_(other.keep_),
+      shown_(std::move(other.shown_)), target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, {})) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
-    Abandon();
-    fd_ = other.fd_;
+    Abandon();  // an output never finished here is dropped first
+    fd_ = std::move(other.fd_);
     error_ = other.error_;
     kept_ = other.kept_;
     sync_ = other.sync_;
     keep_ = other.keep_;
     shown_ = std::move(other.shown_);
     target_ = std::move(other.target_);
-    temp_ = std::move(other.temp_);
-    other.fd_ = -1;
-    other.temp_.clear();
+    temp_ = std::exchange(other.temp_, {});
   }
   return *this;
 }
@@ -273,11 +268,11 @@ Result<void> OutputFile::Failed(int err) {
 }
 
 Result<void> OutputFile::Write(std::string_view bytes) {
-  if (error_ != 0 || fd_ < 0) return Failed(error_ ? error_ : EBADF);
+  if (error_ != 0 || !fd_.IsOpen()) return Failed(error_ ? error_ : EBADF);
   const char* data = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
-    const ssize_t w = ::write(fd_, data, n);
+    const ssize_t w = ::write(fd_.Get(), data, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return Failed(w < 0 ? errno : ENOSPC);
     data += w;
@@ -287,18 +282,14 @@ Result<void> OutputFile::Write(std::string_view bytes) {
 }
 
 Result<void> OutputFile::Finish() {
-  if (error_ != 0 || fd_ < 0) return Failed(error_ ? error_ : EBADF);
+  if (error_ != 0 || !fd_.IsOpen()) return Failed(error_ ? error_ : EBADF);
   if (temp_.empty()) {
-    const int fd = fd_;
-    fd_ = -1;
     keep_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return Failed(errno);
+    if (const int err = fd_.Close(); err != 0) return Failed(err);
     return {};
   }
-  if (sync_ && ::fdatasync(fd_) != 0) return Failed(errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) return Failed(errno);
+  if (sync_ && ::fdatasync(fd_.Get()) != 0) return Failed(errno);
+  if (const int err = fd_.Close(); err != 0) return Failed(err);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return Failed(errno);
   temp_.clear();
   if (!sync_) return {};
@@ -313,21 +304,18 @@ Result<void> OutputFile::Finish() {
 
 void OutputFile::Abandon() {
   // An addition never finished is taken back: the file ends where it ended before.
-  if (fd_ >= 0 && keep_ >= 0 && ::ftruncate(fd_, keep_) != 0 && error_ == 0) error_ = errno;
+  if (fd_.IsOpen() && keep_ >= 0 && ::ftruncate(fd_.Get(), keep_) != 0 && error_ == 0) error_ = errno;
   keep_ = -1;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
   target_.clear();
 }
 
-int OutputFile::Release() {
-  if (!temp_.empty()) return -1;
-  const int fd = fd_;
-  fd_ = -1;
+OwnedFd OutputFile::Release() {
+  if (!temp_.empty()) return {};
   keep_ = -1;
-  return fd;
+  return std::move(fd_);
 }
 
 Result<void> ReplaceFile(std::string_view path, std::string_view bytes, Durability durability) {

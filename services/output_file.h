@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/owned_fd.h"
 #include "services/result.h"
 
 namespace services {
@@ -62,8 +63,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
-  int Descriptor() const { return fd_; }
+  bool IsOpen() const { return fd_.IsOpen(); }
+  int Descriptor() const { return fd_.Get(); }
   Result<void> Write(std::string_view bytes);
   // Pushes everything to the disk and puts a replacement in place; closes the output.
   Result<void> Finish();
@@ -71,14 +72,14 @@ class OutputFile {
   // or closes a direct output.
   void Abandon();
   // Hands the descriptor of an appended or direct output over to the caller (the printer,
-  // which writes it itself); -1 for a replacement, which must be finished here.
-  int Release();
+  // which writes it itself); none for a replacement, which must be finished here.
+  OwnedFd Release();
 
  private:
   Result<void> Failed(int err);
   // What a failure leaves: for a replacement, the old file or no file at all.
   enum class Kept { kWritten, kOldFile, kNothing };
-  int fd_ = -1;
+  OwnedFd fd_;
   int error_ = 0;
   Kept kept_ = Kept::kWritten;
   bool sync_ = true;

@@ -167,25 +167,18 @@ bool PrinterReady(int printer) {
 PrinterStream::~PrinterStream() { (void)Close(); }
 
 PrinterStream::PrinterStream(PrinterStream&& other) noexcept
-    : fd_(other.fd_), child_(other.child_), error_(other.error_), commandStatus_(other.commandStatus_),
-      keep_(other.keep_), refusal_(std::move(other.refusal_)) {
-  other.fd_ = -1;
-  other.child_ = -1;
-  other.error_ = 0;
-}
+    : fd_(std::move(other.fd_)), child_(std::exchange(other.child_, -1)), error_(std::exchange(other.error_, 0)),
+      commandStatus_(other.commandStatus_), keep_(other.keep_), refusal_(std::move(other.refusal_)) {}
 
 PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
   if (this != &other) {
-    (void)Close();
-    fd_ = other.fd_;
-    child_ = other.child_;
-    error_ = other.error_;
+    (void)Close();  // the printout held here ends first, its command waited for
+    fd_ = std::move(other.fd_);
+    child_ = std::exchange(other.child_, -1);
+    error_ = std::exchange(other.error_, 0);
     commandStatus_ = other.commandStatus_;
     keep_ = other.keep_;
     refusal_ = std::move(other.refusal_);
-    other.fd_ = -1;
-    other.child_ = -1;
-    other.error_ = 0;
   }
   return *this;
 }
@@ -226,7 +219,7 @@ bool PrinterStream::Open(const PrinterDestination& d) {
     }
     fd_ = out->Release();
     struct stat opened;
-    if (::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) keep_ = opened.st_size;
+    if (::fstat(fd_.Get(), &opened) == 0 && S_ISREG(opened.st_mode)) keep_ = opened.st_size;
     return true;
   }
 
@@ -285,13 +278,13 @@ bool PrinterStream::Open(const PrinterDestination& d) {
     Fail(err);
     return false;
   }
-  fd_ = data[1];
+  fd_.Reset(data[1]);
   child_ = pid;
   return true;
 }
 
 bool PrinterStream::Write(std::string_view bytes) {
-  if (fd_ < 0) {
+  if (!fd_.IsOpen()) {
     Fail(EBADF);
     return false;
   }
@@ -300,9 +293,9 @@ bool PrinterStream::Write(std::string_view bytes) {
   bool ok;
   if (child_ > 0) {
     IgnoreSigpipe guard;
-    ok = WriteAll(fd_, bytes.data(), bytes.size(), &err);
+    ok = WriteAll(fd_.Get(), bytes.data(), bytes.size(), &err);
   } else {
-    ok = WriteAll(fd_, bytes.data(), bytes.size(), &err);
+    ok = WriteAll(fd_.Get(), bytes.data(), bytes.size(), &err);
   }
   if (!ok) Fail(err);
   return ok;
@@ -315,12 +308,11 @@ bool PrinterStream::WriteLine(std::string_view line) {
 }
 
 bool PrinterStream::Close() {
-  if (fd_ < 0) return error_ == 0;
+  if (!fd_.IsOpen()) return error_ == 0;
   // A printout to a file that failed part-way is taken back, so the next one starts clean.
-  if (error_ != 0 && keep_ >= 0) (void)!::ftruncate(fd_, keep_);
+  if (error_ != 0 && keep_ >= 0) (void)!::ftruncate(fd_.Get(), keep_);
   keep_ = -1;
-  if (::close(fd_) != 0 && errno != EINTR) Fail(errno);
-  fd_ = -1;
+  if (const int err = fd_.Close(); err != 0) Fail(err);
   if (child_ > 0) {
     int status = WaitChild(child_);
     child_ = -1;

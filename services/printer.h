@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "services/owned_fd.h"
 #include "services/result.h"
 
 namespace services {
@@ -50,7 +51,7 @@ class PrinterStream {
 
   bool Open(int printer);
   bool Open(const PrinterDestination& destination);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   bool Write(std::string_view bytes);
   // The line followed by CR LF.
   bool WriteLine(std::string_view line);
@@ -65,7 +66,7 @@ class PrinterStream {
 
  private:
   void Fail(int err);
-  int fd_ = -1;
+  OwnedFd fd_;
   pid_t child_ = -1;
   int error_ = 0;
   int commandStatus_ = 0;

@@ -105,6 +105,28 @@ TEST_F(KeptStore, TheSameRecordingIsKeptOnce) {
   EXPECT_EQ(FilesIn("TRACKS"), 3u);  // two recordings and the catalogue
 }
 
+// A ride kept before its load figures gets them from its own recording read again, never
+// from another recording of the same ride.
+TEST_F(KeptStore, FiguresComeOnlyFromTheRecordingKept) {
+  KeepTheRide();
+  const ridestudy::LoadFigures figures{120, 210.5, 3600000};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool given;
+  } cases[] = {
+      {"another recording of the ride", std::string(kTcx) + " ", false},
+      {"the recording kept", kTcx, true},
+  };
+  for (const Case& c : cases) {
+    KeptRecordings k = *KeptRecordings::Load();
+    k.GiveFigures(kRide, KeptRecordings::Pack(Bytes(c.bytes), "tcx"), figures);
+    ASSERT_TRUE(k.Save().ok());
+    EXPECT_EQ(KeptRecordings::Load()->FiguresOf(kRide).has_value(), c.given) << c.what;
+  }
+  EXPECT_EQ(KeptRecordings::Load()->FiguresOf(kRide), figures);
+}
+
 TEST_F(KeptStore, ACopyCutShortIsWrittenAgain) {
   const std::string file = KeepTheRide();
   const std::string path = "TRACKS/" + file;
