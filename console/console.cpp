@@ -62,6 +62,13 @@ void Refresh() {
   if (auto* t = ActiveTerminal()) t->Show(Screen());
 }
 
+void Repaint() {
+  if (auto* t = ActiveTerminal()) {
+    t->Repaint();
+    t->Show(Screen());
+  }
+}
+
 void ShowProgress() {
   using Clock = std::chrono::steady_clock;
   static Clock::time_point last{};

@@ -29,6 +29,9 @@ int TerminalRows();
 
 // Shows the buffer now (the backends also do so whenever a key is awaited).
 void Refresh();
+// Draws the whole buffer again on the terminal, after something written to it directly (an
+// image) took the picture off.
+void Repaint();
 // Shows the buffer if it was last shown by this more than a moment ago: a counter that
 // moves during work is seen without the terminal drawing it a thousand times a second.
 void ShowProgress();

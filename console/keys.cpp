@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "console/console.h"
+#include "console/tall_screen.h"
 #include "console/terminal/terminal.h"
 
 namespace console {
@@ -18,6 +19,9 @@ KeyEvent Noted(KeyEvent k) {
   if (k.IsClick()) g_lastClick = k;
   return k;
 }
+
+// A size change told for a listing that has gone since is no key for anyone.
+bool Stale(const KeyEvent& k) { return k.IsScan(scan::kResize) && !TallScreenShown(); }
 }  // namespace
 
 KeyEvent LastClick() { return g_lastClick; }
@@ -43,7 +47,7 @@ KeyEvent ReadKey() {
     return Noted(k);
   }
   if (auto* t = ActiveTerminal()) {
-    if (auto k = t->PollKey(0)) return Noted(*k);
+    if (auto k = t->PollKey(0); k && !Stale(*k)) return Noted(*k);
   }
   return KeyEvent::None();
 }
@@ -54,7 +58,7 @@ KeyEvent WaitKey() {
   if (!t) return KeyEvent::Char(ch::kEsc);
   t->Show(Screen());
   for (;;) {
-    if (auto k = t->PollKey(-1)) return Noted(*k);
+    if (auto k = t->PollKey(-1); k && !Stale(*k)) return Noted(*k);
   }
 }
 
@@ -82,7 +86,10 @@ void ClearKeyQueue() { g_queue.clear(); }
 
 size_t QueuedKeyCount() { return g_queue.size(); }
 
-void QueueTypedKey(const KeyEvent& key) { g_queue.push_back(key); }
+void QueueTypedKey(const KeyEvent& key) {
+  // A size change during work is not kept: a listing fits itself whenever it draws.
+  if (!key.IsScan(scan::kResize)) g_queue.push_back(key);
+}
 
 bool TakeQueuedKey(const KeyEvent& key) {
   for (auto it = g_queue.begin(); it != g_queue.end(); ++it)

@@ -59,7 +59,8 @@ constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlHome = 119
 constexpr int kAltC = 46, kAltL = 38, kAltV = 47;
 // Not a key of the PC keyboard: a click of the left mouse button (KeyEvent::Click).
 constexpr int kClick = 254;
-// Nor this: the terminal changed size while a listing was shown tall (console/tall_screen.h).
+// Nor this: the terminal changed size while a listing was shown tall (console/tall_screen.h);
+// it only wakes the listing, which fits itself to the terminal whenever it draws.
 constexpr int kResize = 253;
 }  // namespace scan
 

@@ -95,6 +95,7 @@ std::optional<long> ChooseRideFromList(const std::vector<RideRow>& rows, long cu
   std::string typed;
   std::optional<long> result;
   for (;;) {
+    tall.Fit();  // the terminal's height now, after a size change
     const auto page = static_cast<size_t>(PageOf(tall.Rows()));
     if (chosen < first) first = chosen;
     if (chosen >= first + page) first = chosen + 1 - page;
@@ -102,7 +103,7 @@ std::optional<long> ChooseRideFromList(const std::vector<RideRow>& rows, long cu
     const console::KeyEvent k = console::WaitKey();
     const size_t last = rows.empty() ? 0 : rows.size() - 1;
     if (k.IsScan(scan::kResize)) {
-      tall.Fit();
+      continue;
     } else if (k.IsClick()) {
       // A click on a ride moves the bar there; on the ride under the bar it shows that ride.
       const size_t i = first + static_cast<size_t>(k.clickRow - kTop);

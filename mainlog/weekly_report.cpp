@@ -45,13 +45,10 @@ void ShowWeeklyTotals(const console::ColourSet&) {
   console::SetColour(7, 0);
   console::ClearScreen();
   console::Locate(1, 1);
-  bool read = false;
-  {  // the pager done before the question, which goes on the 80 x 25 screen
-    services::ScreenPager pager;
-    for (const std::string& line : lines)
-      if (!pager.Write(line + "\r\n")) break;
-    read = pager.End();
-  }
+  services::ScreenPager pager;
+  for (const std::string& line : lines)
+    if (!pager.Write(line + "\r\n")) break;
+  const bool read = pager.End();
   console::Locate(25, 1);
   console::PrintColored(std::string(80, ' '), 7);
   console::Locate(25, 2);

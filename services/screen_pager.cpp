@@ -25,6 +25,7 @@ int ScreenLines(std::string_view text) {
 
 bool ScreenPager::WaitForKey() {
   for (;;) {
+    if (tall_) tall_->Fit();
     // The last row may hold text of the page when it did not start at the top: kept and put back.
     const int bottom = console::ScreenRows();
     std::vector<console::CellWord> row(console::kCols);
@@ -36,28 +37,28 @@ bool ScreenPager::WaitForKey() {
     console::RestoreBox(bottom, 1, bottom, console::kCols, row);
     console::Locate(cursorRow, cursorCol);
     // A new size of the terminal turns no page: the same page, fitted, waits again.
-    if (k.IsScan(console::scan::kResize) && tall_) {
-      tall_->Fit();
-      continue;
-    }
+    if (k.IsScan(console::scan::kResize)) continue;
     return !k.IsChar(console::ch::kEsc);
   }
 }
 
 bool ScreenPager::End() {
-  if (stopped_ || shown_ == 0) return !stopped_;
-  if (!WaitForKey()) stopped_ = true;
+  if (!stopped_ && shown_ > 0 && !WaitForKey()) stopped_ = true;
   shown_ = 0;
+  // What follows (a question, a word) goes on the 80 x 25 screen, under the text's end.
+  tall_.reset();
   return !stopped_;
 }
 
 bool ScreenPager::Write(std::string_view text) {
   if (stopped_) return false;
   if (!tall_) tall_.emplace(console::TallScreen::Leave::kKeepEnd);
+  else tall_->Fit();
   const int lines = ScreenLines(text);
   if (shown_ + lines > console::ScreenRows() - 1) {
     if (!WaitForKey()) {
       stopped_ = true;
+      tall_.reset();
       return false;
     }
     shown_ = 0;

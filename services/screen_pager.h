@@ -2,7 +2,8 @@
 // The screen pager: text shown as it comes, a screenful at a time. Before a piece of text
 // that would take the screen past 24 lines, row 25 says that any key goes on and Esc stops,
 // and one key is awaited. On a taller terminal the pages take all its rows, the prompt its
-// last one; when the pager is done, the end of the text stays on the 80 x 25 screen. Used
+// last one; once the pager is stopped, ended or gone, the end of the text stays on the
+// 80 x 25 screen. Used
 // for reports to "Scrn:" and for a summary read on screen.
 #include <optional>
 #include <string_view>

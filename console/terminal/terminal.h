@@ -29,6 +29,9 @@ class Terminal {
   // Whether the last picture is still on the terminal after Restore (no separate
   // full-screen page).
   virtual bool PictureStaysAfterExit() const { return true; }
+  // The next Show draws the whole picture, as after a resize: bytes written past this layer
+  // (an image) have changed the terminal behind its back.
+  virtual void Repaint() {}
   // Gives the terminal back as it was (before exit or before starting the next program).
   virtual void Restore() = 0;
 };

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/screen.h"
+#include "console/terminal/terminal.h"
 #include "tests/support/headless_console.h"
 
 namespace console {
@@ -134,6 +138,39 @@ TEST_F(TallScreenTest, OneListingOverAnotherGivesItBackWhole) {
   }
   EXPECT_EQ(Screen().cells, before.cells);
   EXPECT_EQ(Screen().below, before.below);
+}
+
+// A terminal whose keys are given: a size change, then 'x'.
+class ResizingTerminal final : public Terminal {
+ public:
+  void Show(const ScreenBuffer&) override {}
+  std::optional<KeyEvent> PollKey(int) override {
+    if (next_ >= keys_.size()) return KeyEvent::Char(ch::kEsc);
+    return keys_[next_++];
+  }
+  void Bell() override {}
+  bool HasColour() const override { return true; }
+  void Restore() override {}
+
+ private:
+  std::vector<KeyEvent> keys_{KeyEvent::Extended(scan::kResize), KeyEvent::Char('x')};
+  size_t next_ = 0;
+};
+
+// The size change wakes a listing shown tall; once it has gone, nobody takes it for a key
+// (a question after a report would answer itself), nor is it kept from work for later.
+TEST_F(TallScreenTest, ASizeChangeIsAKeyOnlyForATallListing) {
+  UseTerminal(std::make_unique<ResizingTerminal>(), "test");
+  {
+    TallScreen tall;
+    EXPECT_TRUE(WaitKey().IsScan(scan::kResize));
+  }
+  UseTerminal(std::make_unique<ResizingTerminal>(), "test");
+  EXPECT_TRUE(WaitKey().IsChar('x'));
+  UseTerminal(std::make_unique<ResizingTerminal>(), "test");
+  EXPECT_TRUE(ReadKey().Empty());
+  QueueTypedKey(KeyEvent::Extended(scan::kResize));
+  EXPECT_EQ(QueuedKeyCount(), 0u);
 }
 
 }  // namespace

@@ -21,19 +21,21 @@ e2e::Options At(const ReportBook& book, const std::string& report) {
   return o;
 }
 
+// Rides named "Ride 1" to "Ride n", and SCR.RPT listing them on the screen, a line each.
+void PutRidesOnScreen(ReportBook& book, int n, const std::string& dataLine) {
+  const std::string old = std::filesystem::current_path();
+  std::filesystem::current_path(book.Dir());
+  std::vector<rpt::Record> rides;
+  for (int i = 1; i <= n; ++i)
+    rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
+  rpt::WriteRecords("RIDE", rides);
+  std::filesystem::current_path(old);
+  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data", dataLine}));
+}
+
 TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
   ReportBook book;
-  {
-    const std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(book.Dir());
-    std::vector<rpt::Record> rides;
-    for (int i = 1; i <= 60; ++i)
-      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
-    rpt::WriteRecords("RIDE", rides);
-    std::filesystem::current_path(old);
-  }
-  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
-                                  "@@@@@@@@@@@@"}));
+  PutRidesOnScreen(book, 60, "@@@@@@@@@@@@");
   e2e::PtySession s(At(book, "SCR"));
   // The header and 23 rides fill 24 lines; the pager then waits.
   ASSERT_TRUE(s.WaitForText("Ride 23"));
@@ -55,17 +57,7 @@ TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
 // exit prompt then stands on the 80 x 25 screen in the middle, under the report's end.
 TEST(VlrptTerminal, ATallTerminalShowsTallerPages) {
   ReportBook book;
-  {
-    const std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(book.Dir());
-    std::vector<rpt::Record> rides;
-    for (int i = 1; i <= 60; ++i)
-      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
-    rpt::WriteRecords("RIDE", rides);
-    std::filesystem::current_path(old);
-  }
-  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
-                                  "@@@@@@@@@@@@"}));
+  PutRidesOnScreen(book, 60, "@@@@@@@@@@@@");
   e2e::Options o = At(book, "SCR");
   o.rows = 40;
   o.cols = 120;
@@ -107,17 +99,7 @@ TEST(VlrptTerminal, ATallTerminalShowsTheWholeListOfReports) {
 
 TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
   ReportBook book;
-  {
-    const std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(book.Dir());
-    std::vector<rpt::Record> rides;
-    for (int i = 1; i <= 30; ++i)
-      rides.push_back(rpt::Record(rpt::kRideForm).Text(1, "Ride " + std::to_string(i)).Single(2, i));
-    rpt::WriteRecords("RIDE", rides);
-    std::filesystem::current_path(old);
-  }
-  book.Put("SCR.RPT", rpt::Lines({"File: RIDE", "Type: Scrn:", "Fields: NAME", ".Enddef", "Rides", ".Data",
-                                  "@@@@@@@@@@@@ ridden on the long loop past the lake and home again"}));
+  PutRidesOnScreen(book, 30, "@@@@@@@@@@@@ ridden on the long loop past the lake and home again");
   e2e::PtySession s(At(book, "SCR"));
   ASSERT_TRUE(s.WaitForText("Ride 23"));
   ASSERT_TRUE(s.WaitStable());

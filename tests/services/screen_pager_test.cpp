@@ -89,19 +89,40 @@ TEST_F(ScreenPagerTest, ATallerTerminalTakesLongerPagesAndKeepsTheirEnd) {
   setenv("VLTR_ROWS", "40", 1);
   console::StartHeadlessConsole("Space");
   unsetenv("VLTR_ROWS");
-  {
+  ScreenPager pager;
+  EXPECT_TRUE(pager.Write(Lines(1, 39)));
+  EXPECT_EQ(console::ScreenRows(), 40);
+  EXPECT_EQ(Row(39).substr(0, 7), "line 39");
+  EXPECT_TRUE(pager.Write(Lines(40, 45)));  // waits once (Space), then goes on
+  EXPECT_EQ(Row(39).substr(0, 7), "line 45");
+  EXPECT_THROW(pager.End(), console::ScriptExhausted);
+  EXPECT_NE(Row(40).find("Press any key to see more"), std::string::npos) << Row(40);
+}
+
+// Stopped with Esc or ended, the pager gives the terminal's rows back at once, so that what
+// follows it (a word, a question) goes on the 80 x 25 screen under the end of the text.
+TEST_F(ScreenPagerTest, StoppedOrEndedATallPagerKeepsTheEndOfItsText) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool read;  // End's answer
+  } cases[] = {{"Esc at the last page", "Esc", false}, {"a key at the last page", "Space", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    setenv("VLTR_ROWS", "40", 1);
+    console::StartHeadlessConsole(c.script);
+    unsetenv("VLTR_ROWS");
     ScreenPager pager;
-    EXPECT_TRUE(pager.Write(Lines(1, 39)));
+    EXPECT_TRUE(pager.Write(Lines(1, 30)));
     EXPECT_EQ(console::ScreenRows(), 40);
-    EXPECT_EQ(Row(39).substr(0, 7), "line 39");
-    EXPECT_TRUE(pager.Write(Lines(40, 45)));  // waits once (Space), then goes on
-    EXPECT_EQ(Row(39).substr(0, 7), "line 45");
-    EXPECT_THROW(pager.End(), console::ScriptExhausted);
-    EXPECT_NE(Row(40).find("Press any key to see more"), std::string::npos) << Row(40);
+    EXPECT_EQ(pager.End(), c.read);
+    EXPECT_EQ(console::ScreenRows(), 25);
+    // Lines 7 to 30 on rows 1 to 24, the cursor under them.
+    EXPECT_EQ(Row(1).substr(0, 7), "line 7 ");
+    EXPECT_EQ(Row(24).substr(0, 7), "line 30");
+    EXPECT_EQ(console::CursorRow(), 25);
   }
-  EXPECT_EQ(console::ScreenRows(), 25);
-  EXPECT_EQ(Row(1).substr(0, 7), "line 22");
-  EXPECT_EQ(Row(24).substr(0, 7), "line 45");
 }
 
 }  // namespace
