@@ -143,7 +143,7 @@ bool RowMatches(const FormSession& s, const Criteria& c, int cf, int vf, int slo
   return TextMatches(c.text[cf], lo, CellText(s, vf, slot), t, lookup);
 }
 
-EditExit MatchRange(FormSession& s, int f, int t, Criteria& c) {
+EditExit MatchRange(EditorState& s, int f, int t, Criteria& c) {
   const int row = CursorRow(), col = CursorColumn();
   std::vector<CellWord> saved(kCells);
   SaveBox(1, 1, 25, 80, saved);
@@ -428,7 +428,7 @@ void StartCriteriaEntry(FormSession& s) {
   s.criteria.Clear();
 }
 
-void EndSearching(FormSession& s) { s.mode = s.rememberedMode = EntryMode::kEditing; }
+void EndSearching(EditorState& s) { s.mode = s.rememberedMode = EntryMode::kEditing; }
 
 void LeaveCriteriaEntry(FormSession& s) {
   if (s.currentRecord == s.recordCount + 1 || s.currentRecord < 1) {

@@ -12,7 +12,7 @@ constexpr double kOpenLow = -999999999999.0;
 constexpr double kOpenHigh = 999999999999.0;
 
 // The match-range dialog for a number or date field (the cursor on its first cell).
-EditExit MatchRange(FormSession& s, int f, int displayType, Criteria& c);
+EditExit MatchRange(EditorState& s, int f, int displayType, Criteria& c);
 // Criteria of text-kind and composite fields from the screen (f = 0: all fields); for a
 // single field also of number and date fields.
 void CollectCriteria(FormSession& s, int f, Criteria& c);
@@ -49,7 +49,7 @@ void StartLookupSearch(FormSession& s, int f);
 // Esc while criteria are entered: the record shown before comes back and searching ends.
 void LeaveCriteriaEntry(FormSession& s);
 // Esc in criteria entry, and F6: searching ends (mode and remembered mode 0).
-void EndSearching(FormSession& s);
+void EndSearching(EditorState& s);
 
 // The session's new blank record (set by the session; the engine's own default shows the
 // form's background and stores record 0 in choice fields).
