@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "charts/chart.h"
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/printout.h"
 #include "charts/textchart.h"
 #include "charts/vlgrph.h"

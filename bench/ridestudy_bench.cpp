@@ -1,9 +1,10 @@
 // The ride study at its sizes: the load, fitness and fatigue of a full ride file (32,765
 // rides, the file limit), in the library and as vltrlog --load whole, beside sqlite3 summing
 // the same rows by day; and the view of a six-hour recording at one point a second (figures,
-// laps, profiles, map), beside sqlite3 finding the same best efforts over the same points
-// with window functions; and --load over a full file of which 1,000 rides have kept
-// recordings, with and without the load figures kept beside them.
+// laps, profiles, map; in text, and as the images a sixel or kitty terminal is sent), beside
+// sqlite3 finding the same best efforts over the same points with window functions; and
+// --load over a full file of which 1,000 rides have kept recordings, with and without the
+// load figures kept beside them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -18,7 +19,9 @@
 #include "bench/ride_logbook.h"
 #include "bench/run_process.h"
 #include "bench/sqlite_rows.h"
+#include "charts/graphics/image.h"
 #include "mainlog/ride_rows.h"
+#include "mainlog/ride_view_picture.h"
 #include "records/record_file.h"
 #include "ridestudy/fitness.h"
 #include "ridestudy/logbook_loads.h"
@@ -163,6 +166,30 @@ void BM_ViewOfASixHourRecording(benchmark::State& state) {
   state.counters["process_peak_kB"] = static_cast<double>(usage.ru_maxrss);
 }
 BENCHMARK(BM_ViewOfASixHourRecording)->Unit(benchmark::kMillisecond);
+
+// The same view on a terminal that shows images: the text without the plots, and the
+// profiles and the map drawn and encoded as the terminal is sent them.
+void BM_ImageViewOfASixHourRecording(benchmark::State& state, charts::ImageKind kind) {
+  const ridestudy::Track& track = SixHours();
+  ridestudy::RideFields fields;
+  fields.hours = 6;
+  auto font = charts::LoadFontFile(std::string(VLTR_SHARE_DIR) + "/EGA.GFN");
+  if (!font) return state.SkipWithError(font.message().c_str());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto study = ridestudy::StudyRide(fields, {250, 170}, track);
+    const auto lines = ridestudy::RideViewLines(study, {.width = 78, .dots = ridestudy::Dots::kHalfBlocks, .plotRows = 0});
+    benchmark::DoNotOptimize(lines.data());
+    bytes = 0;
+    for (auto which : {mainlog::RidePicture::kProfiles, mainlog::RidePicture::kMap}) {
+      const charts::Framebuffer fb = mainlog::DrawRidePicture(*study.track, which, *font);
+      bytes += (kind == charts::ImageKind::kSixel ? charts::EncodeSixel(fb) : charts::EncodeKitty(fb, 23)).size();
+    }
+  }
+  state.counters["image_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(BM_ImageViewOfASixHourRecording, sixel, charts::ImageKind::kSixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageViewOfASixHourRecording, kitty, charts::ImageKind::kKitty)->Unit(benchmark::kMillisecond);
 
 // The five best mean powers of the same points in sqlite3: a rolling mean of each window by
 // a window function, and its highest.

@@ -106,10 +106,11 @@ std::string StreamForPrinterType(const Framebuffer& fb, char type) {
 }
 
 services::Result<void> SendToPrinter(std::string_view bytes) {
-  services::PrinterStream printer = services::OpenPrinter(1);
-  if (!printer.IsOpen()) return services::Fail(services::PrinterNotReadyMessage(1));
-  (void)printer.Write(bytes);
-  if (!printer.Close()) return services::Fail(services::PrinterFailureMessage(1, printer));
+  services::PrinterStream printer;
+  if (!printer.Open(1)) return services::Fail(services::PrinterNotReadyMessage(1));
+  (void)printer.Write(bytes);  // a failure comes back from Close
+  if (auto closed = printer.Close(); !closed)
+    return services::Fail(services::PrinterFailureMessage(1, closed.failure()));
   return {};
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "charts/graphics/framebuffer.h"
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "console/cp437.h"
 #include "console/terminal/narrow_glyphs.h"
 #include "services/text.h"

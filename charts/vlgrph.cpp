@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "charts/graphics/draw.h"
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/printout.h"
 #include "console/console.h"
 #include "console/keys.h"

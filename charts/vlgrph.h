@@ -3,7 +3,7 @@
 #include <string>
 
 #include "charts/chart.h"
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/textchart.h"
 #include "services/result.h"
 

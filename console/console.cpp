@@ -21,14 +21,17 @@ bool g_stopped = false;
 
 }  // namespace
 
-void StartConsole(std::string_view programName) {
+std::string StartConsole(std::string_view programName) {
   g_program = std::string(programName);
   TakeOverFromPredecessor();
   const char* keys = std::getenv("VLTR_KEYS");
   g_headless = keys != nullptr;
-  g_terminal = g_headless ? MakeHeadlessTerminal() : MakeNcursesTerminal();
+  std::string error;
+  g_terminal = g_headless ? MakeHeadlessTerminal(&error) : MakeNcursesTerminal();
+  if (!g_terminal) return error;
   g_stopped = false;
   std::atexit([] { StopConsole(); });
+  return {};
 }
 
 void UseTerminal(std::unique_ptr<Terminal> terminal, std::string_view programName) {
@@ -57,6 +60,13 @@ int TerminalRows() {
 
 void Refresh() {
   if (auto* t = ActiveTerminal()) t->Show(Screen());
+}
+
+void Repaint() {
+  if (auto* t = ActiveTerminal()) {
+    t->Repaint();
+    t->Show(Screen());
+  }
 }
 
 void ShowProgress() {

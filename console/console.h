@@ -10,8 +10,10 @@ namespace console {
 class Terminal;
 
 // Starts the backend: headless when VLTR_KEYS is set, the terminal otherwise. A screen
-// picture and queued keys left by the previous program are taken over.
-void StartConsole(std::string_view programName);
+// picture and queued keys left by the previous program are taken over. Gives why it could
+// not start (a key script that cannot be read or names an unknown key), for the caller to
+// tell without a screen; empty when it started.
+[[nodiscard]] std::string StartConsole(std::string_view programName);
 // Replaces the running backend (in-process tests use a headless one).
 void UseTerminal(std::unique_ptr<Terminal> terminal, std::string_view programName);
 // Restores the terminal (and writes the final headless dump); safe to call twice.
@@ -27,6 +29,9 @@ int TerminalRows();
 
 // Shows the buffer now (the backends also do so whenever a key is awaited).
 void Refresh();
+// Draws the whole buffer again on the terminal, after something written to it directly (an
+// image) took the picture off.
+void Repaint();
 // Shows the buffer if it was last shown by this more than a moment ago: a counter that
 // moves during work is seen without the terminal drawing it a thousand times a second.
 void ShowProgress();

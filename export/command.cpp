@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "export/csv_export.h"
@@ -21,8 +20,8 @@ int Failed(const std::string& message) { return services::ReportToStderr("vltrlo
 services::Result<Exported> Write(const std::string& name, const std::string& outputFile) {
   if (outputFile.empty()) {
     return ExportCsv(name, [](std::string_view piece) -> services::Result<void> {
-      if (!services::WriteAll(1, reinterpret_cast<const uint8_t*>(piece.data()), piece.size(), -1))
-        return services::Fail(std::string("the CSV could not be written to standard output: ") + std::strerror(errno));
+      if (auto written = services::WriteAll(1, reinterpret_cast<const uint8_t*>(piece.data()), piece.size()); !written)
+        return services::Fail("the CSV could not be written to standard output: " + written.message());
       return {};
     });
   }

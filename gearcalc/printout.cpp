@@ -216,15 +216,15 @@ bool WritePrintoutToFile(std::string_view fileName, std::string_view bytes) {
 
 bool WritePrintoutToPrinter1(std::string_view bytes) {
   // The printer layer keeps the first write fault; the trap reports it once, at the end.
-  services::PrinterStream printer = services::OpenPrinter(1);
-  bool written = printer.IsOpen();
-  if (written) {
+  services::PrinterStream printer;
+  services::Result<void> printed = printer.Open(1);
+  if (printed) {
     for (const std::string& line : PrintoutLines(bytes))
       if (!printer.WriteLine(line)) break;
-    written = printer.Close();
+    printed = printer.Close();
   }
-  if (!written) services::TrapError(services::ErrorNumberFromErrno(printer.Error() ? printer.Error() : EIO));
-  return written;
+  if (!printed) services::TrapError(services::PrinterTrapNumber(printed.failure()));
+  return printed.ok();
 }
 
 }  // namespace gearcalc

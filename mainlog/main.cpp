@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "       vltrlog --import [--all-sports] [--quiet] PATH...   add the rides of FIT, TCX\n"
     "                               or GPX recordings, folders, .gz files and .zip archives\n"
     "       vltrlog --export NAME [--output FILE]   NAME.DAT (e.g. RIDE) as CSV\n"
-    "       vltrlog --ride DATE [--csv]   each ride of DATE studied: laps, best efforts, load\n"
+    "       vltrlog --ride DATE [--csv] [--png FILE]   each ride of DATE studied: laps, best\n"
+    "                               efforts, load; --png FILE: its profiles and map\n"
     "       vltrlog --load [FROM [TO]] [--csv]   load, fitness, fatigue and form day by day\n"
     "       vltrlog --help | --version\n"
     "/B chooses the monochrome colours. -- ends the options.\n"
@@ -51,8 +52,10 @@ const Task kTasks[] = {
      }},
     {"--export", {"--output"}, 0, 0, false,
      [](const services::CommandLine& l) { return csvexport::RunExport(l.Value("--export"), l.Value("--output")); }},
-    {"--ride", {"--csv"}, 1, 1, false,
-     [](const services::CommandLine& l) { return mainlog::RunRideCommand(l.operands, l.Has("--csv")); }},
+    {"--ride", {"--csv", "--png"}, 1, 1, false,
+     [](const services::CommandLine& l) {
+       return mainlog::RunRideCommand(l.operands, l.Has("--csv"), l.Value("--png"));
+     }},
     {"--load", {"--csv"}, 0, 2, false,
      [](const services::CommandLine& l) { return mainlog::RunLoadCommand(l.operands, l.Has("--csv")); }},
 };
@@ -61,7 +64,8 @@ const services::CommandLineRules kRules = {
     .program = "vltrlog",
     .usage = kUsage,
     .options = {{"--init"}, {"--sample"}, {"--keys"}, {"--import"}, {"--all-sports"}, {"--quiet"},
-                {"--export", true}, {"--output", true}, {"--ride"}, {"--load"}, {"--csv"}},
+                {"--export", true}, {"--output", true}, {"--ride"}, {"--load"}, {"--csv"},
+                {"--png", true}},
     .maxOperands = SIZE_MAX,  // each task counts its own
 };
 

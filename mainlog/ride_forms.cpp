@@ -29,25 +29,21 @@ int Pick(const std::vector<std::string>& items, int row, int col,
   return choice;
 }
 
-int Failure(const services::PrinterStream& printer) {
-  return printer.Error() ? printer.Error() : EIO;
-}
-
 }  // namespace
 
 void PrintRideForm(const std::vector<std::string>& lines) {
   const bool ready = services::PrinterReady(1);
   bool linesDone = !ready;
-  auto print = [&] {
-    services::PrinterStream printer = services::OpenPrinter(1);
-    if (!printer.IsOpen()) return Failure(printer);
+  auto print = [&]() -> services::Result<void> {
+    services::PrinterStream printer;
+    if (auto opened = printer.Open(1); !opened) return opened;
     if (!linesDone) {
       for (const std::string& line : lines)
-        if (!printer.WriteLine(line)) return Failure(printer);
+        if (auto written = printer.WriteLine(line); !written) return written;
       linesDone = true;
     }
-    if (!printer.WriteLine("\f") || !printer.Close()) return Failure(printer);
-    return 0;
+    (void)printer.WriteLine("\f");  // a failure comes back from Close
+    return printer.Close();
   };
   // The trap names the printer and where it prints, not only the kind of fault; a long
   // destination keeps its end (the file name) within row 25.
@@ -56,8 +52,8 @@ void PrintRideForm(const std::vector<std::string>& lines) {
   std::string where = services::PrinterDestinationOf(1).text;
   if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
   const std::string why = words + where;
-  for (int err = print(); err != 0; err = print())
-    if (!services::TrapError(services::ErrorNumberFromErrno(err), "Printer 1", why)) return;
+  for (auto printed = print(); !printed; printed = print())
+    if (!services::TrapError(services::PrinterTrapNumber(printed.failure()), "Printer 1", why)) return;
 }
 
 void PrintRideForms(const console::ColourSet& colours) {

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charts/graphics/font.h"
+#include "charts/graphics/image.h"
 #include "import/kept_shelf.h"
+#include "mainlog/ride_view_picture.h"
 #include "mainlog/ride_rows.h"
 #include "records/installed.h"
 #include "ridestudy/logbook_loads.h"
@@ -20,7 +23,7 @@
 namespace mainlog {
 namespace {
 
-constexpr const char* kRideUsage = "Usage: vltrlog --ride DATE [--csv]   (DATE MM-DD-YYYY or YYYY-MM-DD)";
+constexpr const char* kRideUsage = "Usage: vltrlog --ride DATE [--csv] [--png FILE]   (DATE MM-DD-YYYY or YYYY-MM-DD)";
 constexpr const char* kLoadUsage = "Usage: vltrlog --load [FROM [TO]] [--csv]   (days MM-DD-YYYY or YYYY-MM-DD)";
 
 int Fail(const std::string& message, int status = 1) {
@@ -110,7 +113,20 @@ int RunLoadCommand(const std::vector<std::string>& days, bool csv) {
   return 0;
 }
 
-int RunRideCommand(const std::vector<std::string>& days, bool csv) {
+namespace {
+
+// FILE for the day's first recording, FILE-2.png (before its extension) for the second ...
+std::string PictureName(const std::string& png, int n) {
+  if (n == 1) return png;
+  const size_t slash = png.rfind('/'), dot = png.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string suffix = "-" + std::to_string(n);
+  return hasExtension ? png.substr(0, dot) + suffix + png.substr(dot) : png + suffix;
+}
+
+}  // namespace
+
+int RunRideCommand(const std::vector<std::string>& days, bool csv, const std::string& png) {
   if (days.size() != 1) return Fail(kRideUsage, 2);
   const auto day = DayArgument(days[0]);
   if (!day) return Fail("\"" + days[0] + "\" is not a day.\n" + kRideUsage, 2);
@@ -125,9 +141,16 @@ int RunRideCommand(const std::vector<std::string>& days, bool csv) {
   if (rows.empty()) return Fail("no ride is logged on " + services::SerialToDate(*day) + ".");
   // In the order of the day.
   std::reverse(rows.begin(), rows.end());
+  std::optional<charts::Font> font;
+  if (!png.empty()) {
+    auto loaded = charts::LoadFontFile("EGA.GFN");
+    if (!loaded) return Fail("Font file EGA.GFN: " + loaded.message() + ": no picture is drawn.");
+    font = std::move(*loaded);
+  }
   std::string out;
   if (csv) out += "name,value,unit\n";
-  int n = 0;
+  int n = 0, pictures = 0;
+  int status = 0;
   for (const RideRow& row : rows) {
     ++n;
     const records::RecordView v = book->rides.Record(row.record);
@@ -140,6 +163,12 @@ int RunRideCommand(const std::vector<std::string>& days, bool csv) {
       else trouble = read.message();
     }
     const auto study = ridestudy::StudyRide(fields, book->thresholds.On(row.serial), std::move(track));
+    if (font && study.track) {
+      // The same guards as every output: never onto a file of the logbook.
+      const std::string name = PictureName(png, ++pictures);
+      if (auto written = charts::WritePng(DrawRideSheet(*study.track, *font), name); !written)
+        status = Fail(written.message());
+    }
     if (csv) {
       // Each ride of the day begins with its number and its start.
       out += "ride," + std::to_string(n) + ",\n";
@@ -155,7 +184,8 @@ int RunRideCommand(const std::vector<std::string>& days, bool csv) {
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
     return Fail("the view could not be written to standard output");
-  return 0;
+  if (font && pictures == 0) return Fail("no ride of " + services::SerialToDate(*day) + " has a kept recording: no picture is drawn.");
+  return status;
 }
 
 }  // namespace mainlog

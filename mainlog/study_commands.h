@@ -7,9 +7,11 @@
 
 namespace mainlog {
 
-// The days as typed (one; none to two) and whether --csv was given. The exit status: 0 when
-// done, 1 when the logbook cannot be read, 2 for a day that is none.
-int RunRideCommand(const std::vector<std::string>& days, bool csv);
+// The days as typed (one; none to two) and whether --csv was given; png, when not empty, is
+// the file that takes the pictures of the day's recording (a second ride's FILE-2.png ...).
+// The exit status: 0 when done, 1 when the logbook cannot be read or a picture not written,
+// 2 for a day that is none.
+int RunRideCommand(const std::vector<std::string>& days, bool csv, const std::string& png = "");
 int RunLoadCommand(const std::vector<std::string>& days, bool csv);
 
 // A day typed as MM-DD-YYYY or YYYY-MM-DD; none when it is neither.

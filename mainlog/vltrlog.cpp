@@ -12,6 +12,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "services/screenlib.h"
+#include "services/stderr_report.h"
 #include "console/startup.h"
 #include "console/terminal/terminal.h"
 #include "mainlog/datafile.h"
@@ -136,7 +137,8 @@ int RunMenu(const services::CommandLine& line) {
 }
 
 int RunKeyCheck() {
-  console::StartConsole("vltrlog");
+  if (const std::string refused = console::StartConsole("vltrlog"); !refused.empty())
+    return services::ReportToStderr("vltrlog", refused, 2);
   console::RunKeyCheck();
   console::ExitProgram(0);
 }

@@ -192,7 +192,7 @@ services::Result<void> RecordFile::Write(long n, std::span<const uint8_t> record
     struct stat st;
     const off_t oldSize = ::fstat(fd_.Get(), &st) == 0 ? st.st_size : -1;
     if (services::WriteAll(fd_.Get(), record.data(), len, at)) return {};
-    int err = errno;
+    int err = errno;  // the trap and the message say it with the file's name
     // An append that failed half-way must not leave a partial record behind. The write's
     // own error is the one reported, even when the cut fails too.
     if (oldSize >= 0 && at >= oldSize && ::ftruncate(fd_.Get(), oldSize) != 0 && err == 0) err = errno;
@@ -225,7 +225,7 @@ services::Result<std::string> RecordFile::SetAsideUnfinished() {
     return services::Fail(ShownName(path_) + " ends in part of a record that cannot be set aside: " +
                           std::strerror(errno == EEXIST ? EEXIST : errno));
   // The bytes are safe in their own file before the record file lets them go.
-  bool kept = services::WriteAll(side, bytes.data(), bytes.size(), 0) && ::fsync(side) == 0;
+  bool kept = services::WriteAll(side, bytes.data(), bytes.size(), 0).ok() && ::fsync(side) == 0;
   const int err = kept ? 0 : errno;
   if (::close(side) != 0 && kept) kept = false;
   if (!kept) {

@@ -92,21 +92,23 @@ class PrinterOutput : public ReportOutput {
  public:
   PrinterOutput(services::PrinterStream stream, std::string name, bool counter)
       : stream_(std::move(stream)), name_(std::move(name)), counter_(counter) {}
-  bool Write(std::string_view text) override { return stream_.Write(text); }
+  bool Write(std::string_view text) override {
+    failed_ = failed_ || !stream_.Write(text);
+    return !failed_;
+  }
   bool BeforeRecord(int position, int) override { return CountRecord(counter_, position); }
-  bool WriteFailed() const override { return stream_.Error() != 0; }
+  bool WriteFailed() const override { return failed_; }
   services::Result<void> Close() {
-    if (stream_.Close()) return {};
-    std::string why = std::strerror(stream_.Error() ? stream_.Error() : EIO);
-    if (stream_.CommandStatus() > 0) why = "print command exit status " + std::to_string(stream_.CommandStatus());
-    if (stream_.CommandStatus() < 0) why = "print command stopped";
-    return services::Fail("The printout to " + name_ + " did not complete: " + why + ".");
+    if (auto closed = stream_.Close(); !closed)
+      return services::Fail("The printout to " + name_ + " did not complete: " + closed.message() + ".");
+    return {};
   }
 
  private:
   services::PrinterStream stream_;
   std::string name_;
   bool counter_;
+  bool failed_ = false;
 };
 
 // The screen: through the pager, which waits whenever 24 lines have been shown.
@@ -152,11 +154,10 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
     case DestinationKind::kScreen:
       return std::unique_ptr<ReportOutput>(new ScreenOutput());
     case DestinationKind::kPrinter: {
-      services::PrinterStream stream = services::OpenPrinter(where.unit);
-      if (!stream.IsOpen() && !stream.Refusal().empty()) return services::Fail(stream.Refusal());
-      if (!stream.IsOpen())
-        return services::Fail("Printer " + d + " cannot be opened: " +
-                              std::strerror(stream.Error() ? stream.Error() : ENODEV));
+      services::PrinterStream stream;
+      if (auto opened = stream.Open(where.unit); !opened)
+        return opened.failure().number == 0 ? opened.failure()
+                                            : services::Fail("Printer " + d + " cannot be opened: " + opened.message());
       const std::string shown = d + " (" + services::PrinterDestinationOf(where.unit).text + ")";
       return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), shown, counter));
     }
@@ -167,10 +168,10 @@ services::Result<std::unique_ptr<ReportOutput>> OpenOutput(std::string_view dest
       const std::string variable = "VLTR_COM" + std::to_string(port);
       if (!where.valid) return services::Fail(d + " is not set up: " + variable + " names no destination.");
       services::PrinterStream stream;
-      if (!stream.Open(where) && !stream.Refusal().empty()) return services::Fail(stream.Refusal());
-      if (!stream.IsOpen())
-        return services::Fail(d + " (" + where.text + ") cannot be opened: " +
-                              std::strerror(stream.Error() ? stream.Error() : ENODEV));
+      if (auto opened = stream.Open(where); !opened)
+        return opened.failure().number == 0
+                   ? opened.failure()
+                   : services::Fail(d + " (" + where.text + ") cannot be opened: " + opened.message());
       return std::unique_ptr<ReportOutput>(new PrinterOutput(std::move(stream), d + " (" + where.text + ")", counter));
     }
     case DestinationKind::kFile:

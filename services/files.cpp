@@ -58,19 +58,21 @@ void ForEachFile(const std::string& dir, F&& f) {
 
 }  // namespace
 
-bool WriteAll(int fd, const uint8_t* data, size_t n, long at) {
+Result<void> WriteAll(int fd, const uint8_t* data, size_t n, long at) {
   while (n > 0) {
     ssize_t w = at >= 0 ? ::pwrite(fd, data, n, at) : ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      const int err = w < 0 ? errno : ENOSPC;
+      Failure failure = Fail(std::strerror(err), ErrorNumberFromErrno(err));
+      errno = err;
+      return failure;
     }
-    if (w == 0) { errno = ENOSPC; return false; }
     data += w;
     n -= static_cast<size_t>(w);
     if (at >= 0) at += w;
   }
-  return true;
+  return {};
 }
 
 std::string ResolveDosName(std::string_view name) {
@@ -242,10 +244,9 @@ std::vector<uint8_t> ImageBytes(std::span<const uint8_t> block) {
 }
 
 // 0, or the errno of the first failure; the descriptor is closed either way.
-int WriteAndClose(int fd, const std::vector<uint8_t>& bytes) {
-  bool ok = WriteAll(fd, bytes.data(), bytes.size(), -1);
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) err = errno;
+int WriteAndClose(int fd, std::span<const uint8_t> bytes) {
+  int err = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
   return err;
 }
 }  // namespace
@@ -322,10 +323,7 @@ bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
                     0644);
     if (fd < 0) return errno;
-    bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1);
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) err = errno;
-    return err;
+    return WriteAndClose(fd, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   }, path);
 }
 

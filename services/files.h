@@ -75,8 +75,9 @@ std::vector<int16_t> WordsFromBytes(std::span<const uint8_t> bytes);
 std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words);
 
 // Writes n bytes at offset at (at < 0: at the file position), through short writes and
-// interruptions. False with errno set when it fails (ENOSPC for a write that makes no way).
-bool WriteAll(int fd, const uint8_t* data, size_t n, long at);
+// interruptions. A failure says the system's cause (ENOSPC for a write that makes no way) with
+// its trap number, and leaves errno set, for callers that name the file in their own words.
+Result<void> WriteAll(int fd, const uint8_t* data, size_t n, long at = -1);
 
 // Text files with CR LF line ends (LF alone is accepted on reading); failures as LoadImage's.
 Result<std::vector<std::string>> ReadTextLines(std::string_view name);

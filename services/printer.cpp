@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "services/errortrap.h"
 #include "services/files.h"
 #include "services/output_file.h"
 #include "console/screen.h"
@@ -59,24 +60,6 @@ bool FileWritable(const std::string& path) {
   struct stat ds;
   return ::stat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode) &&
          ::access(dir.c_str(), W_OK | X_OK) == 0;
-}
-
-bool WriteAll(int fd, const char* data, size_t n, int* err) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      *err = errno;
-      return false;
-    }
-    if (w == 0) {
-      *err = ENOSPC;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 // A command that stops reading must not end the program: SIGPIPE is ignored for the
@@ -167,72 +150,58 @@ bool PrinterReady(int printer) {
 PrinterStream::~PrinterStream() { (void)Close(); }
 
 PrinterStream::PrinterStream(PrinterStream&& other) noexcept
-    : fd_(std::move(other.fd_)), child_(std::exchange(other.child_, -1)), error_(std::exchange(other.error_, 0)),
-      commandStatus_(other.commandStatus_), keep_(other.keep_), refusal_(std::move(other.refusal_)) {}
+    : fd_(std::move(other.fd_)), child_(std::exchange(other.child_, -1)),
+      failure_(std::exchange(other.failure_, std::nullopt)), keep_(other.keep_) {}
 
 PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
   if (this != &other) {
     (void)Close();  // the printout held here ends first, its command waited for
     fd_ = std::move(other.fd_);
     child_ = std::exchange(other.child_, -1);
-    error_ = std::exchange(other.error_, 0);
-    commandStatus_ = other.commandStatus_;
+    failure_ = std::exchange(other.failure_, std::nullopt);
     keep_ = other.keep_;
-    refusal_ = std::move(other.refusal_);
   }
   return *this;
 }
 
-void PrinterStream::Fail(int err) {
-  if (error_ == 0) error_ = err ? err : EIO;
+Failure PrinterStream::Failed(int err) {
+  if (!failure_) {
+    if (err == 0) err = EIO;
+    failure_ = Fail(std::strerror(err), ErrorNumberFromErrno(err));
+  }
+  return *failure_;
 }
 
-bool PrinterStream::Open(int printer) { return Open(PrinterDestinationOf(printer)); }
+Result<void> PrinterStream::Open(int printer) { return Open(PrinterDestinationOf(printer)); }
 
-bool PrinterStream::Open(const PrinterDestination& d) {
+Result<void> PrinterStream::Open(const PrinterDestination& d) {
   (void)Close();
-  error_ = 0;
-  refusal_.clear();
-  commandStatus_ = 0;
-  if (!d.valid) {
-    Fail(EINVAL);
-    return false;
-  }
+  failure_.reset();
+  if (!d.valid) return Failed(EINVAL);
   if (!d.command) {
     struct stat st;
-    if (::stat(d.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ReadOnlyMode(st)) {
-      Fail(EACCES);
-      return false;
-    }
+    if (::stat(d.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ReadOnlyMode(st)) return Failed(EACCES);
     // Never onto a file of a logbook, however the destination leads there.
-    if (auto ok = CheckOutputTarget(d.path); !ok) {
-      refusal_ = ok.message();
-      Fail(EPERM);
-      return false;
-    }
+    if (auto ok = CheckOutputTarget(d.path); !ok) return *(failure_ = ok.failure());
     auto out = OutputFile::Open(d.path, OutputMode::kAppend);
     if (!out) {
       const int err = errno;
-      if (out.failure().number == 0) refusal_ = out.message();  // not a fault of the system
-      Fail(err);
-      return false;
+      if (out.failure().number == 0) return *(failure_ = out.failure());  // not a fault of the system
+      return Failed(err);
     }
     fd_ = out->Release();
     struct stat opened;
     if (::fstat(fd_.Get(), &opened) == 0 && S_ISREG(opened.st_mode)) keep_ = opened.st_size;
-    return true;
+    return {};
   }
 
   int data[2], status[2];
-  if (::pipe2(data, O_CLOEXEC) != 0) {
-    Fail(errno);
-    return false;
-  }
+  if (::pipe2(data, O_CLOEXEC) != 0) return Failed(errno);
   if (::pipe2(status, O_CLOEXEC) != 0) {
-    Fail(errno);
+    const int err = errno;
     ::close(data[0]);
     ::close(data[1]);
-    return false;
+    return Failed(err);
   }
   std::vector<char*> args;
   std::vector<std::string> words = d.argv;
@@ -241,9 +210,9 @@ bool PrinterStream::Open(const PrinterDestination& d) {
 
   pid_t pid = ::fork();
   if (pid < 0) {
-    Fail(errno);
+    const int err = errno;
     for (int fd : {data[0], data[1], status[0], status[1]}) ::close(fd);
-    return false;
+    return Failed(err);
   }
   if (pid == 0) {
     // The child: the printout on standard input; its own output would scribble over the
@@ -275,59 +244,51 @@ bool PrinterStream::Open(const PrinterDestination& d) {
     // exec failed: the command cannot be started.
     ::close(data[1]);
     (void)WaitChild(pid);
-    Fail(err);
-    return false;
+    return Failed(err);
   }
   fd_.Reset(data[1]);
   child_ = pid;
-  return true;
+  return {};
 }
 
-bool PrinterStream::Write(std::string_view bytes) {
-  if (!fd_.IsOpen()) {
-    Fail(EBADF);
-    return false;
-  }
-  if (error_ != 0) return false;
-  int err = 0;
-  bool ok;
+Result<void> PrinterStream::Write(std::string_view bytes) {
+  if (failure_) return *failure_;
+  if (!fd_.IsOpen()) return Failed(EBADF);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   if (child_ > 0) {
     IgnoreSigpipe guard;
-    ok = WriteAll(fd_.Get(), bytes.data(), bytes.size(), &err);
-  } else {
-    ok = WriteAll(fd_.Get(), bytes.data(), bytes.size(), &err);
+    if (auto written = WriteAll(fd_.Get(), data, bytes.size()); !written) return *(failure_ = written.failure());
+  } else if (auto written = WriteAll(fd_.Get(), data, bytes.size()); !written) {
+    return *(failure_ = written.failure());
   }
-  if (!ok) Fail(err);
-  return ok;
+  return {};
 }
 
-bool PrinterStream::WriteLine(std::string_view line) {
+Result<void> PrinterStream::WriteLine(std::string_view line) {
   std::string s(line);
   s += "\r\n";
   return Write(s);
 }
 
-bool PrinterStream::Close() {
-  if (!fd_.IsOpen()) return error_ == 0;
-  // A printout to a file that failed part-way is taken back, so the next one starts clean.
-  if (error_ != 0 && keep_ >= 0) (void)!::ftruncate(fd_.Get(), keep_);
-  keep_ = -1;
-  if (const int err = fd_.Close(); err != 0) Fail(err);
-  if (child_ > 0) {
-    int status = WaitChild(child_);
-    child_ = -1;
-    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      commandStatus_ = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      Fail(EIO);
-    }
+Result<void> PrinterStream::Close() {
+  if (!fd_.IsOpen()) {
+    if (failure_) return *failure_;
+    return {};
   }
-  return error_ == 0;
-}
-
-PrinterStream OpenPrinter(int printer) {
-  PrinterStream s;
-  (void)s.Open(printer);
-  return s;
+  // A printout to a file that failed part-way is taken back, so the next one starts clean.
+  if (failure_ && keep_ >= 0) (void)!::ftruncate(fd_.Get(), keep_);
+  keep_ = -1;
+  if (const int err = fd_.Close(); err != 0) (void)Failed(err);
+  if (child_ > 0) {
+    const int status = WaitChild(std::exchange(child_, -1));
+    // The command's end says more than the write it refused.
+    if (status < 0 || !WIFEXITED(status))
+      failure_ = Fail("print command stopped", ErrorNumberFromErrno(EIO));
+    else if (WEXITSTATUS(status) != 0)
+      failure_ = Fail("print command exit status " + std::to_string(WEXITSTATUS(status)), ErrorNumberFromErrno(EIO));
+  }
+  if (failure_) return *failure_;
+  return {};
 }
 
 namespace {
@@ -342,18 +303,14 @@ std::string WithDestination(const std::string& text, const std::string& destinat
 
 }  // namespace
 
-std::string PrinterFailureMessage(int printer, const PrinterStream& stream) {
-  if (!stream.Refusal().empty()) return stream.Refusal();
-  const PrinterDestination d = PrinterDestinationOf(printer);
-  std::string why;
-  if (stream.CommandStatus() > 0)
-    why = "print command exit status " + std::to_string(stream.CommandStatus());
-  else if (stream.CommandStatus() < 0)
-    why = "print command stopped";
-  else
-    why = std::strerror(stream.Error() ? stream.Error() : EIO);
-  return WithDestination("Printer " + std::to_string(printer) + " failed (" + why +
-                             "), printout incomplete: ", d.text);
+std::string PrinterFailureMessage(int printer, const Failure& failure) {
+  if (failure.number == 0) return failure.message;
+  return WithDestination("Printer " + std::to_string(printer) + " failed (" + failure.message +
+                             "), printout incomplete: ", PrinterDestinationOf(printer).text);
+}
+
+int PrinterTrapNumber(const Failure& failure) {
+  return failure.number != 0 ? failure.number : ErrorNumberFromErrno(EPERM);
 }
 
 std::string PrinterNotReadyMessage(int printer) {
@@ -392,14 +349,14 @@ bool IbmCharactersAskedFor(int printer) {
 
 Result<void> PrintLines(int printer, const std::vector<std::string>& lines) {
   PrinterStream s;
-  if (!s.Open(printer)) return Fail(PrinterFailureMessage(printer, s));
+  if (auto opened = s.Open(printer); !opened) return Fail(PrinterFailureMessage(printer, opened.failure()));
   std::string all;
   for (const auto& l : lines) {
     all += l;
     all += "\r\n";
   }
-  (void)s.Write(all);
-  if (!s.Close()) return Fail(PrinterFailureMessage(printer, s));
+  (void)s.Write(all);  // a failure comes back from Close
+  if (auto closed = s.Close(); !closed) return Fail(PrinterFailureMessage(printer, closed.failure()));
   return {};
 }
 

@@ -3,6 +3,7 @@
 // path, appended to, or "|command words", started without a shell with the printout on its
 // standard input. Unset or empty: the file LPT1.PRN (LPT2.PRN, ...) in the current directory.
 // Everything the suite prints goes through this layer.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -38,8 +39,12 @@ int PrinterNumber(std::string_view deviceName);
 // started (an executable found like the shell would). Nothing is written, started or created.
 bool PrinterReady(int printer);
 
-// One printout in progress. Write failures stick: after the first one every call fails and
-// Error() tells the errno. Close() also fails when the command ended unsuccessfully.
+// One printout in progress. The first failure sticks: every later write gives it again, and
+// Close() gives the printout's outcome: that failure, or a print command that ended
+// unsuccessfully ("print command exit status 1", which then explains a write it refused). A
+// failure's message is the cause ("No space left on device"); a failure of the system carries
+// the error trap's number, a refused destination (a file of a logbook) 0 and the refusal in
+// the suite's words.
 class PrinterStream {
  public:
   PrinterStream() = default;
@@ -49,40 +54,31 @@ class PrinterStream {
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
-  bool Open(int printer);
-  bool Open(const PrinterDestination& destination);
+  Result<void> Open(int printer);
+  Result<void> Open(const PrinterDestination& destination);
   bool IsOpen() const { return fd_.IsOpen(); }
-  bool Write(std::string_view bytes);
+  Result<void> Write(std::string_view bytes);
   // The line followed by CR LF.
-  bool WriteLine(std::string_view line);
-  // Ends the printout (waits for the command). True when everything reached the destination.
-  bool Close();
-  // The errno of the first failure, 0 when none.
-  int Error() const { return error_; }
-  // The exit status of a print command that ended unsuccessfully (-1: killed), else 0.
-  int CommandStatus() const { return commandStatus_; }
-  // Why the destination was refused (a file of a logbook), in the suite's words; else empty.
-  const std::string& Refusal() const { return refusal_; }
+  Result<void> WriteLine(std::string_view line);
+  // Ends the printout (waits for the command): whether everything reached the destination.
+  Result<void> Close();
 
  private:
-  void Fail(int err);
+  Failure Failed(int err);
   OwnedFd fd_;
   pid_t child_ = -1;
-  int error_ = 0;
-  int commandStatus_ = 0;
+  std::optional<Failure> failure_;
   long keep_ = -1;  // a file printed to: its length before the printout
-  std::string refusal_;
 };
 
 // What went wrong with a printout on printer n, in the suite's words, naming where it went
 // (the end of a long destination, so that it fits row 25): "Printer 1 failed (No space left
-// on device), printout incomplete: /dev/full".
-std::string PrinterFailureMessage(int printer, const PrinterStream& stream);
+// on device), printout incomplete: /dev/full"; a refusal as it is.
+std::string PrinterFailureMessage(int printer, const Failure& failure);
+// The error trap's number for a printout's failure (a refused destination: no permission).
+int PrinterTrapNumber(const Failure& failure);
 // The same for a printer that is not ready: nothing was sent.
 std::string PrinterNotReadyMessage(int printer);
-
-// Opens printer n; check IsOpen() and Error() on the result.
-PrinterStream OpenPrinter(int printer);
 
 // What row 25 says once a printout went to printer n: where it went.
 std::string PrintedMessage(int printer);

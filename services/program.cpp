@@ -42,7 +42,8 @@ Program StartProgram(const CommandLine& line, const ProgramInfo& info) {
   // Before the lock, which would leave its file in a folder that is no logbook.
   RequireLogbookOrEnd(info.name);
   TakeLockOrEnd(info.access, info.name);
-  console::StartConsole(std::string(info.name));
+  if (const std::string refused = console::StartConsole(info.name); !refused.empty())
+    std::exit(ReportToStderr(info.name, refused, 2));
   InstallErrorTrap(info.trap);
   Program p;
   p.line = line;

@@ -72,32 +72,31 @@ class HeadlessTerminal final : public Terminal {
   int rows_ = RowsFromEnvironment();
 };
 
-std::vector<ScriptItem> ScriptFromEnvironment() {
+// The script VLTR_KEYS gives, or nothing with the reason in error.
+std::optional<std::vector<ScriptItem>> ScriptFromEnvironment(std::string* error) {
   const char* v = std::getenv("VLTR_KEYS");
   std::string text = v ? v : "";
   if (!text.empty() && text[0] == '@') {
     std::ifstream in(text.substr(1), std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "VLTR_KEYS: cannot read the key script %s\n", text.c_str() + 1);
-      std::exit(2);
+      *error = "VLTR_KEYS: cannot read the key script " + text.substr(1);
+      return std::nullopt;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
     text = ss.str();
   }
-  std::string error;
-  auto items = ParseKeyScript(text, &error);
-  if (!items) {
-    std::fprintf(stderr, "VLTR_KEYS: %s\n", error.c_str());
-    std::exit(2);
-  }
-  return *items;
+  auto items = ParseKeyScript(text, error);
+  if (!items) *error = "VLTR_KEYS: " + *error;
+  return items;
 }
 
 }  // namespace
 
-std::unique_ptr<Terminal> MakeHeadlessTerminal() {
-  return std::make_unique<HeadlessTerminal>(ScriptFromEnvironment(), nullptr);
+std::unique_ptr<Terminal> MakeHeadlessTerminal(std::string* error) {
+  auto items = ScriptFromEnvironment(error);
+  if (!items) return nullptr;
+  return std::make_unique<HeadlessTerminal>(std::move(*items), nullptr);
 }
 
 std::unique_ptr<Terminal> MakeScriptTerminal(std::vector<ScriptItem> items, std::function<void()> usedUp) {

@@ -168,6 +168,12 @@ class NcursesTerminal final : public Terminal {
     painter_.UseColours(false, false);
   }
 
+  void Repaint() override {
+    if (!active_) return;
+    std::fill(shadow_.begin(), shadow_.end(), kUnknown);
+    clearok(curscr, TRUE);
+  }
+
   bool PictureStaysAfterExit() const override {
     std::string leave;
     AppendCap(leave, "rmcup");

@@ -2,6 +2,7 @@
 // A backend that shows the screen buffer and delivers keys: a real terminal through
 // ncursesw, or the headless key script used by tests, scripts and benchmarks.
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "console/keys.h"
@@ -28,11 +29,16 @@ class Terminal {
   // Whether the last picture is still on the terminal after Restore (no separate
   // full-screen page).
   virtual bool PictureStaysAfterExit() const { return true; }
+  // The next Show draws the whole picture, as after a resize: bytes written past this layer
+  // (an image) have changed the terminal behind its back.
+  virtual void Repaint() {}
   // Gives the terminal back as it was (before exit or before starting the next program).
   virtual void Restore() = 0;
 };
 
 std::unique_ptr<Terminal> MakeNcursesTerminal();
-std::unique_ptr<Terminal> MakeHeadlessTerminal();
+// The headless backend on the key script of VLTR_KEYS; nothing, with the reason in error
+// ("VLTR_KEYS: ..."), when the script cannot be read or names an unknown key.
+std::unique_ptr<Terminal> MakeHeadlessTerminal(std::string* error);
 
 }  // namespace console

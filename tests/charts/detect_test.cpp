@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 
 namespace {
 

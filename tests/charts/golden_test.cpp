@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/vlgrph.h"
 #include "tests/charts/support.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "charts/graphics/draw.h"
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/printout.h"
 #include "charts/vlgrph.h"
 #include "tests/support/headless_console.h"

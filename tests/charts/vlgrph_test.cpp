@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/printout.h"
 #include "charts/vlgrph.h"
 #include "tests/support/headless_console.h"

@@ -2,9 +2,15 @@
 // logbook with one imported recording kept.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/harness/pty_session.h"
 #include "tests/support/files.h"
@@ -48,13 +54,14 @@ class RideStudyScreens : public ::testing::Test {
     ASSERT_EQ(std::system(import.c_str()), 0);
   }
 
-  std::unique_ptr<PtySession> RideForm(int rows = 25, int cols = 80) {
+  std::unique_ptr<PtySession> RideForm(int rows = 25, int cols = 80, const char* image = nullptr) {
     e2e::Options o;
     o.rows = rows;
     o.cols = cols;
     o.program = "vltrlog";
     o.cwd = log_.string();
     o.env = {{"VLTR_TODAY", kToday}, {"VLTR_SOUND", "off"}, {"TZ", "UTC"}};
+    if (image) o.env["VLTR_IMAGE"] = image;
     auto s = std::make_unique<PtySession>(o);
     EXPECT_TRUE(s->WaitForText("Miscellaneous"));
     s->Send(keys::kHome);
@@ -160,6 +167,105 @@ TEST_F(RideStudyScreens, ALargerTerminalShowsTheWholeListAndView) {
   ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
   s->Send(keys::kEsc);
   EXPECT_TRUE(s->WaitForText("AltL-List"));
+}
+
+// The sixel images of bytes: each one's size from its raster attributes.
+std::vector<std::pair<int, int>> SixelSizes(const std::string& bytes) {
+  std::vector<std::pair<int, int>> sizes;
+  for (size_t p = bytes.find("\x1bP"); p != std::string::npos; p = bytes.find("\x1bP", p + 1)) {
+    int w = 0, h = 0;
+    const size_t raster = bytes.find("\"1;1;", p);
+    if (raster != std::string::npos && std::sscanf(bytes.c_str() + raster, "\"1;1;%d;%d", &w, &h) == 2)
+      sizes.emplace_back(w, h);
+    else
+      sizes.emplace_back(0, 0);
+  }
+  return sizes;
+}
+
+// Where the terminal shows sixel images, the profiles and the map are one image each, over
+// the view's rows; leaving a picture gives back the text screen exactly.
+TEST_F(RideStudyScreens, TheProfilesAndTheMapAreImagesOnASixelTerminal) {
+  auto s = RideForm(25, 80, "sixel");
+  s->Send(keys::kF3);  // the imported ride, the last record
+  ASSERT_TRUE(s->WaitForRow(2, "08-16-2013"));
+  ASSERT_TRUE(s->WaitStable());
+  const std::string form = s->ScreenText();
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
+  ASSERT_TRUE(s->WaitForRow(25, "Tab: profiles, map"));
+  ASSERT_TRUE(s->WaitStable());
+  const std::string view = s->ScreenText();
+  EXPECT_EQ(view.find("Map, north up"), std::string::npos) << "the map is a picture, not text";
+  EXPECT_TRUE(SixelSizes(s->Output()).empty());
+
+  struct Step {
+    std::string_view key;
+    size_t images;  // sent so far
+  } steps[] = {{keys::kTab, 1}, {keys::kPgDn, 2}, {keys::kTab, 2}};
+  for (const Step& step : steps) {
+    s->Send(step.key);
+    ASSERT_TRUE(s->WaitUntil([&] { return SixelSizes(s->Output()).size() == step.images; })) << step.images;
+    ASSERT_TRUE(s->WaitStable());
+  }
+  // One picture of the profiles, one of the map, each the width of the screen and its rows
+  // 2 to 24 (480 pixels of 25 rows).
+  EXPECT_EQ(SixelSizes(s->Output()), (std::vector<std::pair<int, int>>{{640, 441}, {640, 441}}));
+  // Tab from the map turns back to the text, drawn again in full.
+  EXPECT_EQ(s->ScreenText(), view);
+  // Esc from a picture takes it off and gives the form back as it was.
+  s->Send(keys::kTab);
+  ASSERT_TRUE(s->WaitUntil([&] { return SixelSizes(s->Output()).size() == 3; }));
+  s->Send(keys::kEsc);
+  ASSERT_TRUE(s->WaitForRow(25, "AltL-List"));
+  ASSERT_TRUE(s->WaitStable());
+  EXPECT_EQ(s->ScreenText(), form);
+  const std::string& out = s->Output();
+  EXPECT_GT(out.rfind("\x1b[2J"), out.rfind("\x1bP")) << "the last picture is taken off";
+}
+
+// A plain terminal (or VLTR_IMAGE=text) keeps the text view: half-block profiles and map.
+TEST_F(RideStudyScreens, TheTextViewStaysUnderTextImages) {
+  auto s = RideForm(25, 80, "text");
+  s->Send(keys::kF3);
+  ASSERT_TRUE(s->WaitForRow(2, "08-16-2013"));
+  s->Send(kAltV);
+  ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
+  EXPECT_TRUE(s->WaitForRow(25, "Esc: back to the Ride form"));
+  s->Send(keys::kTab);  // no picture pages
+  s->Send(keys::kEnd);
+  ASSERT_TRUE(s->WaitForText("Map, north up"));
+  const std::string screen = s->ScreenText();
+  EXPECT_TRUE(screen.find("\u2580") != std::string::npos || screen.find("\u2584") != std::string::npos) << screen;
+  EXPECT_TRUE(SixelSizes(s->Output()).empty());
+}
+
+// vltrlog --ride DATE --png FILE: the profiles above the map in one picture, written as every
+// output is, never onto a file of the logbook.
+TEST_F(RideStudyScreens, TheRidesPicturesGoToAPngButNeverOntoTheLogbook) {
+  const std::string rides = testdir::ReadFile(log_ / "RIDE.DAT");
+  struct Case {
+    const char* file;
+    int status;
+  } cases[] = {{"ride.png", 0}, {"RIDE.DAT", 1}, {"ride.dat", 1}};
+  for (const Case& c : cases) {
+    const std::string cmd = "cd " + log_.string() + " && TZ=UTC " + VLTR_BIN_DIR + "/vltrlog --ride 08-16-2013 --png " +
+                            c.file + " >/dev/null 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.file;
+  }
+  EXPECT_EQ(testdir::ReadFile(log_ / "RIDE.DAT"), rides);
+  EXPECT_NE(testdir::ReadFile(log_ / "err.txt").find("one of the logbook's own files"), std::string::npos)
+      << testdir::ReadFile(log_ / "err.txt");
+  // The PNG's own header: its width and height, big-endian, after the signature.
+  const std::string png = testdir::ReadFile(log_ / "ride.png");
+  ASSERT_GT(png.size(), 24u);
+  auto word = [&](size_t at) {
+    return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+  };
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(word(16), 640u);
+  EXPECT_EQ(word(20), 2u * 441u);
 }
 
 TEST_F(RideStudyScreens, TheListTakesEveryRowOfTheTerminalAndGivesTheFormBack) {

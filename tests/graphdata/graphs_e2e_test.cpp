@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 #include "charts/vlgrph.h"
 #include "records/installed.h"
 #include "services/calendar.h"

@@ -60,4 +60,23 @@ TEST_F(CommandLine, ADamagedRideFormIsNamedOnStderr) {
   }
 }
 
+// A key script the headless run cannot use is told on stderr as any other start-up failure.
+TEST_F(CommandLine, ABadKeyScriptIsToldOnStderr) {
+  const struct {
+    std::string keys, told;
+  } cases[] = {
+      {"Enter NoSuchKey", "vltrlog: VLTR_KEYS: unknown key in key script: NoSuchKey\n"},
+      {"@" + (temp_.path() / "none.keys").string(),
+       "vltrlog: VLTR_KEYS: cannot read the key script " + (temp_.path() / "none.keys").string() + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const std::string env = "VLTR_KEYS=" + c.keys;
+    const testdir::Outcome r =
+        testdir::RunCommand(std::string(VLTR_BIN_DIR) + "/vltrlog", {}, temp_.path().string(), {env});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.told);
+  }
+}
+
 }  // namespace

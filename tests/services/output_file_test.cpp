@@ -90,8 +90,9 @@ TEST_F(OutputFileTest, NothingIsEverWrittenOntoAFileOfALogbook) {
     }
     setenv("VLTR_LPT1", c.path, 1);
     PrinterStream printer;
-    EXPECT_FALSE(printer.Open(1));
-    EXPECT_NE(PrinterFailureMessage(1, printer).find(c.path), std::string::npos);
+    auto opened = printer.Open(1);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(PrinterFailureMessage(1, opened.failure()).find(c.path), std::string::npos);
     EXPECT_EQ(Books(), before);
     for (const char* f : {"out.txt", "rides.csv.part", "a", "b.png", "lock.csv", "new.txt", "x.csv", "../plain/h.txt", "../book2/h.txt"})
       fs::remove(f);

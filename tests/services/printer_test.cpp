@@ -87,9 +87,11 @@ TEST_F(PrinterTest, DestinationsThatCannotBeOpenedAreNotReadyAndGetNothing) {
     EXPECT_FALSE(PrinterReady(c.printer));
     EXPECT_FALSE(PrintScreen(c.printer).ok());
     EXPECT_FALSE(PrintLines(c.printer, {"x"}).ok());
-    PrinterStream s = OpenPrinter(c.printer);
+    PrinterStream s;
+    auto opened = s.Open(c.printer);
     EXPECT_FALSE(s.IsOpen());
-    EXPECT_NE(s.Error(), 0);
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.message().empty());
   }
   EXPECT_EQ(testdir::ReadFile("READONLY.PRN"), "kept");
   EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
@@ -106,8 +108,8 @@ TEST_F(PrinterTest, CommandDestinationGetsThePrintoutWithoutAShell) {
   EXPECT_TRUE(PrintScreen(1));
   EXPECT_EQ(testdir::ReadFile("out;$HOME.txt"), ExpectedScreen());
 
-  PrinterStream s = OpenPrinter(1);
-  ASSERT_TRUE(s.IsOpen());
+  PrinterStream s;
+  ASSERT_TRUE(s.Open(1));
   EXPECT_TRUE(s.WriteLine("gear table"));
   EXPECT_TRUE(s.Write(std::string("\x1B" "K\x02\x00\xFF\x81", 6)));  // bit-image bytes pass as they are
   EXPECT_TRUE(s.Close());
@@ -124,11 +126,12 @@ TEST_F(PrinterTest, CommandThatFailsOrStopsReadingIsAnError) {
 
   // A megabyte into a command that never reads: the write fails instead of the program
   // being ended by a broken pipe.
-  PrinterStream s = OpenPrinter(2);
-  ASSERT_TRUE(s.IsOpen());
+  PrinterStream s;
+  ASSERT_TRUE(s.Open(2));
   (void)s.Write(std::string(1 << 20, 'x'));
-  EXPECT_FALSE(s.Close());
-  EXPECT_NE(s.Error(), 0);
+  auto closed = s.Close();
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.message(), "print command exit status 1");  // the cause, not the refused write
 }
 
 TEST_F(PrinterTest, WritesAfterAFailureAndOnAClosedStreamFail) {

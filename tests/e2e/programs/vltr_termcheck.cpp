@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <cstdio>
+#include <string>
+
 #include "console/console.h"
 #include "console/keycheck.h"
 #include "console/keys.h"
@@ -16,7 +19,10 @@ using namespace console;
 
 int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
-  StartConsole("vltr_termcheck");
+  if (const std::string refused = StartConsole("vltr_termcheck"); !refused.empty()) {
+    std::fprintf(stderr, "%s\n", refused.c_str());
+    return 2;
+  }
   if (mode == "--chart") {
     SetColour(7, 0);
     ClearScreen();

@@ -14,7 +14,10 @@ using namespace services;
 
 #if defined(TL_FIRST)
 int main(int argc, char** argv) {
-  StartConsole("tlfirst");
+  if (const std::string refused = StartConsole("tlfirst"); !refused.empty()) {
+    std::fprintf(stderr, "%s\n", refused.c_str());
+    return 2;
+  }
   const std::string how = argc > 1 ? argv[1] : "";
   Locate(3, 5);
   PrintColored("left by the first program", 0x1E);
@@ -39,7 +42,10 @@ int main(int argc, char** argv) {
 }
 #elif defined(TL_SECOND)
 int main(int argc, char** argv) {
-  StartConsole("tlsecond");
+  if (const std::string refused = StartConsole("tlsecond"); !refused.empty()) {
+    std::fprintf(stderr, "%s\n", refused.c_str());
+    return 2;
+  }
   std::string report = "args:";
   for (int i = 1; i < argc; ++i) report += std::string(" [") + argv[i] + "]";
   report += "\nkeys:";

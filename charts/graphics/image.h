@@ -60,6 +60,11 @@ void WriteToTerminal(std::string_view bytes);
 
 // Shows the picture at the top left of the terminal (headless: on standard output).
 void ShowImage(const Framebuffer& fb, ImageKind kind);
+// Shows the picture over cols x rows cells of the 80 x 25 screen from its cell (row, col),
+// 1-based, wherever the terminal layer places that screen in the window: a sixel image
+// shrunk to the cells where the terminal tells their size in pixels, a kitty image fitted to
+// the rows. Other kinds show nothing.
+void ShowImageInCells(const Framebuffer& fb, ImageKind kind, int row, int col, int cols, int rows);
 // Takes the picture off the terminal again.
 void ClearImage(ImageKind kind);
 

@@ -1,4 +1,4 @@
-#include "charts/image.h"
+#include "charts/graphics/image.h"
 
 #include <png.h>
 #include <poll.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/screen.h"
 #include "services/output_file.h"
 
 namespace charts {
@@ -341,6 +342,30 @@ void ShowImage(const Framebuffer& fb, ImageKind kind) {
     const char* ct = std::getenv("COLORTERM");
     bool trueColour = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
     out += EncodeBlocks(fb, cols, rows, trueColour);
+  }
+  WriteAll(STDOUT_FILENO, out);
+}
+
+void ShowImageInCells(const Framebuffer& fb, ImageKind kind, int row, int col, int cols, int rows) {
+  if (kind != ImageKind::kSixel && kind != ImageKind::kKitty) return;
+  console::Refresh();
+  winsize ws{};
+  if (console::Headless() || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  // A window too small for the screen shows the request to enlarge it, not a picture.
+  if (ws.ws_col > 0 && (ws.ws_col < console::kCols || ws.ws_row < console::kRows)) return;
+  // The screen stands in the middle of a larger window, as the terminal layer draws it.
+  const int top = ws.ws_row > console::kRows ? (ws.ws_row - console::kRows) / 2 : 0;
+  const int left = ws.ws_col > console::kCols ? (ws.ws_col - console::kCols) / 2 : 0;
+  std::string out = "\x1b[" + std::to_string(top + row) + ";" + std::to_string(left + col) + "H";
+  if (kind == ImageKind::kSixel) {
+    int maxWidth = 0, maxHeight = 0;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      maxWidth = ws.ws_xpixel / ws.ws_col * cols;
+      maxHeight = ws.ws_ypixel / ws.ws_row * rows;
+    }
+    out += EncodeSixel(ShrinkToFit(fb, maxWidth, maxHeight));
+  } else {
+    out += "\x1b_Ga=d,q=2\x1b\\" + EncodeKitty(fb, rows);
   }
   WriteAll(STDOUT_FILENO, out);
 }
