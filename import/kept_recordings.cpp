@@ -17,8 +17,10 @@
 #include "import/gzip_bytes.h"
 #include "import/recording.h"
 #include "import/same_ride.h"
+#include "import/track_figures.h"
 #include "import/track_of.h"
 #include "ridestudy/load_figures_text.h"
+#include "ridestudy/ride_summary.h"
 #include "services/files.h"
 #include "services/logbook_lock.h"
 #include "services/output_file.h"
@@ -78,6 +80,18 @@ std::string HashName(std::span<const uint8_t> bytes) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%016llx%08lx", static_cast<unsigned long long>(h), crc & 0xffffffffUL);
   return buf;
+}
+
+// A GPX file of several tracks that the import took as one ride (an export's list names it
+// once): the ride's miles are those of all its tracks, not of the one it starts with.
+bool IsJoinedRide(const Recording& rec, size_t first, double rideMiles) {
+  if (rec.activities.size() < 2) return false;
+  auto miles = [](const Activity& a) {
+    return a.distance.value_or(TrackDistance(a.points).value_or(0)) / ridestudy::kMetresPerMile;
+  };
+  double all = 0;
+  for (const Activity& a : rec.activities) all += miles(a);
+  return std::fabs(all - rideMiles) < std::fabs(miles(rec.activities[first]) - rideMiles);
 }
 
 template <class T>
@@ -246,10 +260,16 @@ services::Result<ridestudy::Track> KeptRecordings::Read(const RideRef& ride) con
   raw->shrink_to_fit();
   if (rec.activities.empty()) return services::Fail(path + " is damaged: " + rec.error);
   // The activity that started when the ride did; the place in the file where no start is kept.
-  for (Activity& a : rec.activities)
-    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) return TrackOf(std::move(a));
-  if (static_cast<size_t>(e->activity) < rec.activities.size()) return TrackOf(std::move(rec.activities[e->activity]));
-  return services::Fail(path + " no longer holds the ride's activity");
+  size_t found = rec.activities.size();
+  for (size_t i = 0; i < rec.activities.size() && found == rec.activities.size(); ++i) {
+    const Activity& a = rec.activities[i];
+    if (e->startUtc && a.start && std::fabs(*a.start - *e->startUtc) < 1) found = i;
+  }
+  if (found == rec.activities.size() && static_cast<size_t>(e->activity) < rec.activities.size())
+    found = static_cast<size_t>(e->activity);
+  if (found == rec.activities.size()) return services::Fail(path + " no longer holds the ride's activity");
+  if (IsJoinedRide(rec, found, e->ride.miles)) return TrackOf(JoinTracks(std::move(rec.activities)));
+  return TrackOf(std::move(rec.activities[found]));
 }
 
 KeptRecordings::Packed KeptRecordings::Pack(std::span<const uint8_t> bytes, std::string_view format) {

@@ -289,15 +289,21 @@ void VertMenu(const std::vector<std::string>& items, int& choice, int width, int
   if (mode == ListMode::kModal) {
     // A list too long for the 80 x 25 screen takes the rows of a taller terminal, keeping
     // as many rows free below it; the screen under it comes back when it closes.
+    // After a size change it opens again, on the screen under it, at the new height.
     std::optional<console::TallScreen> tall;
-    if (Scrolls(items, lastRow) && console::TerminalRows() > kRows) {
-      tall.emplace();
-      lastRow += ScreenRows() - kRows;
-    }
-    Open(state, items, choice, width, lastRow, colours);
+    const auto place = [&] {
+      Restore(state);
+      if (tall) tall->Fit();
+      else if (Scrolls(items, lastRow) && console::TerminalRows() > kRows) tall.emplace();
+      Open(state, items, choice, width, lastRow + ScreenRows() - kRows, colours);
+    };
+    place();
     for (;;) {
       console::KeyEvent k = console::WaitKey();
-      if (k.IsScan(console::scan::kResize)) continue;  // the list keeps its rows
+      if (k.IsScan(console::scan::kResize)) {
+        place();
+        continue;
+      }
       if (IsEnd(k)) {
         key = k.bytes;
         break;

@@ -160,6 +160,9 @@ class AnExportsList(unittest.TestCase):
             # The three tracks are one ride: their miles and times summed, elapsed first to last.
             loop = rides[1]
             self.assertEqual((loop["HOURS"], loop["MINUTES"], loop["ELAPSEDH"], loop["ELAPSEDM"]), ("0", "30", "2", "10"))
+            # Its kept recording is studied as the one ride too, not as its first track.
+            study = dict(line.split(",")[:2] for line in book.run("--ride", "07-04-2021", "--csv").stdout.splitlines())
+            self.assertEqual((study["moving_time_s"], study["elapsed_time_s"]), ("1800", "7800"))
             self.assertEqual([x["BIKENAME"] for x in book.records("BIKE")][-1], "Tandem")
         finally:
             book.close()

@@ -12,7 +12,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -n "$dbgsym" ] || fail "no vltr-dbgsym package in $dir"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libncursesw6 libpng16-16 libsixel1; do
+for lib in libc6 libstdc++6 libncursesw6 libpng16-16 libsixel1 libpugixml1v5; do
   grep -qE "(^|, )${lib//+/\\+}( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 contents=$(dpkg-deb -c "$deb")

@@ -79,7 +79,8 @@ TEST(VlrptTerminal, ATallTerminalShowsTallerPages) {
 }
 
 // The list of report files on a terminal of 40 rows: 30 names under row 4 need rows 5 to 34,
-// past the 80 x 25 screen, and get them; Esc gives the 80 x 25 screen back, in the middle.
+// past the 80 x 25 screen, and get them, at each new size; Esc gives the 80 x 25 screen back,
+// in the middle.
 TEST(VlrptTerminal, ATallTerminalShowsTheWholeListOfReports) {
   ReportBook book;
   for (int i = 1; i <= 30; ++i) book.Put("R" + std::to_string(100 + i) + ".RPT", RideList("OUT.TXT"));
@@ -91,10 +92,17 @@ TEST(VlrptTerminal, ATallTerminalShowsTheWholeListOfReports) {
   EXPECT_NE(s.Row(5).find("R101.RPT"), std::string::npos) << s.ScreenText();
   EXPECT_NE(s.Row(34).find("R130.RPT"), std::string::npos) << s.ScreenText();
   EXPECT_NE(s.Row(35).find("\u255A"), std::string::npos) << s.ScreenText();  // the frame under it
+  // A smaller terminal: the list opens again down to its last row, and scrolls.
+  s.Resize(30, 80);
+  ASSERT_TRUE(s.WaitForRow(30, "R126.RPT"));
+  EXPECT_NE(s.Row(30).find("\u2193"), std::string::npos) << s.ScreenText();  // the down arrow
+  EXPECT_EQ(s.ScreenText().find("R127.RPT"), std::string::npos) << s.ScreenText();
+  s.Resize(44, 80);
+  ASSERT_TRUE(s.WaitForRow(34, "R130.RPT"));
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForTextGone("R130.RPT"));
   // Back at the name, on the 80 x 25 screen in the middle of the terminal.
-  EXPECT_TRUE(s.WaitForRow((40 - 25) / 2 + 2, "Report Specification:"));
+  EXPECT_TRUE(s.WaitForRow((44 - 25) / 2 + 2, "Report Specification:"));
 }
 
 TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
