@@ -89,26 +89,41 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+char32_t NextUtf8(std::string_view text, size_t& i) {
+  const auto c = static_cast<uint8_t>(text[i]);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  const size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) {
+    ++i;
+    return kNotUtf8;
+  }
+  char32_t cp = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+  for (size_t k = 1; k < n; ++k) {
+    const auto d = static_cast<uint8_t>(text[i + k]);
+    if ((d & 0xC0) != 0x80) {
+      ++i;
+      return kNotUtf8;
+    }
+    cp = cp << 6 | (d & 0x3F);
+  }
+  const bool wellFormed = !(n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+                          !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+  if (!wellFormed) {
+    ++i;
+    return kNotUtf8;
+  }
+  i += n;
+  return cp;
+}
+
 std::string Utf8ToCp437(std::string_view s) {
   std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    char32_t cp = 0;
-    int extra = 0;
-    if (c < 0x80) { cp = c; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { out += '?'; ++i; continue; }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    if (!ok) { out += '?'; ++i; continue; }
-    i += extra + 1;
-    out += static_cast<char>(UnicodeToCp437(cp));
+  for (size_t i = 0; i < s.size();) {
+    const char32_t cp = NextUtf8(s, i);
+    out += cp == kNotUtf8 ? '?' : static_cast<char>(UnicodeToCp437(cp));
   }
   return out;
 }

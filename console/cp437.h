@@ -20,4 +20,10 @@ std::string Utf8ToCp437(std::string_view utf8);
 // One code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The code point of the UTF-8 sequence at text[i], moving i past it. A byte that starts no
+// well-formed sequence (cut short, overlong, a surrogate, past U+10FFFF) gives kNotUtf8 and
+// moves i on by that one byte.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+char32_t NextUtf8(std::string_view text, size_t& i);
+
 }  // namespace console

@@ -317,34 +317,17 @@ const char* NearestOf(char32_t cp) {
   return at != std::end(kNearest) && at->cp == cp ? at->nearest : nullptr;
 }
 
-// The code point at text[i] and its length in bytes; U+FFFD for a byte that starts none.
-char32_t Next(std::string_view text, size_t& i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (n == 0 || i + n > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-  for (int k = 1; k < n; ++k) {
-    const auto d = static_cast<unsigned char>(text[i + k]);
-    if ((d & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = cp << 6 | (d & 0x3F);
-  }
-  i += n;
-  return cp;
-}
-
 }  // namespace
 
 std::string NearestCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t cp = Next(utf8, i);
+    const char32_t cp = console::NextUtf8(utf8, i);
+    if (cp == console::kNotUtf8) {
+      out += '?';
+      continue;
+    }
     const uint8_t b = console::UnicodeToCp437(cp);
     if (b != '?' || cp == '?') out += static_cast<char>(b);
     else if (const char* nearest = NearestOf(cp)) out += nearest;

@@ -73,5 +73,33 @@ TEST(Cp437, NoByteShowsAsAControlAndEveryGlyphMapsBack) {
   }
 }
 
+TEST(Cp437, NextUtf8TakesWellFormedSequencesOnly) {
+  struct Case {
+    const char* bytes;
+    char32_t cp;
+    size_t length;  // how far the reading moves
+  } cases[] = {
+      {"A", U'A', 1},
+      {"\xC3\xA9", 0xE9, 2},                 // e acute
+      {"\xE2\x80\x9C", 0x201C, 3},           // a curly quote
+      {"\xF0\x9F\x9A\xB2", 0x1F6B2, 4},     // a bicycle
+      {"\xC2\x9B", 0x9B, 2},                 // C1 CSI: well formed; what it means is the caller's
+      {"\xC0\xAF", kNotUtf8, 1},             // overlong '/'
+      {"\xE0\x80\xAF", kNotUtf8, 1},         // overlong again
+      {"\xED\xA0\x80", kNotUtf8, 1},         // a surrogate
+      {"\xF4\x90\x80\x80", kNotUtf8, 1},     // past U+10FFFF
+      {"\x80", kNotUtf8, 1},                  // a stray continuation byte
+      {"\xE2\x80", kNotUtf8, 1},             // cut short
+      {"\xE2\x41\x42", kNotUtf8, 1},         // a continuation that is none
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.bytes;
+    size_t i = 0;
+    EXPECT_EQ(static_cast<uint32_t>(NextUtf8(text, i)), static_cast<uint32_t>(c.cp)) << text;
+    EXPECT_EQ(i, c.length) << text;
+  }
+  EXPECT_EQ(Utf8ToCp437("caf\xC3\xA9 \xC0\xAF"), "caf\x82 ??");
+}
+
 }  // namespace
 }  // namespace console
