@@ -107,6 +107,7 @@ void Decode(Job& j, const std::optional<HeartZones>& zones, bool keep) {
     if (j.listed) {
       e.bike = j.listed->gear;
       e.commute = j.listed->commute;
+      e.rideType = j.listed->type;
     }
     j.entries.push_back(std::move(e));
   }

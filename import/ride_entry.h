@@ -34,6 +34,7 @@ struct RideEntry {
   std::optional<bool> indoor;
   std::string bike;      // the bike by its name, from an export's list
   bool commute = false;  // the export's list calls it a commute
+  std::string rideType;  // the kind of ride the export's list gives ("Gravel Ride", "Virtual Ride")
   // UTF-8, a line each; the notes keep what their width holds. The rider's name for the
   // ride (from the recording or the archive's list) comes first when there is one.
   std::array<std::string, 3> notes;

@@ -156,9 +156,12 @@ services::Result<void> RideStore::Open(const KeptRecordings* kept) {
           bikes_.emplace(NameKey(console::Cp437ToUtf8(v.TrimmedText(records::bike::kBikename))), static_cast<int>(r));
   if (services::FileExists("MISC.DAT"))
     if (auto misc = records::ReadWholeFile("MISC.DAT", records::misc::kLength))
-      for (long r = 1; r <= misc->Count() && commuteType_ == 0; ++r)
-        if (const records::RecordView v = misc->Record(r); !v.Deleted() && NameKey(v.TrimmedText(records::misc::kMtype)) == "commute")
-          commuteType_ = static_cast<int>(r);
+      for (long r = 1; r <= misc->Count(); ++r)
+        if (const records::RecordView v = misc->Record(r); !v.Deleted()) {
+          const std::string type = NameKey(console::Cp437ToUtf8(v.TrimmedText(records::misc::kMtype)));
+          if (!type.empty()) rideTypes_.emplace(type, static_cast<int>(r));
+        }
+  if (const auto commute = rideTypes_.find("commute"); commute != rideTypes_.end()) commuteType_ = commute->second;
 
   // The rider's heart rates, when the Personal File holds them.
   if (services::FileExists("SYSTEM.DAT")) {
@@ -208,6 +211,19 @@ const RideKey* RideStore::Logged(const RideEntry& e) const {
   return found == logged_.end() ? nullptr : &*found;
 }
 
+// The look-up list's ride type for what the export's list says: its commute, else the
+// type of the list's name with " Ride" left off ("Gravel Ride" is the log's "Gravel"), a
+// virtual ride the log's indoor one; none where the log has no such type.
+int RideStore::TypeOf(const RideEntry& e) const {
+  if (e.commute) return commuteType_;
+  std::string said = NameKey(e.rideType);
+  if (said.ends_with(" ride")) said.erase(said.size() - 5);
+  if (said.empty() || said == "ride") return 0;
+  for (const std::string& name : {said, said == "virtual" ? std::string("indoor") : std::string()})
+    if (const auto found = rideTypes_.find(name); !name.empty() && found != rideTypes_.end()) return found->second;
+  return 0;
+}
+
 size_t RideStore::Append(const std::vector<RideEntry>& rides) {
   forms::FormSession& s = s_->forms;
   if (static_cast<int>(rides.size()) > Room()) return 0;
@@ -228,7 +244,7 @@ size_t RideStore::Append(const std::vector<RideEntry>& rides) {
       }
       bike = *found;
     }
-    Fill(records::MutableRecord(s.record[1]), e, bike, e.commute ? commuteType_ : 0);
+    Fill(records::MutableRecord(s.record[1]), e, bike, TypeOf(e));
     const int r = s.recordCount + 1;
     const int n = forms::FieldCount(s, 1);
     for (int f = 1; f <= n; ++f)

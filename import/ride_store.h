@@ -61,6 +61,8 @@ class RideStore {
   std::vector<std::string> existing_;  // the logbook's files before Open
   std::map<std::string, int> bikes_;   // record numbers by name, in small letters
   int commuteType_ = 0;                // the ride type "Commute" of MISC, 0 when it has none
+  std::map<std::string, int> rideTypes_;  // MISC's ride types by name, small letters, no training mark
+  int TypeOf(const RideEntry& e) const;
   bool added_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,12 @@ Result<void> WriteAll(int fd, const uint8_t* data, size_t n, long at) {
   while (n > 0) {
     ssize_t w = at >= 0 ? ::pwrite(fd, data, n, at) : ::write(fd, data, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal or pipe left non-blocking: wait until it takes more.
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, 100);
+      continue;
+    }
     if (w <= 0) {
       const int err = w < 0 ? errno : ENOSPC;
       Failure failure = Fail(std::strerror(err), ErrorNumberFromErrno(err));

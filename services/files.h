@@ -74,8 +74,8 @@ bool SaveImageAtomically(std::string_view name, std::span<const uint8_t> block);
 std::vector<int16_t> WordsFromBytes(std::span<const uint8_t> bytes);
 std::vector<uint8_t> BytesFromWords(std::span<const int16_t> words);
 
-// Writes n bytes at offset at (at < 0: at the file position), through short writes and
-// interruptions. A failure says the system's cause (ENOSPC for a write that makes no way) with
+// Writes n bytes at offset at (at < 0: at the file position), through short writes,
+// interruptions and a non-blocking descriptor's pauses. A failure says the system's cause (ENOSPC for a write that makes no way) with
 // its trap number, and leaves errno set, for callers that name the file in their own words.
 Result<void> WriteAll(int fd, const uint8_t* data, size_t n, long at = -1);
 

@@ -15,28 +15,16 @@
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "services/files.h"
 #include "services/output_file.h"
 
 namespace charts {
 namespace {
 
-bool WriteAll(int fd, std::string_view s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-      continue;
-    }
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+// The image goes to the terminal: a failure there means the terminal is gone, and the
+// program ends with its hang-up, so there is nothing more to tell.
+void SendToTerminal(int fd, std::string_view s) {
+  (void)services::WriteAll(fd, reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -260,7 +248,7 @@ std::string ImageQuery(bool inMultiplexer) {
 }
 
 ImageKind AskTerminal(int in, int out, bool inMultiplexer, int timeoutMs) {
-  WriteAll(out, ImageQuery(inMultiplexer));
+  SendToTerminal(out, ImageQuery(inMultiplexer));
   std::string answer;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
@@ -320,7 +308,7 @@ void TerminalCells(int& cols, int& rows) {
 
 void WriteToTerminal(std::string_view bytes) {
   console::Refresh();
-  WriteAll(STDOUT_FILENO, bytes);
+  SendToTerminal(STDOUT_FILENO, bytes);
 }
 
 void ShowImage(const Framebuffer& fb, ImageKind kind) {
@@ -343,7 +331,7 @@ void ShowImage(const Framebuffer& fb, ImageKind kind) {
     bool trueColour = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
     out += EncodeBlocks(fb, cols, rows, trueColour);
   }
-  WriteAll(STDOUT_FILENO, out);
+  SendToTerminal(STDOUT_FILENO, out);
 }
 
 void ShowImageInCells(const Framebuffer& fb, ImageKind kind, int row, int col, int cols, int rows) {
@@ -367,7 +355,7 @@ void ShowImageInCells(const Framebuffer& fb, ImageKind kind, int row, int col, i
   } else {
     out += "\x1b_Ga=d,q=2\x1b\\" + EncodeKitty(fb, rows);
   }
-  WriteAll(STDOUT_FILENO, out);
+  SendToTerminal(STDOUT_FILENO, out);
 }
 
 void ClearImage(ImageKind kind) {
@@ -376,7 +364,7 @@ void ClearImage(ImageKind kind) {
   if (kind == ImageKind::kKitty) out += "\x1b_Ga=d,q=2\x1b\\";
   out += "\x1b[0m\x1b[H\x1b[2J";
   if (kind == ImageKind::kText) out += "\x1b[?25h";
-  WriteAll(STDOUT_FILENO, out);
+  SendToTerminal(STDOUT_FILENO, out);
 }
 
 }  // namespace charts

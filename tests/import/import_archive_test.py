@@ -136,18 +136,20 @@ class AnExportsList(unittest.TestCase):
                 '202,"Jul 4, 2021, 8:00:00 AM",Lake loop,Ride,Tandem,false,activities/202.gpx\r\n'
                 '203,"Jul 5, 2021, 8:00:00 AM",Morning run,Run,,false,activities/203.fit\r\n'
                 '204,"Jul 6, 2021, 8:00:00 AM",Lost ride,Ride,,false,activities/204.fit.gz\r\n'
-                '205,"Jul 7, 2021, 8:00:00 AM",Typed on the site,Ride,,false,\r\n')
+                '205,"Jul 7, 2021, 8:00:00 AM",Typed on the site,Ride,,false,\r\n'
+                '206,"Jul 8, 2021, 8:00:00 AM",Zone two on the trainer,Virtual Ride,,false,activities/206.fit\r\n')
             with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
                 z.writestr("activities/201.fit.gz", gz(read(os.path.join(DATA, EDGE))))
                 z.writestr("activities/202.gpx", lake_loop_gpx())
                 z.writestr("activities/203.fit", b"damaged beyond reading")
+                z.writestr("activities/206.fit", read(os.path.join(DATA, TRAINER)))
                 z.writestr("routes/9.gpx", b'<gpx><rte><rtept lat="1" lon="2"/></rte></gpx>')
                 z.writestr("activities.csv", listing.encode())
             r = book.run("--import", archive)
             self.assertEqual(r.returncode, 0, r.stderr)
             c = counts(r.stdout)
             self.assertEqual((c["Rides added"], c["Not rides, passed over"], c["Files not imported"],
-                              c["Listed without their file"]), (2, 1, 0, 2))
+                              c["Listed without their file"]), (3, 1, 0, 2))
             self.assertIn("activities/203.fit: Run as listed, not a FIT file: passed over", r.stdout)
             self.assertIn('activity 204 "Lost ride" of Jul 6, 2021, 8:00:00 AM: listed, its file '
                           "activities/204.fit.gz not in the archive", r.stdout)
@@ -156,7 +158,9 @@ class AnExportsList(unittest.TestCase):
             rides = book.rides()[before:]
             self.assertEqual([(x["NOTE1"], x["RBIKE"], x["RTYPE"]) for x in rides], [
                 ('To the lab - "fast"', "Road bike", "Commute"),
-                ("Lake loop", "Tandem", "")])
+                ("Lake loop", "Tandem", ""),
+                # A virtual ride is the log's indoor type; a plain "Ride" names none.
+                ("Zone two on the trainer", "", "!Indoor")])
             # The three tracks are one ride: their miles and times summed, elapsed first to last.
             loop = rides[1]
             self.assertEqual((loop["HOURS"], loop["MINUTES"], loop["ELAPSEDH"], loop["ELAPSEDM"]), ("0", "30", "2", "10"))
