@@ -47,7 +47,7 @@ TEST_F(Mouse, ClicksChooseAMenuItemAndActAsTheKeyLinesKeys) {
     const int top = (rows - 25) / 2, left = (cols - 80) / 2;
     PtySession s(Vltrlog(rows, cols));
     ASSERT_TRUE(s.WaitForText("Choose from the menu bar above"));
-    ASSERT_TRUE(s.WaitStable());
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find("\x1b[?1000h") != std::string::npos; }));
     s.Send(Click(top + 1, left + 6));
     ASSERT_TRUE(s.WaitForText("Bike File"));
     s.Send(Click(top + 4, left + 8));
@@ -59,6 +59,7 @@ TEST_F(Mouse, ClicksChooseAMenuItemAndActAsTheKeyLinesKeys) {
     // A click beside the screen is nothing at all.
     if (top > 0) {
       s.Send(Click(1, 1));
+      // Only a quiet spell shows that nothing was drawn for it; the menu is there already.
       EXPECT_TRUE(s.WaitStable());
       EXPECT_TRUE(s.WaitForText("Bike File"));
     }
@@ -74,8 +75,8 @@ TEST_F(Mouse, OffLeavesTheMouseToTheTerminal) {
   e2e::Options o = Vltrlog();
   o.env["VLTR_MOUSE"] = "off";
   PtySession s(o);
+  // The mouse, when it is taken, is switched on before anything is drawn.
   ASSERT_TRUE(s.WaitForText("Choose from the menu bar above"));
-  ASSERT_TRUE(s.WaitStable());
   EXPECT_EQ(s.Output().find("\x1b[?1000h"), std::string::npos);
 }
 

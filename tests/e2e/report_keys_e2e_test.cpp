@@ -74,7 +74,8 @@ TEST(ReportKeys, AFullRideFileAsksTheTerminalAFewHundredTimesAndKeepsATypedAhead
       << "the key typed ahead did not answer the question after the report";
   s.Send(keys::kLeft);  // the banner gives way to the menu bar
   s.Send(keys::kLeft);  // Quit
-  ASSERT_TRUE(s.WaitStable());
+  // " Quit " from column 66 of the bar, in the highlighted title's colours.
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(1, 67).text == "Q" && s.Cell(1, 67).Attr() == 0x0B; }));
   s.Send(keys::kEnter);
   EXPECT_EQ(s.WaitExit(), 0);
   const std::string report = testdir::ReadFile(book / "REPORT.TXT");

@@ -27,6 +27,14 @@ e2e::Options Check(std::vector<std::string> args = {}) {
   return o;
 }
 
+// The chart is drawn in one update that ends with its last cell and the cursor put back
+// beside "chart ready"; top and left place the 80 x 25 screen in a larger window.
+::testing::AssertionResult WaitForWholeChart(PtySession& s, int top = 0, int left = 0) {
+  return s.WaitUntil([&] {
+    return s.Cell(top + 25, left + 80).text == "#" && s.CursorRow() == top + 24 && s.CursorCol() == left + 10;
+  });
+}
+
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -79,10 +87,12 @@ TEST(TerminalKeys, EachSequenceArrivesAsItsKey) {
     ASSERT_TRUE(s.WaitForRow(4, number));
     EXPECT_EQ(Trimmed(s.Row(4)), number + std::string(c.shown));
   }
-  // Nothing was left over to show up as a key of its own.
-  EXPECT_TRUE(s.WaitStable());
+  // Nothing was left over to show up as a key of its own: the next key typed is the next one
+  // counted.
+  s.Send("q");
   char number[16];
-  std::snprintf(number, sizeof number, "%5d  ", n);
+  std::snprintf(number, sizeof number, "%5d  ", n + 1);
+  ASSERT_TRUE(s.WaitForRow(4, "character 'q'"));
   EXPECT_EQ(s.Row(4).substr(0, 7), number);
 }
 
@@ -260,8 +270,8 @@ TEST(TerminalSize, ALargerWindowShowsTheScreenInItsMiddle) {
   o.cols = 120;
   PtySession s(o);
   ASSERT_TRUE(s.WaitForText("chart ready"));
-  ASSERT_TRUE(s.WaitStable());
   const int top = (40 - 25) / 2, left = (120 - 80) / 2;
+  ASSERT_TRUE(WaitForWholeChart(s, top, left));
   EXPECT_EQ(s.Cell(top + 1, left + 1).text, "X");
   EXPECT_EQ(s.Cell(top + 1, left + 1).Attr(), 0x00);
   EXPECT_EQ(s.Cell(top + 25, left + 80).text, "#");
@@ -297,7 +307,7 @@ class ColourDisplay : public ::testing::TestWithParam<Display> {};
 TEST_P(ColourDisplay, EveryAttributeShowsItsColours) {
   PtySession s(Chart(GetParam()));
   ASSERT_TRUE(s.WaitForText("chart ready"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(WaitForWholeChart(s));
   for (int a = 0; a < 256; ++a) {
     SCOPED_TRACE("attribute " + std::to_string(a));
     e2e::CellInfo c = s.Cell(1 + a / 16, 1 + (a % 16) * 3 + 1);
@@ -326,7 +336,7 @@ class MonochromeDisplay : public ::testing::TestWithParam<Display> {};
 TEST_P(MonochromeDisplay, AttributesFollowTheMonochromeRules) {
   PtySession s(Chart(GetParam()));
   ASSERT_TRUE(s.WaitForText("chart ready"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(WaitForWholeChart(s));
   for (int a = 0; a < 256; ++a) {
     SCOPED_TRACE("attribute " + std::to_string(a));
     const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
@@ -352,7 +362,7 @@ class CharacterDisplay : public ::testing::TestWithParam<Display> {};
 TEST_P(CharacterDisplay, EveryCharacterShowsItsGlyph) {
   PtySession s(Chart(GetParam()));
   ASSERT_TRUE(s.WaitForText("chart ready"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(WaitForWholeChart(s));
   for (int b = 0; b < 256; ++b) {
     std::string expected;
     console::AppendUtf8(expected, console::Cp437ToUnicode(static_cast<uint8_t>(b)));
@@ -369,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, CharacterDisplay,
 TEST(CharacterDisplayPlainLocale, BoxesInTheLineSetAndNoByteAbove127) {
   PtySession s(Chart(Display{"PlainC", "xterm-256color", {{"LC_ALL", "C"}, {"LANG", "C"}}}));
   ASSERT_TRUE(s.WaitForText("chart ready"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(WaitForWholeChart(s));
   const std::string& out = s.Output();
   const auto high = std::find_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
   EXPECT_EQ(high, out.end()) << "byte " << static_cast<int>(static_cast<unsigned char>(*high)) << " at "

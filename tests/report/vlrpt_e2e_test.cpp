@@ -39,11 +39,12 @@ TEST(VlrptTerminal, TheScreenPagerWaitsForAKeyAndEscAbandons) {
   e2e::PtySession s(At(book, "SCR"));
   // The header and 23 rides fill 24 lines; the pager then waits.
   ASSERT_TRUE(s.WaitForText("Ride 23"));
-  ASSERT_TRUE(s.WaitStable());
+  // The prompt is drawn last, then the pager waits: nothing more comes before a key.
+  ASSERT_TRUE(s.WaitForRow(25, "Press any key to see more, [Esc] to stop."));
   EXPECT_EQ(s.ScreenText().find("Ride 24"), std::string::npos);
   s.Send(keys::kSpace);
   ASSERT_TRUE(s.WaitForText("Ride 47"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(s.WaitForRow(25, "Press any key to see more, [Esc] to stop."));
   EXPECT_EQ(s.ScreenText().find("Ride 48"), std::string::npos);
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForText("Report Abandoned!"));
@@ -64,14 +65,15 @@ TEST(VlrptTerminal, ATallTerminalShowsTallerPages) {
   e2e::PtySession s(o);
   // The header and 38 rides fill 39 lines.
   ASSERT_TRUE(s.WaitForRow(40, "Press any key to see more, [Esc] to stop."));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(s.WaitForRow(1, "Rides"));
+  ASSERT_TRUE(s.WaitForRow(39, "Ride 38"));
   EXPECT_EQ(s.Row(1).substr(20, 5), "Rides");
   EXPECT_EQ(s.Row(39).substr(20, 7), "Ride 38");
   EXPECT_EQ(s.ScreenText().find("Ride 39"), std::string::npos);
   s.Send(keys::kSpace);
-  ASSERT_TRUE(s.WaitForText("Press [Esc] to return to the shell."));
-  ASSERT_TRUE(s.WaitStable());
   const int top = (40 - 25) / 2;
+  ASSERT_TRUE(s.WaitForRow(top + 25, "Press [Esc] to return to the shell."));
+  ASSERT_TRUE(s.WaitForText("Ride 60"));
   EXPECT_NE(s.Row(top + 25).find("Press [Esc] to return to the shell."), std::string::npos) << s.ScreenText();
   EXPECT_NE(s.ScreenText().find("Ride 60"), std::string::npos) << s.ScreenText();
   s.Send(keys::kEsc);
@@ -87,8 +89,9 @@ TEST(VlrptTerminal, ATallTerminalShowsTheWholeListOfReports) {
   e2e::Options o = At(book, "*.RPT");
   o.rows = 40;
   e2e::PtySession s(o);
-  ASSERT_TRUE(s.WaitForText("R130.RPT"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(s.WaitForRow(5, "R101.RPT"));
+  ASSERT_TRUE(s.WaitForRow(34, "R130.RPT"));
+  ASSERT_TRUE(s.WaitForRow(35, "\u255A"));
   EXPECT_NE(s.Row(5).find("R101.RPT"), std::string::npos) << s.ScreenText();
   EXPECT_NE(s.Row(34).find("R130.RPT"), std::string::npos) << s.ScreenText();
   EXPECT_NE(s.Row(35).find("\u255A"), std::string::npos) << s.ScreenText();  // the frame under it
@@ -110,7 +113,7 @@ TEST(VlrptTerminal, EscAtThePagerLeavesNothingOfTheLastLineBesideTheWord) {
   PutRidesOnScreen(book, 30, "@@@@@@@@@@@@ ridden on the long loop past the lake and home again");
   e2e::PtySession s(At(book, "SCR"));
   ASSERT_TRUE(s.WaitForText("Ride 23"));
-  ASSERT_TRUE(s.WaitStable());
+  ASSERT_TRUE(s.WaitForRow(25, "Press any key to see more, [Esc] to stop."));
   s.Send(keys::kEsc);
   ASSERT_TRUE(s.WaitForText("Report Abandoned!"));  // the rest of that picture comes with it
   int row = 1;
