@@ -35,8 +35,11 @@ struct EditExit {
 // field, or typing past its end. insertMode lasts from one call to the next. confirmsMove:
 // the cursor came here by typing past the end of the field (or part) before, so that an
 // Enter or Tab pressed first only confirms that move and is not taken.
+// separators: the field is a part of a composite picture, whose "-" and "/" are the
+// picture's own: one typed ends the part (moves on), one typed right after the part before
+// moved on by itself is passed over, so a date typed as 03-01-2026 lands in its parts.
 void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int first, int last,
-              bool& insertMode, bool confirmsMove = false);
+              bool& insertMode, bool confirmsMove = false, bool separators = false);
 // The first key in a field the cursor came to by typing past the end of the one before: an
 // Enter or Tab there only confirms that move, and true says to pass it over. Any key spends
 // confirmsMove.

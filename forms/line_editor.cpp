@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "console/keys.h"
 #include "console/screen.h"
@@ -166,7 +167,7 @@ bool MovedOnItsOwn(const EditExit& exit) {
 }
 
 void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, int b,
-              bool& insertMode, bool confirmsMove) {
+              bool& insertMode, bool confirmsMove, bool separators) {
   fieldChanged = false;
   CursorForMode(insertMode);
   const int row = CursorRow();
@@ -174,8 +175,16 @@ void EditLine(bool& fieldChanged, EditExit& exit, const ExitKeys& keys, int a, i
   // Typing a number replaces the one shown, when editing starts at the field's first
   // column; editing taken up further on (after a Backspace) goes on from there.
   bool firstKey = CursorColumn() == a;
+  bool movedHere = confirmsMove;  // by typing the part before full
   for (;;) {
     KeyEvent k = WaitKey();
+    if (separators && !k.IsExtended() && (k.Code() == '-' || k.Code() == '/')) {
+      if (std::exchange(movedHere, false)) continue;  // the picture already has it
+      exit.code = 1;
+      exit.key = std::string(1, static_cast<char>(k.Code()));
+      return;
+    }
+    movedHere = false;
     if (OnlyConfirmsMove(confirmsMove, k)) continue;
     exit.code = k.IsExtended() ? k.Code() : 1;
     exit.key = (!k.IsExtended() && k.Code() >= ch::kTab) ? k.bytes : std::string();
@@ -230,7 +239,7 @@ void EditParts(bool& fieldChanged, EditExit& exit, const ExitKeys& keys,
   for (;;) {
     Locate(row, parts[p].first);
     bool changed = false;
-    EditLine(changed, exit, keys, parts[p].first, parts[p].last, insertMode, confirmsMove);
+    EditLine(changed, exit, keys, parts[p].first, parts[p].last, insertMode, confirmsMove, true);
     // A part typed full moves on to the next one by itself, as a full field does.
     confirmsMove = MovedOnItsOwn(exit);
     if (changed) fieldChanged = true;

@@ -263,6 +263,23 @@ TEST_F(FormEditor, DateFieldsArePartsAndChecked) {
   Run("\"13452026\" Enter \"12232026\" Esc", 2);
   EXPECT_EQ(Span(2, 10, 19), "12-23-2026");
   EXPECT_EQ(console::HeadlessBellCount(), 1);
+  // The picture's own separators, typed, are passed over where a part moved on by itself
+  // and end the part where it did not.
+  struct Typed {
+    const char* keys;
+    const char* shown;
+  } typed[] = {
+      {"\"03-01-2026\"", "03-01-2026"},
+      {"\"3/1/2026\"", "03-01-2026"},
+      {"\"12-2-2026\"", "12-02-2026"},
+  };
+  for (const Typed& t : typed) {
+    console::Locate(2, 10);
+    console::PrintColored("  -  -    ", -1);
+    Run(std::string(t.keys) + " Esc", 2);
+    EXPECT_EQ(Span(2, 10, 19), t.shown) << t.keys;
+    EXPECT_EQ(console::HeadlessBellCount(), 0) << t.keys;
+  }
   // Left in the first part leaves the field backwards.
   EXPECT_EQ(Run("Left Esc", 2), 1);
 }
