@@ -126,12 +126,14 @@ class Evening : public ::testing::Test {
     s.Send(keys::kEnter);                                // no date range: on to the bike
     EXPECT_TRUE(s.WaitForTextGone("Enter a Match Range"));
     Pick(s, bike);
-    return NextMatches(s, n, [&] {
-      EXPECT_EQ(Span(s, 2, 27, 38), Padded(bike == 2 ? "Gravel bike" : "Road bike", 12));
-    });
+    const std::string name = Padded(bike == 2 ? "Gravel bike" : "Road bike", 12);
+    return NextMatches(
+        s, n, [&] { EXPECT_EQ(Span(s, 2, 27, 38), name); }, [&] { return Span(s, 2, 27, 38) == name; });
   }
-  // Shift-F4 n times: the date and miles of each ride found, as shown; check looks at each.
-  std::vector<std::string> NextMatches(PtySession& s, int n, const std::function<void()>& check = {}) {
+  // Shift-F4 n times: the date and miles of each ride found, as shown; check looks at each,
+  // once the record shows what shown waits for.
+  std::vector<std::string> NextMatches(PtySession& s, int n, const std::function<void()>& check = {},
+                                       const std::function<bool()>& shown = {}) {
     std::vector<std::string> found;
     std::string before;
     for (int i = 0; i < n; ++i) {
@@ -140,7 +142,10 @@ class Evening : public ::testing::Test {
         std::string now = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
         return Span(s, 25, 2, 8) == "F1-Help" && now != before && Span(s, 4, 10, 16) != Padded("", 7);
       })) << s.ScreenText();
-      EXPECT_TRUE(s.WaitStable(100));  // the whole record, not the first cells drawn
+      // The record comes in one update, top row first: its miles are drawn after its date.
+      if (shown) {
+        EXPECT_TRUE(s.WaitUntil(shown)) << s.ScreenText();
+      }
       before = Span(s, 2, 10, 19) + Span(s, 4, 10, 16);
       if (check) check();
       found.push_back(before);
@@ -210,14 +215,15 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   // Browsing back from the new form: the third ride, then the second.
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "  36.00"; })) << s->ScreenText();
-  ASSERT_TRUE(s->WaitStable(100));
+  ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 5, 13, 17) == " 18.0" && Span(*s, 10, 10, 19) == "-Tuesday  "; }))
+      << s->ScreenText();
   EXPECT_EQ(Span(*s, 5, 13, 17), " 18.0");
   EXPECT_EQ(Span(*s, 10, 10, 19), "-Tuesday  ");
   EXPECT_EQ(Span(*s, 3, 13, 24), Padded("!Long steady", 12));
   EXPECT_EQ(Span(*s, 3, 42, 56), Padded("Forest Gravel", 15));
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "   9.00"; })) << s->ScreenText();
-  ASSERT_TRUE(s->WaitStable(100));
+  ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 2, 27, 38) == Padded("Commuter", 12); })) << s->ScreenText();
   EXPECT_EQ(Span(*s, 2, 27, 38), Padded("Commuter", 12));
 
   // The rides of the gravel bike, through the bike's index.
@@ -228,8 +234,8 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   s->Send(keys::kF7);
   ASSERT_TRUE(s->WaitForRow(25, "Are you sure?"));
   s->Send("y");
+  // The next record and the key line come in one update, the key line last.
   ASSERT_TRUE(s->WaitForRow(25, "F1-Help"));
-  ASSERT_TRUE(s->WaitStable(100));
   // The record shown goes to the printer (the file LPT1.PRN by default).
   const std::string shownDate = Span(*s, 2, 10, 19);
   s->Send(keys::kF8);
@@ -310,7 +316,7 @@ TEST_F(Evening, AddBrowseFindDeletePrintAndFindItAllAgain) {
   s = Start(log_);
   s->Send(keys::kF3);
   ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 4, 10, 16) == "  36.00"; })) << s->ScreenText();
-  ASSERT_TRUE(s->WaitStable(100));
+  ASSERT_TRUE(s->WaitUntil([&] { return Span(*s, 2, 27, 38) == Padded("Gravel bike", 12); })) << s->ScreenText();
   EXPECT_EQ(Span(*s, 2, 27, 38), Padded("Gravel bike", 12));
   EXPECT_EQ(FindBike(*s, 2, 3), RidesOfBike(log_, 2, 3));
 }
