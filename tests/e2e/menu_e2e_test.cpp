@@ -468,6 +468,7 @@ TEST(MenuHelp, ShowsTheGeneralHelpAndEscPutsBackEveryCell) {
   // exist before any data file was opened: the general help stays.
   for (const std::string& k : {std::string("x"), kDown, kEnter, std::string(keys::kF1)}) {
     s.Send(k);
+    // Only a quiet spell shows that no other help was drawn; the general help is there already.
     ASSERT_TRUE(s.WaitStable());
     EXPECT_EQ(Differences(ScreenPicture(s), help), "") << ::testing::PrintToString(k);
   }

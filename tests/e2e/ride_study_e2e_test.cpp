@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,24 +190,30 @@ TEST_F(RideStudyScreens, TheProfilesAndTheMapAreImagesOnASixelTerminal) {
   auto s = RideForm(25, 80, "sixel");
   s->Send(keys::kF3);  // the imported ride, the last record
   ASSERT_TRUE(s->WaitForRow(2, "08-16-2013"));
-  ASSERT_TRUE(s->WaitStable());
+  ASSERT_TRUE(s->WaitForRow(23, "Weekday number (6)"));  // the record's lowest row, drawn last
   const std::string form = s->ScreenText();
   s->Send(kAltV);
   ASSERT_TRUE(s->WaitForText("Normalized power 301 W"));
-  ASSERT_TRUE(s->WaitForRow(25, "Tab: profiles, map"));
-  ASSERT_TRUE(s->WaitStable());
+  ASSERT_TRUE(s->WaitForRow(25, "Tab: profiles, map"));  // the view's last row, drawn last
   const std::string view = s->ScreenText();
   EXPECT_EQ(view.find("Map, north up"), std::string::npos) << "the map is a picture, not text";
   EXPECT_TRUE(SixelSizes(s->Output()).empty());
 
+  // A picture is whole once its sequence is ended; the text comes back as the view.
+  const auto pictureEnded = [&] {
+    const std::string& out = s->Output();
+    return out.find("\x1b\\", out.rfind("\x1bP")) != std::string::npos;
+  };
+  const auto viewBack = [&] { return s->ScreenText() == view; };
   struct Step {
     std::string_view key;
     size_t images;  // sent so far
-  } steps[] = {{keys::kTab, 1}, {keys::kPgDn, 2}, {keys::kTab, 2}};
+    std::function<bool()> shown;
+  } steps[] = {{keys::kTab, 1, pictureEnded}, {keys::kPgDn, 2, pictureEnded}, {keys::kTab, 2, viewBack}};
   for (const Step& step : steps) {
     s->Send(step.key);
     ASSERT_TRUE(s->WaitUntil([&] { return SixelSizes(s->Output()).size() == step.images; })) << step.images;
-    ASSERT_TRUE(s->WaitStable());
+    ASSERT_TRUE(s->WaitUntil(step.shown)) << step.images;
   }
   // One picture of the profiles, one of the map, each the width of the screen and its rows
   // 2 to 24 (480 pixels of 25 rows).
@@ -217,8 +224,7 @@ TEST_F(RideStudyScreens, TheProfilesAndTheMapAreImagesOnASixelTerminal) {
   s->Send(keys::kTab);
   ASSERT_TRUE(s->WaitUntil([&] { return SixelSizes(s->Output()).size() == 3; }));
   s->Send(keys::kEsc);
-  ASSERT_TRUE(s->WaitForRow(25, "AltL-List"));
-  ASSERT_TRUE(s->WaitStable());
+  ASSERT_TRUE(s->WaitForRow(25, "AltL-List"));  // the form is drawn again in full, this row last
   EXPECT_EQ(s->ScreenText(), form);
   const std::string& out = s->Output();
   EXPECT_GT(out.rfind("\x1b[2J"), out.rfind("\x1bP")) << "the last picture is taken off";
@@ -275,12 +281,18 @@ TEST_F(RideStudyScreens, TheListTakesEveryRowOfTheTerminalAndGivesTheFormBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
     auto s = RideForm(c.rows, c.cols);
+    // The form is back once its key line is, and the list's own below it is cleared (drawn last).
+    const int top = (c.rows - 25) / 2;
+    const auto formBack = [&] {
+      return s->Row(top + 25).find("AltL-List") != std::string::npos &&
+             s->Row(c.rows).find("Esc: back") == std::string::npos;
+    };
     // The form as the session shows it after a list (its worked-out fields filled in).
     s->Send(kAltL);
     ASSERT_TRUE(s->WaitForText("Rides, newest first"));
     s->Send(keys::kEsc);
     ASSERT_TRUE(s->WaitForTextGone("Rides, newest first"));
-    ASSERT_TRUE(s->WaitStable());
+    ASSERT_TRUE(s->WaitUntil(formBack));
     const std::string form = s->ScreenText();
     s->Send(kAltL);
     ASSERT_TRUE(s->WaitForRow(c.rows, "Esc: back"));
@@ -288,7 +300,7 @@ TEST_F(RideStudyScreens, TheListTakesEveryRowOfTheTerminalAndGivesTheFormBack) {
     EXPECT_EQ(RideRowsShown(*s, (c.cols - 80) / 2), c.rides) << s->ScreenText();
     s->Send(keys::kEsc);
     ASSERT_TRUE(s->WaitForTextGone("Rides, newest first"));
-    ASSERT_TRUE(s->WaitStable());
+    ASSERT_TRUE(s->WaitUntil(formBack));
     EXPECT_EQ(s->ScreenText(), form);
   }
 }
