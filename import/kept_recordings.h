@@ -14,19 +14,15 @@
 #include <vector>
 
 #include "ridestudy/ride_load.h"
+#include "ridestudy/recording_shelf.h"
 #include "ridestudy/track.h"
 #include "services/result.h"
 
 namespace rideimport {
 
-// A ride of the log as stored: its date serial, start hour, miles and ride time.
-struct RideRef {
-  int dateSerial = 0;
-  int startHour = 0;
-  char amPm = 'A';
-  double miles = 0;
-  int rideSeconds = 0;
-};
+// A ride of the log as stored: its date serial, start hour, miles and ride time (the
+// study's key of a ride, so a catalogue entry and the study name a ride alike).
+using RideRef = ridestudy::RideKey;
 
 constexpr const char* kTracksFolder = "TRACKS";
 

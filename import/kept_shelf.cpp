@@ -5,19 +5,15 @@
 namespace rideimport {
 namespace {
 
-rideimport::RideRef RefOf(const ridestudy::RideKey& k) {
-  return {k.dateSerial, k.startHour, k.amPm, k.miles, k.rideSeconds};
-}
-
 class KeptShelf : public ridestudy::RecordingShelf {
  public:
   explicit KeptShelf(rideimport::KeptRecordings kept) : kept_(std::move(kept)) {}
-  bool Has(const ridestudy::RideKey& ride) const override { return kept_.Has(RefOf(ride)); }
+  bool Has(const ridestudy::RideKey& ride) const override { return kept_.Has(ride); }
   services::Result<ridestudy::Track> Read(const ridestudy::RideKey& ride) const override {
-    return kept_.Read(RefOf(ride));
+    return kept_.Read(ride);
   }
   std::optional<ridestudy::LoadFigures> KeptFigures(const ridestudy::RideKey& ride) const override {
-    return kept_.FiguresOf(RefOf(ride));
+    return kept_.FiguresOf(ride);
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include "records/installed.h"
 #include "services/calendar.h"
+#include "tests/support/ride_file.h"
 
 namespace mainlog {
 namespace {
@@ -18,9 +19,7 @@ struct Ride {
 };
 
 records::FileView RideFile(const std::vector<Ride>& rides) {
-  std::vector<uint8_t> bytes(rides.size() * ride::kLength, ' ');
-  for (size_t i = 0; i < rides.size(); ++i) {
-    const records::MutableRecord r(std::span<uint8_t>(bytes).subspan(i * ride::kLength, ride::kLength));
+  return testdir::RideFileOf(rides.size(), [&](size_t i, const records::MutableRecord& r) {
     r.SetInt(ride::kRdate, services::DateToSerial(rides[i].date));
     r.SetInt(ride::kStarthr, rides[i].hour);
     r.SetChar(ride::kAmpm, rides[i].amPm);
@@ -28,8 +27,7 @@ records::FileView RideFile(const std::vector<Ride>& rides) {
       r.SetInt(f, 0);
     r.SetSingle(ride::kMiles, 10);
     r.SetStatus(rides[i].deleted ? '!' : ' ');
-  }
-  return records::FileView(std::move(bytes), ride::kLength);
+  });
 }
 
 TEST(RideList, NewestFirstByDayAndStartAndTheDayTypedFindsItsRide) {

@@ -4,6 +4,7 @@
 
 #include "records/installed.h"
 #include "services/calendar.h"
+#include "tests/support/ride_file.h"
 
 namespace ridestudy {
 namespace {
@@ -18,9 +19,7 @@ struct Ride {
 };
 
 records::FileView RideFile(const std::vector<Ride>& rides) {
-  std::vector<uint8_t> bytes(rides.size() * ride::kLength, ' ');
-  for (size_t i = 0; i < rides.size(); ++i) {
-    const records::MutableRecord r(std::span<uint8_t>(bytes).subspan(i * ride::kLength, ride::kLength));
+  return testdir::RideFileOf(rides.size(), [&](size_t i, const records::MutableRecord& r) {
     r.SetInt(ride::kRdate, services::DateToSerial(rides[i].date));
     r.SetSingle(ride::kMiles, rides[i].miles);
     r.SetInt(ride::kHours, 0);
@@ -29,8 +28,7 @@ records::FileView RideFile(const std::vector<Ride>& rides) {
     r.SetInt(ride::kClimbed, rides[i].climbed);
     r.SetInt(ride::kAvghr, 0);
     r.SetStatus(rides[i].deleted ? '!' : ' ');
-  }
-  return records::FileView(std::move(bytes), ride::kLength);
+  });
 }
 
 TEST(WeeklyTotals, SundayToSaturdayNewestFirstWithEmptyWeeksShown) {
